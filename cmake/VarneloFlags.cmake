@@ -1,0 +1,18 @@
+# Compiler flags shared by every target, in one place.
+add_library(varnelo_flags INTERFACE)
+add_library(varnelo::flags ALIAS varnelo_flags)
+target_compile_options(varnelo_flags INTERFACE -Wall -Wextra -Wshadow)
+if(VARNELO_WERROR)
+  target_compile_options(varnelo_flags INTERFACE -Werror)
+endif()
+if(VARNELO_SANITIZE)
+  target_compile_options(varnelo_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                 -fno-sanitize-recover=all)
+  target_link_options(varnelo_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Geometry and processing decide with tolerance tests on plain doubles: no fused multiply-add,
+# so every machine gives the same answers.
+add_library(varnelo_exact_fp INTERFACE)
+add_library(varnelo::exact_fp ALIAS varnelo_exact_fp)
+target_compile_options(varnelo_exact_fp INTERFACE -ffp-contract=off)

@@ -1,0 +1,120 @@
+#include "geometry/Mesh25D.h"
+
+namespace varnelo {
+
+void Edge25D::UpdateSegment() { Set(m_start->x, m_start->y, m_end->x, m_end->y); }
+
+void Face25D::UpdateCorners() {
+  m_a = {m_v[0]->x, m_v[0]->y};
+  m_b = {m_v[1]->x, m_v[1]->y};
+  m_c = {m_v[2]->x, m_v[2]->y};
+}
+
+std::int32_t Face25D::EdgeOppositeVertex(std::int32_t k) const {
+  if (m_v[0]->m_index != k && m_v[1]->m_index != k && m_v[2]->m_index != k) return kNoIndex;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const Edge25D* e = m_e[i];
+    if (e->m_start->m_index != k && e->m_end->m_index != k) return i;
+  }
+  return kNoIndex;
+}
+
+std::int32_t Face25D::FindEdgeSlot(std::int32_t edgeIndex, bool& reversed) const {
+  reversed = false;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const Edge25D* e = m_e[i];
+    if (e->m_index != edgeIndex) continue;
+    const Vertex25D* here = m_v[i];
+    const Vertex25D* next = m_v[(i + 1) % 3];
+    if (e->m_start->m_index == here->m_index && e->m_end->m_index == next->m_index) return i;
+    if (e->m_start->m_index == next->m_index && e->m_end->m_index == here->m_index) {
+      reversed = true;
+      return i;
+    }
+  }
+  return kNoIndex;
+}
+
+bool Face25D::ReplaceFaceOnEdge(const Vertex25D* a, const Vertex25D* b, Face25D* newFace) const {
+  for (std::int32_t i = 0; i < 3; ++i) {
+    Edge25D* e = m_e[i];
+    const std::int32_t s = e->m_start->m_index;
+    const std::int32_t t = e->m_end->m_index;
+    const bool joins = (s == a->m_index && t == b->m_index) || (s == b->m_index && t == a->m_index);
+    if (!joins) continue;
+    if (e->m_leftFace == this) {
+      e->m_leftFace = newFace;
+    } else if (e->m_rightFace == this) {
+      e->m_rightFace = newFace;
+    } else {
+      return false;
+    }
+    newFace->m_e[0] = e;
+    return true;
+  }
+  return false;
+}
+
+Vertex25D* Mesh25D::NewVertex(double x, double y, double z) {
+  return m_vertexPool.Create(Vertex25D{x, y, z, kNoIndex});
+}
+
+Vertex25D* Mesh25D::AddVertex(double x, double y, double z) {
+  Vertex25D* v = NewVertex(x, y, z);
+  AppendVertex(v);
+  return v;
+}
+
+void Mesh25D::AppendVertex(Vertex25D* vertex) {
+  vertex->m_index = static_cast<std::int32_t>(m_vertices.size());
+  m_vertices.push_back(vertex);
+}
+
+Face25D* Mesh25D::NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
+  Face25D* f = m_facePool.Create();
+  f->m_v = {a, b, c};
+  f->UpdateCorners();
+  return f;
+}
+
+Face25D* Mesh25D::AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
+  Face25D* f = NewFace(a, b, c);
+  f->m_index = static_cast<std::int32_t>(m_faces.size());
+  m_faces.push_back(f);
+  return f;
+}
+
+Edge25D* Mesh25D::AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right) {
+  Edge25D* e = m_edgePool.Create();
+  e->m_start = start;
+  e->m_end = end;
+  e->m_leftFace = left;
+  e->m_rightFace = right;
+  e->UpdateSegment();
+  e->m_index = static_cast<std::int32_t>(m_edges.size());
+  m_edges.push_back(e);
+  return e;
+}
+
+void Mesh25D::AddInitialEdges() {
+  Face25D* f = m_faces.front();
+  Vertex25D* a = f->m_v[0];
+  Vertex25D* b = f->m_v[1];
+  Vertex25D* c = f->m_v[2];
+  f->m_e[0] = AddEdge(a, b, f);
+  f->m_e[1] = AddEdge(b, c, f);
+  f->m_e[2] = AddEdge(c, a, f);
+}
+
+void Mesh25D::Clear() {
+  m_vertices.clear();
+  m_edges.clear();
+  m_faces.clear();
+  m_vertexPool.Clear();
+  m_edgePool.Clear();
+  m_facePool.Clear();
+  m_minX = m_minY = m_minZ = kResetMin;
+  m_maxX = m_maxY = m_maxZ = kResetMax;
+}
+
+}  // namespace varnelo

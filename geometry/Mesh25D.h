@@ -1,0 +1,147 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "geometry/ObjectPool.h"
+
+namespace varnelo {
+
+struct Vertex25D;
+struct Edge25D;
+struct Face25D;
+class LocationNode;  // the point-location hierarchy of a TIN build (processing)
+
+// Names the "no position" value of every m_index and slot search.
+inline constexpr std::int32_t kNoIndex = -1;
+
+struct PlanarPoint {
+  double x;
+  double y;
+};
+
+// A directed straight segment; the direction is end - start and follows every Set.
+struct Segment25D {
+  static constexpr const char* kTypeName = "2.5DSegmentObject";
+
+  PlanarPoint m_startPoint{};
+  PlanarPoint m_endPoint{};
+  PlanarPoint m_direction{};
+
+  void Set(double startX, double startY, double endX, double endY) {
+    m_startPoint = {startX, startY};
+    m_endPoint = {endX, endY};
+    m_direction = {endX - startX, endY - startY};
+  }
+};
+
+// Where a point lies against a triangle.
+enum class PointClass : int { Outside = 0, OnBoundary = 1, Inside = 2 };
+
+// The planar part of a triangle, corners counter-clockwise when used in the mesh.
+struct Triangle25D {
+  static constexpr const char* kTypeName = "2.5DTriangleObject";
+
+  PlanarPoint m_a{};
+  PlanarPoint m_b{};
+  PlanarPoint m_c{};
+
+  PointClass ClassifyPoint(double x, double y) const;
+};
+
+struct Vertex25D {
+  static constexpr const char* kTypeName = "2.5DVertexObject";
+
+  double x;
+  double y;
+  double z;
+  std::int32_t m_index = kNoIndex;
+};
+
+// An edge runs from m_start to m_end; m_leftFace is the face in whose own corner order
+// the edge runs that way, m_rightFace the other one (nullptr on the outer boundary).
+struct Edge25D : Segment25D {
+  static constexpr const char* kTypeName = "2.5DEgdeObject";
+
+  std::int32_t m_index = kNoIndex;
+  Vertex25D* m_start = nullptr;
+  Vertex25D* m_end = nullptr;
+  Face25D* m_leftFace = nullptr;
+  Face25D* m_rightFace = nullptr;
+
+  // Points the segment part at the current end vertices.
+  void UpdateSegment();
+};
+
+/*            v[2]
+ *            /  \
+ *     e[2]  /    \  e[1]         corners counter-clockwise;
+ *          /      \              slot i holds the edge from
+ *      v[0] ------ v[1]          corner i to corner (i+1) mod 3
+ *             e[0]
+ */
+struct Face25D : Triangle25D {
+  static constexpr const char* kTypeName = "2.5DFaceObject";
+
+  std::int32_t m_index = kNoIndex;
+  std::array<Vertex25D*, 3> m_v{};
+  std::array<Edge25D*, 3> m_e{};
+  LocationNode* m_node = nullptr;
+
+  // Copies the corners A, B, C from the corner vertices.
+  void UpdateCorners();
+
+  // First slot whose edge avoids the corner with index k; kNoIndex when k is no corner.
+  std::int32_t EdgeOppositeVertex(std::int32_t k) const;
+  // Slot holding the edge with that index, and whether it runs against the face's order.
+  std::int32_t FindEdgeSlot(std::int32_t edgeIndex, bool& reversed) const;
+  // On the side joining a and b, makes the edge name newFace instead of this face and
+  // puts the edge into newFace's slot 0.
+  bool ReplaceFaceOnEdge(const Vertex25D* a, const Vertex25D* b, Face25D* newFace) const;
+};
+
+class Mesh25D {
+ public:
+  static constexpr const char* kTypeName = "2.5DMeshObject";
+  static constexpr double kResetMin = std::numeric_limits<double>::max();
+  static constexpr double kResetMax = -std::numeric_limits<double>::max();
+
+  Mesh25D() = default;
+  Mesh25D(const Mesh25D&) = delete;
+  Mesh25D& operator=(const Mesh25D&) = delete;
+  ~Mesh25D() { Clear(); }
+
+  // The lists; the records themselves live in the pools below and die with Clear.
+  std::vector<Vertex25D*> m_vertices;
+  std::vector<Face25D*> m_faces;
+  std::vector<Edge25D*> m_edges;
+
+  double m_minX = kResetMin;
+  double m_minY = kResetMin;
+  double m_minZ = kResetMin;
+  double m_maxX = kResetMax;
+  double m_maxY = kResetMax;
+  double m_maxZ = kResetMax;
+
+  Vertex25D* AddVertex(double x, double y, double z);
+  // Appends a vertex record made by NewVertex (the mesh already owns it).
+  void AppendVertex(Vertex25D* vertex);
+  Face25D* AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
+  // A face record that is not (yet) in m_faces; the caller appends it.
+  Face25D* NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
+  Edge25D* AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right = nullptr);
+  void AddInitialEdges();
+  void Clear();
+
+  // A vertex owned by the mesh but not in m_vertices (a TIN build's insertion queue).
+  Vertex25D* NewVertex(double x, double y, double z);
+
+ private:
+  ObjectPool<Vertex25D> m_vertexPool;
+  ObjectPool<Edge25D> m_edgePool;
+  ObjectPool<Face25D> m_facePool;
+};
+
+}  // namespace varnelo

@@ -1,0 +1,27 @@
+#pragma once
+
+namespace varnelo {
+
+// How long-running processing reports: a status line and a bar position. The desktop
+// program's progress window, the terminal bar and test recorders implement it; processing
+// code knows nothing else about the user interface.
+class ProgressReporter {
+ public:
+  virtual ~ProgressReporter() = default;
+  virtual void SetStatusText(const char* text) = 0;
+  virtual void SetProgressRange(int minimum, int maximum) = 0;
+  virtual void SetProgressPos(int position) = 0;
+  // Lets the user interface catch up (repaint, respond) during a long step.
+  virtual void PumpMessages() = 0;
+};
+
+// Ignores every call: for batch runs and tests that do not look at progress.
+class NullProgressReporter final : public ProgressReporter {
+ public:
+  void SetStatusText(const char*) override {}
+  void SetProgressRange(int, int) override {}
+  void SetProgressPos(int) override {}
+  void PumpMessages() override {}
+};
+
+}  // namespace varnelo

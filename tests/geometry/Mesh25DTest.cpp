@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "geometry/Mesh25D.h"
+
+namespace varnelo {
+namespace {
+
+void ExpectResetExtents(const Mesh25D& mesh) {
+  EXPECT_EQ(mesh.m_minX, 1.7976931348623157e+308);
+  EXPECT_EQ(mesh.m_minY, 1.7976931348623157e+308);
+  EXPECT_EQ(mesh.m_minZ, 1.7976931348623157e+308);
+  EXPECT_EQ(mesh.m_maxX, -1.7976931348623157e+308);
+  EXPECT_EQ(mesh.m_maxY, -1.7976931348623157e+308);
+  EXPECT_EQ(mesh.m_maxZ, -1.7976931348623157e+308);
+}
+
+// One counter-clockwise face a(0,0) b(10,0) c(0,10) with its three initial edges.
+struct OneFace : ::testing::Test {
+  Mesh25D mesh;
+  Vertex25D* a = mesh.AddVertex(0, 0, 1);
+  Vertex25D* b = mesh.AddVertex(10, 0, 2);
+  Vertex25D* c = mesh.AddVertex(0, 10, 3);
+  Face25D* f = nullptr;
+  void SetUp() override {
+    f = mesh.AddFace(a, b, c);
+    mesh.AddInitialEdges();
+  }
+};
+
+TEST(Mesh25D, NewAndClearedMeshHasResetExtents) {
+  Mesh25D mesh;
+  ExpectResetExtents(mesh);
+  mesh.Clear();
+  EXPECT_TRUE(mesh.m_vertices.empty());
+  mesh.m_minX = 5;
+  mesh.AddVertex(1, 2, 3);
+  mesh.Clear();
+  EXPECT_TRUE(mesh.m_vertices.empty());
+  ExpectResetExtents(mesh);
+}
+
+TEST(Mesh25D, AddVertexNumbersAndLeavesExtents) {
+  Mesh25D mesh;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(mesh.AddVertex(i, i, i)->m_index, i);
+  ExpectResetExtents(mesh);
+  Vertex25D* queued = mesh.NewVertex(7, 8, 9);
+  EXPECT_EQ(queued->m_index, kNoIndex);
+  mesh.AppendVertex(queued);
+  EXPECT_EQ(queued->m_index, 3);
+  EXPECT_EQ(mesh.m_vertices[3], queued);
+}
+
+TEST_F(OneFace, InitialEdgesRunAroundTheFace) {
+  ASSERT_EQ(mesh.m_edges.size(), 3u);
+  const Vertex25D* ends[3][2] = {{a, b}, {b, c}, {c, a}};
+  for (int i = 0; i < 3; ++i) {
+    const Edge25D* e = f->m_e[i];
+    EXPECT_EQ(e->m_index, i);
+    EXPECT_EQ(e->m_start, ends[i][0]);
+    EXPECT_EQ(e->m_end, ends[i][1]);
+    EXPECT_EQ(e->m_leftFace, f);
+    EXPECT_EQ(e->m_rightFace, nullptr);
+    EXPECT_EQ(e->m_direction.x, ends[i][1]->x - ends[i][0]->x);
+    EXPECT_EQ(e->m_direction.y, ends[i][1]->y - ends[i][0]->y);
+  }
+  EXPECT_EQ(f->m_index, 0);
+  EXPECT_EQ(f->m_b.x, 10.0);
+  EXPECT_EQ(f->m_c.y, 10.0);
+}
+
+TEST_F(OneFace, FindEdgeSlotReportsDirection) {
+  bool reversed = true;
+  EXPECT_EQ(f->FindEdgeSlot(1, reversed), 1);
+  EXPECT_FALSE(reversed);
+
+  // The same edge seen from a face on its right side runs against that face's order.
+  Vertex25D* d = mesh.AddVertex(10, 10, 0);
+  Face25D* g = mesh.AddFace(c, b, d);
+  g->m_e = {f->m_e[1], f->m_e[1], f->m_e[1]};
+  EXPECT_EQ(g->FindEdgeSlot(1, reversed), 0);
+  EXPECT_TRUE(reversed);
+  EXPECT_EQ(f->FindEdgeSlot(99, reversed), kNoIndex);
+}
+
+TEST_F(OneFace, EdgeOppositeVertex) {
+  EXPECT_EQ(f->EdgeOppositeVertex(a->m_index), 1);
+  EXPECT_EQ(f->EdgeOppositeVertex(b->m_index), 2);
+  EXPECT_EQ(f->EdgeOppositeVertex(c->m_index), 0);
+  EXPECT_EQ(f->EdgeOppositeVertex(42), kNoIndex);
+}
+
+TEST_F(OneFace, ReplaceFaceOnEdge) {
+  Face25D* g = mesh.AddFace(a, b, c);
+  EXPECT_TRUE(f->ReplaceFaceOnEdge(c, b, g));  // either direction names the side
+  EXPECT_EQ(f->m_e[1]->m_leftFace, g);
+  EXPECT_EQ(g->m_e[0], f->m_e[1]);
+
+  // The side no longer names f: nothing to replace.
+  Face25D* h = mesh.AddFace(a, b, c);
+  EXPECT_FALSE(f->ReplaceFaceOnEdge(b, c, h));
+  EXPECT_EQ(h->m_e[0], nullptr);
+
+  // A pair that is not a side of the face changes nothing.
+  Vertex25D* d = mesh.AddVertex(5, 5, 0);
+  EXPECT_FALSE(f->ReplaceFaceOnEdge(a, d, h));
+  EXPECT_EQ(f->m_e[0]->m_leftFace, f);
+  EXPECT_EQ(h->m_e[0], nullptr);
+}
+
+TEST(Mesh25D, AddEdgeWithBothFaces) {
+  Mesh25D mesh;
+  Vertex25D* a = mesh.AddVertex(0, 0, 0);
+  Vertex25D* b = mesh.AddVertex(1, 0, 0);
+  Vertex25D* c = mesh.AddVertex(0, 1, 0);
+  Face25D* f = mesh.AddFace(a, b, c);
+  Face25D* g = mesh.AddFace(b, a, c);
+  Edge25D* e = mesh.AddEdge(a, b, f, g);
+  EXPECT_EQ(e->m_leftFace, f);
+  EXPECT_EQ(e->m_rightFace, g);
+  EXPECT_EQ(g->m_index, 1);
+}
+
+}  // namespace
+}  // namespace varnelo
