@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "geometry/InputData.h"
+#include "geometry/Mesh25D.h"
+#include "geometry/Vector3.h"
+#include "processing/ProgressReporter.h"
+
+namespace varnelo {
+
+// Triangulates the welded vertices of the mesh (Delaunay, random insertion order), runs
+// the grid when asked and leaves the final TIN in the mesh. Without a seed the insertion
+// order is seeded from the current time.
+void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invertZ, PointList& gridPoints,
+               std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft, Vector3& upperRight,
+               ProgressReporter& progress, double resolution, double zeroZSubstitute,
+               std::optional<std::uint32_t> seed = std::nullopt);
+
+}  // namespace varnelo

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "geometry/InputData.h"
+#include "geometry/Mesh25D.h"
+
+namespace varnelo {
+
+// Offer every point to the mesh: a point within the tolerance (open square, |dX| and |dY|
+// strictly below it) of an earlier vertex is dropped, every other one becomes a vertex and
+// widens the extents. With weld false every point becomes a vertex.
+void WeldPoints(Mesh25D& mesh, double tolerance, const PointList& points, bool weld);
+void WeldPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& polylines, bool weld);
+
+}  // namespace varnelo
