@@ -28,5 +28,9 @@ function(varnelo_test name)
   target_compile_definitions(${name} PRIVATE
     VARNELO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VARNELO_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus/dxf")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${ARG_PROPERTIES})
+  if(ARG_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${ARG_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -1,0 +1,120 @@
+#include "app/Resources.h"
+
+namespace varnelo {
+
+namespace {
+
+constexpr unsigned kEditStyle = kTabStop | kBorder | kAutoHScroll;
+constexpr unsigned kFixedDialog = kCaption | kSystemMenu | kModalFrame;
+
+using K = ControlKind;
+
+}  // namespace
+
+const DialogTemplate& AboutTemplate() {
+  static const DialogTemplate about{100,
+                                    "About VRN",
+                                    170,
+                                    62,
+                                    kFixedDialog,
+                                    {
+                                        {kNoId, K::Icon, 14, 14, 21, 20, "", 0},
+                                        {kNoId, K::Static, 42, 14, 114, 8, "VRN, Version 1.0", 0},
+                                        {kNoId, K::Static, 42, 26, 114, 8, "TIN, grid and polyline tools", 0},
+                                        {kIdOk, K::DefaultPushButton, 113, 41, 50, 14, "OK", kTabStop},
+                                    }};
+  return about;
+}
+
+const DialogTemplate& MainTemplate() {
+  static const DialogTemplate main{
+      102,
+      "Varnelo",
+      155,
+      140,
+      kCaption | kSystemMenu | kMinimizeBox | kResizable | kAppWindow,
+      {
+          {kIdLoadInputData, K::PushButton, 32, 25, 89, 14, "&Load Input Data", kTabStop},
+          {kIdGeneralizePolylines, K::PushButton, 32, 49, 89, 14, "&Generalize Polylines", kTabStop},
+          {kIdCreateTinGrid, K::PushButton, 32, 73, 89, 14, "&Create TIN&&Grid", kTabStop},
+          {kIdExit, K::DefaultPushButton, 53, 119, 50, 14, "E&XIT", kTabStop},
+          {kNoId, K::GroupBox, 7, 7, 141, 101, "Actions:", 0},
+      }};
+  return main;
+}
+
+const DialogTemplate& GeneralizeTemplate() {
+  static const DialogTemplate generalize{
+      131,
+      "Generalize Polylines",
+      181,
+      172,
+      kFixedDialog,
+      {
+          {kIdGeneralizeTolerance, K::Edit, 102, 18, 70, 14, "", kEditStyle},
+          {kIdSkipOriginalLayer, K::AutoCheckBox, 17, 37, 119, 10, "Skip objects in layer \"ORIGINAL\"",
+           kTabStop},
+          {kIdGeneralize, K::PushButton, 124, 66, 50, 14, "&Generalize", kTabStop},
+          {kIdGeneralizeSave, K::PushButton, 124, 84, 50, 14, "&Save", kTabStop},
+          {kIdGeneralizeClose, K::PushButton, 124, 151, 50, 14, "&Close", kTabStop},
+          {kNoId, K::GroupBox, 7, 7, 167, 47, "Parameters:", 0},
+          {kNoId, K::Static, 17, 21, 82, 8, "Generalization Tolerance:", 0},
+          {kNoId, K::GroupBox, 7, 61, 108, 104, "Info:", 0},
+          {kIdGeneralizeInfo, K::Static, 15, 73, 96, 62, "Static", 0},
+      }};
+  return generalize;
+}
+
+const DialogTemplate& CreateTemplate() {
+  static const DialogTemplate create{
+      132,
+      "Create TIN&Grid",
+      234,
+      302,
+      kFixedDialog,
+      {
+          {kIdCreateGrid, K::AutoCheckBox, 15, 70, 53, 10, "Create Grid", kTabStop},
+          {kIdGridResolution, K::Edit, 177, 68, 44, 14, "", kEditStyle},
+          {kIdInvertZ, K::AutoCheckBox, 15, 86, 79, 10, "Invert Z Coordinate", kTabStop},
+          {kIdZeroZSubstitute, K::Edit, 144, 100, 77, 14, "", kEditStyle},
+          {kIdLowerLeftX, K::Edit, 87, 132, 61, 14, "", kEditStyle},
+          {kIdLowerLeftY, K::Edit, 153, 132, 61, 14, "", kEditStyle},
+          {kIdUpperRightX, K::Edit, 87, 150, 61, 14, "", kEditStyle},
+          {kIdUpperRightY, K::Edit, 153, 150, 61, 14, "", kEditStyle},
+          {kIdCreate, K::PushButton, 177, 183, 50, 14, "C&reate", kTabStop},
+          {kIdCreateSave, K::PushButton, 177, 203, 50, 14, "&Save", kTabStop},
+          {kIdWeldPoints, K::AutoCheckBox, 15, 20, 79, 10, "Weld Loaded Points", kTabStop},
+          {kNoId, K::Static, 15, 36, 62, 8, "Welding Tolerance:", 0},
+          {kIdWeldTolerance, K::Edit, 83, 33, 63, 14, "", kEditStyle},
+          {kNoId, K::GroupBox, 7, 7, 220, 47, "TIN Parameters:", 0},
+          {kNoId, K::GroupBox, 7, 178, 163, 117, "Info:", 0},
+          {kIdCountsText, K::Static, 15, 191, 139, 98, "Static", 0},
+          {kIdCreateClose, K::PushButton, 177, 281, 50, 14, "&Close", kTabStop},
+          {kNoId, K::GroupBox, 7, 56, 220, 120, "Grid Parameters:", 0},
+          {kIdSubstituteZeroZ, K::AutoCheckBox, 15, 102, 128, 10,
+           "Substitute Zero Z Coordinate With:", kTabStop},
+          {kIdUpperRightLabel, K::Static, 20, 152, 66, 8, "Upper Right Corner:", 0},
+          {kIdExtentsText, K::Static, 98, 191, 66, 98, "Static", 0},
+          {kIdGridExtentsBox, K::GroupBox, 14, 116, 206, 54, "Grid Extents:", 0},
+          {kIdLowerLeftLabel, K::Static, 20, 134, 62, 8, "Lower Left Corner:", 0},
+          {kIdXLabel, K::Static, 113, 122, 8, 8, "X", 0},
+          {kIdYLabel, K::Static, 179, 122, 8, 8, "Y", 0},
+          {kIdResolutionLabel, K::Static, 123, 71, 52, 8, "Grid Resolution:", 0},
+      }};
+  return create;
+}
+
+const DialogTemplate& ProgressTemplate() {
+  static const DialogTemplate progress{133,
+                                       "Progress",
+                                       224,
+                                       41,
+                                       kCaption | kModalFrame,
+                                       {
+                                           {kIdProgressBar, K::ProgressBar, 7, 7, 210, 14, "", kBorder},
+                                           {kIdProgressStatus, K::Static, 7, 22, 210, 12, "Static", 0},
+                                       }};
+  return progress;
+}
+
+}  // namespace varnelo

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/DialogTemplate.h"
+
+namespace varnelo {
+
+// Dialog templates and control ids of the program's windows.
+
+// Main dialog 102.
+inline constexpr int kIdLoadInputData = 1000;
+inline constexpr int kIdCreateTinGrid = 1001;
+inline constexpr int kIdGeneralizePolylines = 1002;
+inline constexpr int kIdExit = 1004;
+// The About entry of the main window's system menu, and its text (string 101).
+inline constexpr unsigned kIdmAboutBox = 0x0010;
+inline constexpr const char* kAboutMenuText = "&About VRN...";
+
+// Progress dialog 133.
+inline constexpr int kIdProgressBar = 1018;
+inline constexpr int kIdProgressStatus = 1019;
+
+// Create TIN&Grid dialog 132.
+inline constexpr int kIdCreate = 1001;
+inline constexpr int kIdWeldPoints = 1005;
+inline constexpr int kIdWeldTolerance = 1006;
+inline constexpr int kIdCountsText = 1010;
+inline constexpr int kIdCreateGrid = 1011;
+inline constexpr int kIdInvertZ = 1012;
+inline constexpr int kIdSubstituteZeroZ = 1013;
+inline constexpr int kIdGridResolution = 1014;
+inline constexpr int kIdZeroZSubstitute = 1015;
+inline constexpr int kIdCreateSave = 1016;
+inline constexpr int kIdCreateClose = 1017;
+inline constexpr int kIdExtentsText = 1018;
+inline constexpr int kIdLowerLeftX = 1019;
+inline constexpr int kIdUpperRightLabel = 1020;
+inline constexpr int kIdGridExtentsBox = 1021;
+inline constexpr int kIdLowerLeftY = 1023;
+inline constexpr int kIdUpperRightX = 1024;
+inline constexpr int kIdUpperRightY = 1025;
+inline constexpr int kIdLowerLeftLabel = 1026;
+inline constexpr int kIdXLabel = 1027;
+inline constexpr int kIdYLabel = 1028;
+inline constexpr int kIdResolutionLabel = 1029;
+
+// Generalize Polylines dialog 131.
+inline constexpr int kIdGeneralizeTolerance = 1006;
+inline constexpr int kIdSkipOriginalLayer = 1011;
+inline constexpr int kIdGeneralize = 1012;
+inline constexpr int kIdGeneralizeClose = 1013;
+inline constexpr int kIdGeneralizeSave = 1014;
+inline constexpr int kIdGeneralizeInfo = 1015;
+
+const DialogTemplate& AboutTemplate();       // 100
+const DialogTemplate& MainTemplate();        // 102
+const DialogTemplate& GeneralizeTemplate();  // 131
+const DialogTemplate& CreateTemplate();      // 132
+const DialogTemplate& ProgressTemplate();    // 133
+
+}  // namespace varnelo

@@ -1,0 +1,305 @@
+#include "app/TemplateDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWindow>
+#include <cmath>
+
+namespace varnelo {
+
+namespace {
+
+// Rounds units × base ÷ divisor to the nearest pixel, halves away from zero.
+int ScaleUnits(int units, int base, int divisor) {
+  return static_cast<int>(std::lround(static_cast<double>(units) * base / divisor));
+}
+
+QString FromBytes(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+DialogUnits DialogUnits::ForFont(const QFont& font) {
+  // The average width of the 52 Latin letters, rounded to whole pixels.
+  const QFontMetrics metrics(font);
+  const int letters =
+      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  DialogUnits units;
+  units.baseX = std::max(1, (letters / 26 + 1) / 2);
+  units.baseY = std::max(1, metrics.height());
+  return units;
+}
+
+int DialogUnits::ToPixelsX(int units) const {
+  return ScaleUnits(units, baseX, 4);
+}
+int DialogUnits::ToPixelsY(int units) const {
+  return ScaleUnits(units, baseY, 8);
+}
+
+QRect DialogUnits::ToPixels(int x, int y, int width, int height) const {
+  return QRect(ToPixelsX(x), ToPixelsY(y), ToPixelsX(width), ToPixelsY(height));
+}
+
+TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate)
+    : QDialog(nullptr), m_template(dialogTemplate) {}
+
+TemplateDialog::~TemplateDialog() = default;
+
+bool TemplateDialog::BuildWindow() {
+  if (m_created) return true;
+  const unsigned style = m_template.style;
+  Qt::WindowFlags flags = (style & kAppWindow) ? Qt::Window : Qt::Dialog;
+  flags |= Qt::CustomizeWindowHint;
+  if (style & kCaption) flags |= Qt::WindowTitleHint;
+  if (style & kSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (style & kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+  setWindowFlags(flags);
+  setWindowTitle(QString::fromUtf8(m_template.caption));
+
+  m_units = DialogUnits::ForFont(font());
+  std::vector<QWidget*> groupBoxes;
+  for (const ControlTemplate& item : m_template.controls) {
+    QWidget* control = MakeControl(item);
+    control->setGeometry(m_units.ToPixels(item.x, item.y, item.width, item.height));
+    if (item.style & kDisabled) control->setEnabled(false);
+    if (item.kind == ControlKind::GroupBox) groupBoxes.push_back(control);
+    if (item.id != kNoId) m_items[item.id] = control;
+    if (item.kind == ControlKind::DefaultPushButton) m_defaultButton = item.id;
+  }
+  // A group box only frames its neighbours: keep it behind them.
+  for (QWidget* box : groupBoxes) box->lower();
+
+  const QSize size(m_units.ToPixelsX(m_template.width), m_units.ToPixelsY(m_template.height));
+  if (style & kResizable) {
+    resize(size);
+  } else {
+    setFixedSize(size);
+  }
+  m_created = true;
+  OnInitDialog();
+  return true;
+}
+
+QWidget* TemplateDialog::MakeControl(const ControlTemplate& item) {
+  const QString text = QString::fromUtf8(item.text);
+  const int id = item.id;
+  QWidget* control = nullptr;
+  switch (item.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefaultPushButton: {
+      auto* button = new QPushButton(text, this);
+      // Enter is routed by keyPressEvent, as the dialog manager does it.
+      button->setAutoDefault(false);
+      button->setDefault(item.kind == ControlKind::DefaultPushButton);
+      connect(button, &QPushButton::clicked, this, [this, id] { Command(id); });
+      control = button;
+      break;
+    }
+    case ControlKind::AutoCheckBox: {
+      auto* box = new QCheckBox(text, this);
+      connect(box, &QCheckBox::clicked, this, [this, id] { Command(id); });
+      control = box;
+      break;
+    }
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(text, this);
+      edit->setFrame((item.style & kBorder) != 0);
+      control = edit;
+      break;
+    }
+    case ControlKind::Static: {
+      auto* label = new QLabel(text, this);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(true);
+      control = label;
+      break;
+    }
+    case ControlKind::GroupBox:
+      control = new QGroupBox(text, this);
+      break;
+    case ControlKind::ProgressBar: {
+      auto* bar = new QProgressBar(this);
+      bar->setRange(0, 100);
+      bar->setValue(0);
+      bar->setTextVisible(false);
+      control = bar;
+      break;
+    }
+    case ControlKind::Icon: {
+      auto* label = new QLabel(this);
+      label->setPixmap(windowIcon().pixmap(QSize(32, 32)));
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      control = label;
+      break;
+    }
+  }
+  const bool focusable = item.kind == ControlKind::PushButton ||
+                         item.kind == ControlKind::DefaultPushButton ||
+                         item.kind == ControlKind::AutoCheckBox || item.kind == ControlKind::Edit;
+  if (!focusable) {
+    control->setFocusPolicy(Qt::NoFocus);
+  } else {
+    control->setFocusPolicy((item.style & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+  return control;
+}
+
+int TemplateDialog::DoModal() {
+  if (!BuildWindow()) return -1;
+  setModal(true);
+  // Without an owner of its own the dialog comes up over the window that opened it.
+  if (QWidget* opener = QApplication::activeWindow(); opener != nullptr && opener != this) {
+    move(opener->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
+  return exec();
+}
+
+bool TemplateDialog::Create(QWidget* owner) {
+  if (!BuildWindow()) return false;
+  setModal(false);
+  if (owner != nullptr) {
+    QWidget* ownerWindow = owner->window();
+    winId();  // the native window, so that it can be tied to the owner's
+    if (windowHandle() != nullptr && ownerWindow->windowHandle() != nullptr) {
+      windowHandle()->setTransientParent(ownerWindow->windowHandle());
+    }
+    move(ownerWindow->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
+  if (m_template.style & kVisible) show();
+  return true;
+}
+
+void TemplateDialog::DestroyWindow() {
+  m_ending = true;
+  hide();
+  m_ending = false;
+}
+
+void TemplateDialog::EndDialog(int result) {
+  m_ending = true;
+  done(result);
+  m_ending = false;
+}
+
+QWidget* TemplateDialog::Item(int id) const {
+  const auto found = m_items.find(id);
+  return found == m_items.end() ? nullptr : found->second;
+}
+
+void TemplateDialog::SetItemText(int id, const std::string& text) {
+  QWidget* control = Item(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    edit->setText(FromBytes(text));
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    label->setText(FromBytes(text));
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    button->setText(FromBytes(text));
+  } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
+    box->setTitle(FromBytes(text));
+  }
+}
+
+std::string TemplateDialog::ItemText(int id) const {
+  QWidget* control = Item(id);
+  QString text;
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    text = edit->text();
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    text = label->text();
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    text = button->text();
+  } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
+    text = box->title();
+  }
+  return text.toStdString();
+}
+
+void TemplateDialog::SetChecked(int id, bool checked) {
+  if (auto* button = qobject_cast<QAbstractButton*>(Item(id))) button->setChecked(checked);
+}
+
+bool TemplateDialog::IsChecked(int id) const {
+  const auto* button = qobject_cast<QAbstractButton*>(Item(id));
+  return button != nullptr && button->isChecked();
+}
+
+void TemplateDialog::EnableItem(int id, bool enable) {
+  if (QWidget* control = Item(id)) control->setEnabled(enable);
+}
+
+void TemplateDialog::OnClicked(int id, std::function<void()> handler) {
+  m_handlers[id] = std::move(handler);
+}
+
+void TemplateDialog::Command(int id) {
+  if (const auto found = m_handlers.find(id); found != m_handlers.end()) {
+    found->second();
+  } else if (id == kIdOk) {
+    OnOK();
+  } else if (id == kIdCancel) {
+    OnCancel();
+  }
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (modifiers == Qt::NoModifier) {
+    switch (event->key()) {
+      case Qt::Key_Escape:
+        OnCancel();
+        return;
+      case Qt::Key_Return:
+      case Qt::Key_Enter: {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            focused != nullptr && focused->isEnabled()) {
+          focused->click();
+        } else if (m_defaultButton != kNoId) {
+          if (QWidget* button = Item(m_defaultButton); button->isEnabled()) Command(m_defaultButton);
+        } else {
+          OnOK();
+        }
+        return;
+      }
+      default:
+        break;
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TemplateDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) OnShowWindow(true);
+}
+
+void TemplateDialog::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (!event->spontaneous()) OnShowWindow(false);
+}
+
+void TemplateDialog::closeEvent(QCloseEvent* event) {
+  // The close box asks the dialog to cancel; closing while ending goes through unchanged.
+  if (m_ending || !isVisible()) {
+    event->accept();
+    return;
+  }
+  OnCancel();
+  if (isVisible()) {
+    event->ignore();
+  } else {
+    event->accept();
+  }
+}
+
+}  // namespace varnelo

@@ -1,0 +1,105 @@
+#include "app/UserPrompts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace varnelo {
+
+namespace {
+
+UserPrompts* g_installed = nullptr;
+
+std::optional<std::string> AskPath(bool save, const std::string& filter,
+                                   const std::string& defaultExtension) {
+  QFileDialog dialog(QApplication::activeWindow());
+  ConfigureFileDialog(dialog, save, filter, defaultExtension);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+}  // namespace
+
+UserPrompts& Prompts() {
+  static QtPrompts toolkit;
+  return g_installed != nullptr ? *g_installed : toolkit;
+}
+
+UserPrompts* SetPrompts(UserPrompts* prompts) {
+  UserPrompts* previous = g_installed;
+  g_installed = prompts;
+  return previous;
+}
+
+void AppMessageBox(const std::string& text, MessageIcon icon) {
+  Prompts().ShowMessage(text, icon);
+}
+
+std::string AppTitle() {
+  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+}
+
+std::vector<std::string> ToNameFilters(const std::string& filter) {
+  std::vector<std::string> parts;
+  std::string::size_type start = 0;
+  while (start < filter.size()) {
+    const std::string::size_type bar = filter.find('|', start);
+    const std::string::size_type end = bar == std::string::npos ? filter.size() : bar;
+    parts.push_back(filter.substr(start, end - start));
+    start = end + 1;
+  }
+  // A trailing empty entry ends the list.
+  while (!parts.empty() && parts.back().empty()) parts.pop_back();
+
+  std::vector<std::string> filters;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string patterns = parts[i + 1];
+    for (char& c : patterns) {
+      if (c == ';') c = ' ';
+    }
+    const std::string& description = parts[i];
+    const std::string suffix = "(" + patterns + ")";
+    // The toolkit takes the patterns from the parentheses at the end of the description.
+    const bool named = description.size() >= suffix.size() &&
+                       description.compare(description.size() - suffix.size(), suffix.size(), suffix) == 0;
+    filters.push_back(named ? description : description + " " + suffix);
+  }
+  return filters;
+}
+
+void ConfigureFileDialog(QFileDialog& dialog, bool save, const std::string& filter,
+                         const std::string& defaultExtension) {
+  // The toolkit's own dialog behaves the same everywhere: the suffix is added to a typed
+  // name without one, and the replace question is asked for the name with that suffix.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList nameFilters;
+  for (const std::string& entry : ToNameFilters(filter)) nameFilters.push_back(QString::fromStdString(entry));
+  dialog.setNameFilters(nameFilters);
+  std::string suffix = defaultExtension;
+  if (!suffix.empty() && suffix.front() == '.') suffix.erase(0, 1);
+  dialog.setDefaultSuffix(QString::fromStdString(suffix));
+  dialog.setWindowTitle(save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+}
+
+void QtPrompts::ShowMessage(const std::string& text, MessageIcon icon) {
+  QMessageBox box(icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::Warning,
+                  QString::fromStdString(AppTitle()), QString::fromStdString(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+std::optional<std::string> QtPrompts::AskOpenPath(const std::string& filter,
+                                                  const std::string& defaultExtension) {
+  return AskPath(false, filter, defaultExtension);
+}
+
+std::optional<std::string> QtPrompts::AskSavePath(const std::string& filter,
+                                                  const std::string& defaultExtension) {
+  return AskPath(true, filter, defaultExtension);
+}
+
+}  // namespace varnelo

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace varnelo {
+
+// The application: starts the program and runs the main dialog; there is no other main
+// loop than the dialogs' own.
+class CVRNApp {
+ public:
+  virtual ~CVRNApp() = default;
+
+  // Runs the main dialog modally. Returns false: once it has closed the program ends.
+  bool InitInstance();
+  // Idle work between pumped events, called with 0, 1, 2, ... until it returns false.
+  virtual bool OnIdle(long count);
+
+  // Numbers are read and written with "." whatever the user's locale: the toolkit adopts
+  // the system locale at start-up, so the numeric part is set back to C after it.
+  static void UseCNumericLocale();
+};
+
+// The one application object.
+CVRNApp& TheApp();
+
+}  // namespace varnelo

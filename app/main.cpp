@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "app/VRNApp.h"
+
+int main(int argc, char* argv[]) {
+  // The toolkit takes its own options; the program reads no command line of its own.
+  QApplication application(argc, argv);
+  varnelo::TheApp().InitInstance();
+  return 0;
+}

@@ -1,0 +1,127 @@
+#include "tests/app/GuiTest.h"
+
+#include <QTimer>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace varnelo::test {
+
+void GuiTest::TearDown() {
+  QCoreApplication::processEvents();
+  std::vector<std::string> leftOpen;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible()) {
+      leftOpen.push_back(widget->windowTitle().toStdString());
+      widget->hide();
+    }
+  }
+  EXPECT_TRUE(leftOpen.empty()) << "windows left open: " << ::testing::PrintToString(leftOpen);
+}
+
+std::vector<std::string> VisibleWindowTitles() {
+  std::vector<std::string> titles;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible()) titles.push_back(widget->windowTitle().toStdString());
+  }
+  return titles;
+}
+
+namespace {
+
+void LookForModal(QWidget* before, std::function<void(QWidget*)> answer, int looksLeft) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && modal != before && modal->isVisible()) {
+    answer(modal);
+    return;
+  }
+  if (looksLeft == 0) {
+    ADD_FAILURE() << "no modal window came up";
+    return;
+  }
+  QTimer::singleShot(0, [before, answer = std::move(answer), looksLeft] {
+    LookForModal(before, std::move(answer), looksLeft - 1);
+  });
+}
+
+}  // namespace
+
+void WhenModalShows(std::function<void(QWidget*)> answer) {
+  QWidget* before = QApplication::activeModalWidget();
+  QTimer::singleShot(
+      0, [before, answer = std::move(answer)] { LookForModal(before, std::move(answer), 100000); });
+}
+
+ScriptedPrompts::ScriptedPrompts() {
+  m_previous = SetPrompts(this);
+}
+
+ScriptedPrompts::~ScriptedPrompts() {
+  SetPrompts(m_previous);
+  EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " file dialog answers not used";
+}
+
+std::vector<std::string> ScriptedPrompts::Texts() const {
+  std::vector<std::string> texts;
+  for (const Message& message : m_messages) texts.push_back(message.text);
+  return texts;
+}
+
+void ScriptedPrompts::ShowMessage(const std::string& text, MessageIcon icon) {
+  m_messages.push_back({text, icon, VisibleWindowTitles()});
+}
+
+std::optional<std::string> ScriptedPrompts::AskOpenPath(const std::string& filter,
+                                                        const std::string& defaultExtension) {
+  return Answer(false, filter, defaultExtension);
+}
+
+std::optional<std::string> ScriptedPrompts::AskSavePath(const std::string& filter,
+                                                        const std::string& defaultExtension) {
+  return Answer(true, filter, defaultExtension);
+}
+
+std::optional<std::string> ScriptedPrompts::Answer(bool save, const std::string& filter,
+                                                   const std::string& defaultExtension) {
+  m_requests.push_back({save, filter, defaultExtension});
+  if (m_answers.empty()) {
+    ADD_FAILURE() << "a file dialog came up with no answer scripted";
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = m_answers.front();
+  m_answers.pop_front();
+  return answer;
+}
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : "app";
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  m_path = ::testing::TempDir() + "varnelo_" + name + "_" + std::to_string(counter++);
+  std::filesystem::remove_all(m_path);
+  std::filesystem::create_directories(m_path);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+}  // namespace varnelo::test

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/UserPrompts.h"
+
+namespace varnelo::test {
+
+// Base of every GUI test: fails a test that leaves a top-level window open (and closes it,
+// so one leak does not spill into the next test).
+class GuiTest : public ::testing::Test {
+ protected:
+  void TearDown() override;
+};
+
+// Titles of the top-level windows on screen, in no particular order.
+std::vector<std::string> VisibleWindowTitles();
+
+// Calls answer with the next modal window that comes up once the event loop runs (a
+// modal run started after arming). Never waits by sleeping: it looks each time the loop
+// is idle and gives up after a bounded number of looks.
+void WhenModalShows(std::function<void(QWidget*)> answer);
+
+// Message boxes and file dialogs answered from a script: each file dialog takes the next
+// answer (a path, or nothing for cancel); every message is recorded with its icon and the
+// windows that were on screen when it came up. Installed for its lifetime.
+class ScriptedPrompts final : public UserPrompts {
+ public:
+  struct Message {
+    std::string text;
+    MessageIcon icon;
+    std::vector<std::string> openWindows;
+  };
+  struct FileRequest {
+    bool save;
+    std::string filter;
+    std::string defaultExtension;
+  };
+
+  ScriptedPrompts();
+  ~ScriptedPrompts() override;
+  ScriptedPrompts(const ScriptedPrompts&) = delete;
+  ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+
+  std::deque<std::optional<std::string>> m_answers;
+  std::vector<Message> m_messages;
+  std::vector<FileRequest> m_requests;
+
+  std::vector<std::string> Texts() const;
+
+  void ShowMessage(const std::string& text, MessageIcon icon) override;
+  std::optional<std::string> AskOpenPath(const std::string& filter,
+                                         const std::string& defaultExtension) override;
+  std::optional<std::string> AskSavePath(const std::string& filter,
+                                         const std::string& defaultExtension) override;
+
+ private:
+  std::optional<std::string> Answer(bool save, const std::string& filter,
+                                    const std::string& defaultExtension);
+  UserPrompts* m_previous = nullptr;
+};
+
+// A fresh directory under the test temp dir, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string Path(const std::string& name) const { return m_path + "/" + name; }
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+
+}  // namespace varnelo::test
