@@ -6,6 +6,7 @@
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
 #include "geometry/Predicates.h"
+#include "workspace/SaveActions.h"
 
 namespace varnelo {
 
@@ -28,6 +29,7 @@ constexpr const char* kExtentsResetText =
 CCreateDlg::CCreateDlg(Workspace& workspace) : TemplateDialog(CreateTemplate()), m_workspace(workspace) {
   OnClicked(kIdCreateClose, [this] { OnBnClickedClose(); });
   OnClicked(kIdCreateGrid, [this] { OnBnClickedCreateGrid(); });
+  OnClicked(kIdCreateSave, [this] { OnBnClickedSave(); });
 }
 
 CCreateDlg::~CCreateDlg() = default;
@@ -47,6 +49,13 @@ void CCreateDlg::OnBnClickedCreateGrid() {
 void CCreateDlg::OnBnClickedClose() {
   ReadParameters();
   EndDialog(kResultOk);
+}
+
+void CCreateDlg::OnBnClickedSave() {
+  // Writes what the last Create run left in the workspace; reads no control.
+  const std::optional<std::string> path = Prompts().AskSavePath(kDxfFilter, kDxfExtension);
+  if (!path) return;
+  for (const std::string& message : SaveTinResults(m_workspace, *path)) AppMessageBox(message);
 }
 
 void CCreateDlg::EnableGridControls(bool enable) {

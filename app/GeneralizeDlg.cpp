@@ -5,6 +5,7 @@
 #include "app/NumberText.h"
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
+#include "workspace/SaveActions.h"
 
 namespace varnelo {
 
@@ -21,6 +22,7 @@ std::string GeneralizeInfoText(std::size_t polylines, std::int32_t original, con
 CGeneralizeDlg::CGeneralizeDlg(Workspace& workspace)
     : TemplateDialog(GeneralizeTemplate()), m_workspace(workspace) {
   OnClicked(kIdGeneralizeClose, [this] { OnBnClickedClose(); });
+  OnClicked(kIdGeneralizeSave, [this] { OnBnClickedSave(); });
 }
 
 CGeneralizeDlg::~CGeneralizeDlg() = default;
@@ -51,6 +53,17 @@ bool CGeneralizeDlg::ReadParameters() {
 void CGeneralizeDlg::OnBnClickedClose() {
   ReadParameters();
   EndDialog(kResultOk);
+}
+
+}  // namespace varnelo
+
+namespace varnelo {
+
+void CGeneralizeDlg::OnBnClickedSave() {
+  // Writes the loaded points and the polylines as they are now; reads no control.
+  const std::optional<std::string> path = Prompts().AskSavePath(kDxfFilter, kDxfExtension);
+  if (!path) return;
+  for (const std::string& message : SaveGeneralizeResults(m_workspace, *path)) AppMessageBox(message);
 }
 
 }  // namespace varnelo

@@ -8,6 +8,7 @@
 #include "app/GeneralizeDlg.h"
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
+#include "workspace/LoadAction.h"
 
 namespace varnelo {
 
@@ -47,7 +48,16 @@ void CVRNDlg::OnSysCommand(unsigned id) {
 }
 
 void CVRNDlg::OnLoadInputData() {
-  // TODO(load): wired to the workspace's load action.
+  const std::optional<std::string> path = Prompts().AskOpenPath(kDxfFilter, kDxfExtension);
+  if (!path) return;
+  const LoadOutcome outcome = LoadInputData(m_workspace, *path);
+  if (!outcome.opened) {
+    AppMessageBox(kErrorOpeningFile);
+    return;
+  }
+  // A pass that ended with an error is no success: the report says so and warns.
+  AppMessageBox(LoadReportText(m_workspace, outcome),
+                LoadHadErrors(outcome) ? MessageIcon::Exclamation : MessageIcon::Information);
 }
 
 void CVRNDlg::OnGeneralizePolylines() {

@@ -3,6 +3,8 @@
 #include <QTest>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/TemplateDialog.h"
 #include "workspace/Workspace.h"
@@ -47,6 +49,29 @@ inline void LoadSmallInput(Workspace& ws) {
   second->AppendVertex({3.0, 4.0, 6.0});
   second->AppendVertex({7.0, 5.0, 7.0});
   ws.m_polylines.push_back(std::move(second));
+}
+
+}  // namespace varnelo::test
+
+namespace varnelo::test {
+
+// An ASCII DXF drawing with the given entities in its ENTITIES section.
+inline std::string DxfDrawing(const std::string& entities) {
+  return "  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+inline std::string DxfPoint(double x, double y, double z, const std::string& layer = "0") {
+  return "  0\nPOINT\n100\nAcDbEntity\n  8\n" + layer + "\n100\nAcDbPoint\n 10\n" + std::to_string(x) +
+         "\n 20\n" + std::to_string(y) + "\n 30\n" + std::to_string(z) + "\n";
+}
+
+// A lightweight polyline at one elevation.
+inline std::string DxfPolyline(const std::vector<std::pair<double, double>>& xy, double z,
+                               const std::string& layer = "0") {
+  std::string text = "  0\nLWPOLYLINE\n100\nAcDbEntity\n  8\n" + layer + "\n100\nAcDbPolyline\n 90\n" +
+                     std::to_string(xy.size()) + "\n 70\n0\n 43\n0.0\n 38\n" + std::to_string(z) + "\n";
+  for (const auto& [x, y] : xy) text += " 10\n" + std::to_string(x) + "\n 20\n" + std::to_string(y) + "\n";
+  return text;
 }
 
 }  // namespace varnelo::test
