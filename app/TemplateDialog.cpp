@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QWindow>
 #include <cmath>
 
@@ -20,6 +21,36 @@ namespace {
 // Rounds units × base ÷ divisor to the nearest pixel, halves away from zero.
 int ScaleUnits(int units, int base, int divisor) {
   return static_cast<int>(std::lround(static_cast<double>(units) * base / divisor));
+}
+
+// The text as shown: "&&" is an ampersand, a single "&" marks the mnemonic and takes no room.
+QString ShownText(const QString& text, bool mnemonics) {
+  if (!mnemonics) return text;
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
+// Fonts differ in how wide a caption is for their average character width, so a caption laid
+// out for one font can be too long in another: such a control gets a smaller font (down to
+// three quarters) rather than a cut-off caption.
+void FitCaption(QWidget* control, const QString& shown, int room) {
+  if (shown.isEmpty() || room <= 0) return;
+  QFont font = control->font();
+  const qreal original = font.pointSizeF();
+  if (original <= 0) return;
+  for (qreal size = original; size >= original * 0.75; size -= 0.25) {
+    font.setPointSizeF(size);
+    if (QFontMetrics(font).horizontalAdvance(shown) <= room) {
+      if (size != original) control->setFont(font);
+      return;
+    }
+  }
+  font.setPointSizeF(original * 0.75);
+  control->setFont(font);
 }
 
 QString FromBytes(const std::string& text) {
@@ -70,7 +101,9 @@ bool TemplateDialog::BuildWindow() {
   std::vector<QWidget*> groupBoxes;
   for (const ControlTemplate& item : m_template.controls) {
     QWidget* control = MakeControl(item);
-    control->setGeometry(m_units.ToPixels(item.x, item.y, item.width, item.height));
+    const QRect rect = m_units.ToPixels(item.x, item.y, item.width, item.height);
+    control->setGeometry(rect);
+    FitControl(control, item, rect);
     if (item.style & kDisabled) control->setEnabled(false);
     if (item.kind == ControlKind::GroupBox) groupBoxes.push_back(control);
     if (item.id != kNoId) m_items[item.id] = control;
@@ -153,6 +186,33 @@ QWidget* TemplateDialog::MakeControl(const ControlTemplate& item) {
     control->setFocusPolicy((item.style & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
   }
   return control;
+}
+
+void TemplateDialog::FitControl(QWidget* control, const ControlTemplate& item, const QRect& rect) {
+  const QString text = QString::fromUtf8(item.text);
+  switch (item.kind) {
+    case ControlKind::Static: {
+      // A one-line label shows its caption on that line instead of wrapping it away.
+      auto* label = static_cast<QLabel*>(control);
+      if (rect.height() < 2 * QFontMetrics(label->font()).lineSpacing() && !text.contains('\n')) {
+        label->setWordWrap(false);
+        FitCaption(label, text, rect.width());
+      }
+      break;
+    }
+    case ControlKind::AutoCheckBox: {
+      const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, control) +
+                            style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, control);
+      FitCaption(control, ShownText(text, true), rect.width() - indicator - 2);
+      break;
+    }
+    case ControlKind::PushButton:
+    case ControlKind::DefaultPushButton:
+      FitCaption(control, ShownText(text, true), rect.width() - 8);
+      break;
+    default:
+      break;
+  }
 }
 
 int TemplateDialog::DoModal() {

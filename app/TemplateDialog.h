@@ -80,6 +80,7 @@ class TemplateDialog : public QDialog {
  private:
   bool BuildWindow();
   QWidget* MakeControl(const ControlTemplate& item);
+  void FitControl(QWidget* control, const ControlTemplate& item, const QRect& rect);
 
   DialogTemplate m_template;
   DialogUnits m_units;
