@@ -2,6 +2,10 @@
 add_library(varnelo_flags INTERFACE)
 add_library(varnelo::flags ALIAS varnelo_flags)
 target_compile_options(varnelo_flags INTERFACE -Wall -Wextra -Wshadow)
+# GCC 12 reports false -Wrestrict hits inside libstdc++'s std::string at -O3.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(varnelo_flags INTERFACE -Wno-restrict)
+endif()
 if(VARNELO_WERROR)
   target_compile_options(varnelo_flags INTERFACE -Werror)
 endif()
