@@ -42,9 +42,23 @@ best_ms() {
 
 wc_twice() { wc -l "$1" && wc -l "$1"; }
 
+# Best user + system CPU time in milliseconds of "$@" over $runs runs; on a machine shared
+# with other work it varies less than the wall time.
+best_cpu_ms() {
+  local best= ms
+  [ -x /usr/bin/time ] || return 0
+  for _ in $(seq "$runs"); do
+    ms=$(/usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{printf "%d", ($1 + $2) * 1000}')
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+
 bytes=$(stat -c %s "$file")
 wc_ms=$(best_ms wc_twice "$file")
 load_ms=$(best_ms "$cli" info "$file")
+wc_cpu_ms=$(best_cpu_ms bash -c 'wc -l "$0" && wc -l "$0"' "$file")
+load_cpu_ms=$(best_cpu_ms "$cli" info "$file")
 
 peak_kb=
 if [ -x /usr/bin/time ]; then
@@ -65,4 +79,7 @@ echo "file:                $file ($bytes bytes)"
 echo "wc -l twice:         ${wc_ms} ms (best of $runs)"
 echo "varnelo-cli info:    ${load_ms} ms (best of $runs), $(awk -v b="$bytes" -v t="$load_ms" 'BEGIN {printf "%.0f", b / 1e6 / (t / 1e3)}') MB/s of file"
 echo "speed ratio:         $(awk -v w="$wc_ms" -v l="$load_ms" 'BEGIN {printf "%.2f", w / l}') of wc -l twice (goal >= 0.33)"
+if [ -n "$wc_cpu_ms" ] && [ -n "$load_cpu_ms" ] && [ "$load_cpu_ms" -gt 0 ]; then
+  echo "CPU time (user+sys): wc -l twice ${wc_cpu_ms} ms, varnelo-cli info ${load_cpu_ms} ms, ratio $(awk -v w="$wc_cpu_ms" -v l="$load_cpu_ms" 'BEGIN {printf "%.2f", w / l}')"
+fi
 echo "peak memory (RSS):   ${peak_kb:-unknown} kB"
