@@ -224,8 +224,6 @@ DxfParser::DxfParser(const std::string& path, std::size_t bufferSize) {
   Rewind();
 }
 
-// Plain reads into one buffer: on the machines measured, mapping the file in windows cost
-// more in page-table work than the copy it saves.
 DxfParser::~DxfParser() = default;
 
 bool DxfParser::Fail(const char* message) {
@@ -248,6 +246,8 @@ void DxfParser::Rewind() {
   m_resumePos = m_resumeEnd = nullptr;
 }
 
+// Plain reads into the one buffer: on the machines measured, mapping the file in windows
+// cost more in page-table work than the copy it saves.
 bool DxfParser::Refill() {
   if (m_resumePos != nullptr) {
     m_pos = std::exchange(m_resumePos, nullptr);
@@ -493,7 +493,9 @@ DxfParser::NumberRead DxfParser::ReadNumberAcrossBuffers(double& value) {
     digits += '1';
     --scale;
   }
-  const long long total = scale + (exponentNegative ? -exponent : exponent);
+  // Far beyond the range of a double either way; the clamp keeps the text short.
+  const long long total =
+      std::clamp(scale + (exponentNegative ? -exponent : exponent), -kExponentClamp, kExponentClamp);
   if (negative) digits.insert(digits.begin(), '-');
   digits += 'e';
   char buffer[24];

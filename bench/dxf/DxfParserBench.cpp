@@ -33,9 +33,15 @@ void RunLoad(benchmark::State& state, Passes passes) {
   state.counters["polylines"] = static_cast<double>(polylines);
 }
 
-void BM_LoadBothPasses(benchmark::State& state) { RunLoad(state, kBothPasses); }
-void BM_PointPass(benchmark::State& state) { RunLoad(state, kPointPass); }
-void BM_PolylinePass(benchmark::State& state) { RunLoad(state, kPolylinePass); }
+void BM_LoadBothPasses(benchmark::State& state) {
+  RunLoad(state, kBothPasses);
+}
+void BM_PointPass(benchmark::State& state) {
+  RunLoad(state, kPointPass);
+}
+void BM_PolylinePass(benchmark::State& state) {
+  RunLoad(state, kPolylinePass);
+}
 
 BENCHMARK(BM_LoadBothPasses)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PointPass)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
