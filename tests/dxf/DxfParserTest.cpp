@@ -5,6 +5,7 @@
 #include <cctype>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -533,6 +534,87 @@ TEST(DxfParser, LargeFileReadsTheSameWithAnyBuffer) {
       EXPECT_EQ(polylines[i]->m_vertices[2].z, 12.5);
     }
   }
+}
+
+// Random streams of the tokens the reader reacts to, numbers of every form and odd white
+// space: whatever a stream holds, the buffer size must not change what is read.
+TEST(DxfParser, RandomStreamsReadTheSameWithAnyBuffer) {
+  const char* const vocabulary[] = {
+      "AcDbPoint", "AcDbPolyline", "AcDb2dPolyline", "AcDb2dVertex", "AcDbBlockBegin", "AcDbBlockEnd",
+      "VERTEX", "SEQEND", "0", "8", "10", "20", "30", "38", "70", "90", "4", "16", "1.5", "-2.25e+3", "1e",
+      "2E+", "3e-x", ".5", "5.", "-", "nan", "1e999", "12abc", "3,5", "LAYER", "+7",
+      "0.000000000000000000001234567890123456789",
+      // whole entities, '|' standing for white space
+      "AcDbPoint|10|500000.125|20|5000000.5|30|251.75", "AcDbPoint|10|1e2|20|-3|30|2E-1",
+      "AcDbPolyline|90|2|70|1|43|0|38|12.5|10|1|20|2|42|0.5|10|3|20|4",
+      "AcDb2dPolyline|30|7.25|70|4|VERTEX|AcDb2dVertex|10|1|20|2|70|8|0|VERTEX|AcDb2dVertex|10|3|20|4|70|16|"
+      "0|SEQEND",
+      "AcDb2dPolyline|30|-1|70|0|VERTEX|AcDb2dVertex|10|5|20|6|30|0|SEQEND", "8|Some Layer",
+      "AcDbBlockBegin|AcDbPoint|10|1|20|2|30|3|AcDbBlockEnd"};
+  const char* const spaces[] = {"\n", "\r\n", " ", "\t", "\n  ", "\v", "\f"};
+  std::uint32_t state = 12345;
+  const auto next = [&state](std::uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  TempDir dir;
+  std::size_t objectsRead = 0;
+  std::size_t failedPasses = 0;
+  for (int file = 0; file < 60; ++file) {
+    std::string content;
+    const std::uint32_t tokens = 20 + next(200);
+    for (std::uint32_t i = 0; i < tokens; ++i) {
+      for (const char* c = vocabulary[next(std::size(vocabulary))]; *c != '\0'; ++c) {
+        if (*c == '|') {
+          content += spaces[next(std::size(spaces))];
+        } else {
+          content += *c;
+        }
+      }
+      if (i + 1 < tokens || next(2) == 0) content += spaces[next(std::size(spaces))];
+    }
+    const std::string path = dir.Write("random.dxf", content);
+    SCOPED_TRACE(content);
+
+    PointList referencePoints;
+    PolylineList referencePolylines;
+    DxfParser reference(path);
+    const bool pointsOk = reference.ReadPoints(referencePoints);
+    const bool polylinesOk = reference.ReadPolylines(referencePolylines);
+    objectsRead += referencePoints.size() + PointsInPolylines(referencePolylines);
+    failedPasses += (pointsOk ? 0 : 1) + (polylinesOk ? 0 : 1);
+    for (const std::size_t bufferSize : {1, 2, 5, 17}) {
+      SCOPED_TRACE(bufferSize);
+      PointList points;
+      PolylineList polylines;
+      DxfParser parser(path, bufferSize);
+      EXPECT_EQ(parser.ReadPoints(points), pointsOk);
+      EXPECT_EQ(parser.ReadPolylines(polylines), polylinesOk);
+      EXPECT_EQ(parser.m_errorText, reference.m_errorText);
+      ASSERT_EQ(points.size(), referencePoints.size());
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(points[i]->x) && std::isfinite(points[i]->y) &&
+                    std::isfinite(points[i]->z));
+        EXPECT_TRUE(SameDouble(points[i]->x, referencePoints[i]->x) &&
+                    SameDouble(points[i]->y, referencePoints[i]->y) &&
+                    SameDouble(points[i]->z, referencePoints[i]->z));
+      }
+      ASSERT_EQ(polylines.size(), referencePolylines.size());
+      for (std::size_t i = 0; i < polylines.size(); ++i) {
+        EXPECT_EQ(polylines[i]->m_layer, referencePolylines[i]->m_layer);
+        ASSERT_EQ(polylines[i]->VertexCount(), referencePolylines[i]->VertexCount());
+        for (std::size_t k = 0; k < polylines[i]->VertexCount(); ++k) {
+          const Vector3& a = polylines[i]->m_vertices[k];
+          const Vector3& b = referencePolylines[i]->m_vertices[k];
+          EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z));
+          EXPECT_TRUE(SameDouble(a.x, b.x) && SameDouble(a.y, b.y) && SameDouble(a.z, b.z));
+        }
+      }
+    }
+  }
+  // The streams must reach the interesting paths, not only fail early.
+  EXPECT_GT(objectsRead, 100u);
+  EXPECT_GT(failedPasses, 10u);
 }
 
 // Numbers are read the same whatever the process locale says about the decimal separator.
