@@ -2,12 +2,18 @@
 
 namespace varnelo {
 
-void Edge25D::UpdateSegment() { Set(m_start->x, m_start->y, m_end->x, m_end->y); }
+Segment25D Edge25D::Segment() const {
+  Segment25D s;
+  s.Set(m_start->x, m_start->y, m_end->x, m_end->y);
+  return s;
+}
 
-void Face25D::UpdateCorners() {
-  m_a = {m_v[0]->x, m_v[0]->y};
-  m_b = {m_v[1]->x, m_v[1]->y};
-  m_c = {m_v[2]->x, m_v[2]->y};
+void LocationNode::AddChild(const Face25D& face) {
+  m_children[m_childCount++] = face.m_index;
+}
+
+Triangle25D Face25D::Triangle() const {
+  return Triangle25D{{m_v[0]->x, m_v[0]->y}, {m_v[1]->x, m_v[1]->y}, {m_v[2]->x, m_v[2]->y}};
 }
 
 std::int32_t Face25D::EdgeOppositeVertex(std::int32_t k) const {
@@ -70,15 +76,9 @@ void Mesh25D::AppendVertex(Vertex25D* vertex) {
   m_vertices.push_back(vertex);
 }
 
-Face25D* Mesh25D::NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
+Face25D* Mesh25D::AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
   Face25D* f = m_facePool.Create();
   f->m_v = {a, b, c};
-  f->UpdateCorners();
-  return f;
-}
-
-Face25D* Mesh25D::AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
-  Face25D* f = NewFace(a, b, c);
   f->m_index = static_cast<std::int32_t>(m_faces.size());
   m_faces.push_back(f);
   return f;
@@ -90,7 +90,6 @@ Edge25D* Mesh25D::AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face2
   e->m_end = end;
   e->m_leftFace = left;
   e->m_rightFace = right;
-  e->UpdateSegment();
   e->m_index = static_cast<std::int32_t>(m_edges.size());
   m_edges.push_back(e);
   return e;

@@ -12,7 +12,6 @@ namespace varnelo {
 struct Vertex25D;
 struct Edge25D;
 struct Face25D;
-class LocationNode;  // the point-location hierarchy of a TIN build (processing)
 
 // Names the "no position" value of every m_index and slot search.
 inline constexpr std::int32_t kNoIndex = -1;
@@ -40,6 +39,9 @@ struct Segment25D {
 // Where a point lies against a triangle.
 enum class PointClass : int { Outside = 0, OnBoundary = 1, Inside = 2 };
 
+// Barycentric classification of P against the triangle a, b, c (counter-clockwise).
+PointClass ClassifyPoint(PlanarPoint a, PlanarPoint b, PlanarPoint c, double x, double y);
+
 // The planar part of a triangle, corners counter-clockwise when used in the mesh.
 struct Triangle25D {
   static constexpr const char* kTypeName = "2.5DTriangleObject";
@@ -48,7 +50,7 @@ struct Triangle25D {
   PlanarPoint m_b{};
   PlanarPoint m_c{};
 
-  PointClass ClassifyPoint(double x, double y) const;
+  PointClass ClassifyPoint(double x, double y) const { return varnelo::ClassifyPoint(m_a, m_b, m_c, x, y); }
 };
 
 struct Vertex25D {
@@ -62,17 +64,35 @@ struct Vertex25D {
 
 // An edge runs from m_start to m_end; m_leftFace is the face in whose own corner order
 // the edge runs that way, m_rightFace the other one (nullptr on the outer boundary).
-struct Edge25D : Segment25D {
+// The segment (start, end, direction) is not stored: vertices never move, so it is
+// computed from the end vertices when asked for, which keeps the millions of edges of a
+// large build small.
+struct Edge25D {
   static constexpr const char* kTypeName = "2.5DEgdeObject";
 
-  std::int32_t m_index = kNoIndex;
   Vertex25D* m_start = nullptr;
   Vertex25D* m_end = nullptr;
   Face25D* m_leftFace = nullptr;
   Face25D* m_rightFace = nullptr;
+  std::int32_t m_index = kNoIndex;
 
-  // Points the segment part at the current end vertices.
-  void UpdateSegment();
+  Segment25D Segment() const;
+};
+
+// A face's node in the point-location history of a TIN build. It lives inside its face:
+// every face made during a build has exactly one node. The children are the faces that
+// replaced this one (at most three), named by their position in the build's face list,
+// which stays fixed until the cleanup.
+struct LocationNode {
+  static constexpr std::uint8_t kMaxChildren = 3;
+
+  std::array<std::int32_t, kMaxChildren> m_children{};
+  std::uint8_t m_childCount = 0;
+  bool m_visited = false;    // the cleanup's walk has taken the children
+  bool m_collected = false;  // the cleanup's walk has listed this current face
+
+  bool IsLeaf() const { return m_childCount == 0; }
+  void AddChild(const Face25D& face);
 };
 
 /*            v[2]
@@ -81,17 +101,23 @@ struct Edge25D : Segment25D {
  *          /      \              slot i holds the edge from
  *      v[0] ------ v[1]          corner i to corner (i+1) mod 3
  *             e[0]
+ *
+ * The corners A, B, C are read through the corner vertices instead of being copied into
+ * the face: they are equal at all times, and a build keeps every face it ever made.
  */
-struct Face25D : Triangle25D {
+struct Face25D {
   static constexpr const char* kTypeName = "2.5DFaceObject";
 
-  std::int32_t m_index = kNoIndex;
   std::array<Vertex25D*, 3> m_v{};
   std::array<Edge25D*, 3> m_e{};
-  LocationNode* m_node = nullptr;
+  std::int32_t m_index = kNoIndex;
+  LocationNode m_node;
 
-  // Copies the corners A, B, C from the corner vertices.
-  void UpdateCorners();
+  Triangle25D Triangle() const;
+  PointClass ClassifyPoint(double x, double y) const {
+    return varnelo::ClassifyPoint({m_v[0]->x, m_v[0]->y}, {m_v[1]->x, m_v[1]->y}, {m_v[2]->x, m_v[2]->y}, x,
+                                  y);
+  }
 
   // First slot whose edge avoids the corner with index k; kNoIndex when k is no corner.
   std::int32_t EdgeOppositeVertex(std::int32_t k) const;
@@ -129,8 +155,6 @@ class Mesh25D {
   // Appends a vertex record made by NewVertex (the mesh already owns it).
   void AppendVertex(Vertex25D* vertex);
   Face25D* AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
-  // A face record that is not (yet) in m_faces; the caller appends it.
-  Face25D* NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
   Edge25D* AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right = nullptr);
   void AddInitialEdges();
   void Clear();

@@ -11,30 +11,40 @@ bool IsNearlyEqual(double a, double b, double absTol, double relTol) {
   return std::fabs(r) <= relTol;
 }
 
-PointClass Triangle25D::ClassifyPoint(double xP, double yP) const {
-  const double xa = m_a.x, ya = m_a.y;
-  const double xb = m_b.x, yb = m_b.y;
-  const double xc = m_c.x, yc = m_c.y;
+namespace {
+
+bool NearlyZero(double w) {
+  return IsNearlyEqual(w, 0.0, kNearAbs, kNearRel);
+}
+bool NearlyOne(double w) {
+  return IsNearlyEqual(w, 1.0, kNearAbs, kNearRel);
+}
+// Step 3 of the classification for one weight: beyond 0 or 1 by more than the tolerance.
+bool OutOfRange(double w) {
+  return (!NearlyZero(w) && w < 0.0) || (!NearlyOne(w) && w > 1.0);
+}
+
+}  // namespace
+
+// The weights are tested in the order A, B, C as they are computed: a weight that puts the
+// point outside settles the answer before the next one is needed.
+PointClass ClassifyPoint(PlanarPoint a, PlanarPoint b, PlanarPoint c, double xP, double yP) {
+  const double xa = a.x, ya = a.y;
+  const double xb = b.x, yb = b.y;
+  const double xc = c.x, yc = c.y;
 
   const double d = (ya - yc) * (xb - xc) + (xc - xa) * (yb - yc);
-  const double w[3] = {
-      ((yP - yc) * (xb - xc) + (xc - xP) * (yb - yc)) / d,
-      ((yc - ya) * (xa - xP) + (yP - ya) * (xc - xa)) / d,
-      ((xa - xb) * (yP - yb) + (xb - xP) * (ya - yb)) / d,
-  };
+  const double wA = ((yP - yc) * (xb - xc) + (xc - xP) * (yb - yc)) / d;
+  if (OutOfRange(wA)) return PointClass::Outside;
+  const double wB = ((yc - ya) * (xa - xP) + (yP - ya) * (xc - xa)) / d;
+  if (OutOfRange(wB)) return PointClass::Outside;
+  const double wC = ((xa - xb) * (yP - yb) + (xb - xP) * (ya - yb)) / d;
+  if (OutOfRange(wC)) return PointClass::Outside;
 
-  bool nearZero[3];
-  bool nearOne[3];
-  for (int i = 0; i < 3; ++i) {
-    nearZero[i] = IsNearlyEqual(w[i], 0.0, kNearAbs, kNearRel);
-    nearOne[i] = IsNearlyEqual(w[i], 1.0, kNearAbs, kNearRel);
-    if (!nearZero[i] && w[i] < 0.0) return PointClass::Outside;
-    if (!nearOne[i] && w[i] > 1.0) return PointClass::Outside;
+  if (NearlyZero(wA) || NearlyOne(wA) || NearlyZero(wB) || NearlyOne(wB) || NearlyZero(wC) || NearlyOne(wC)) {
+    return PointClass::OnBoundary;
   }
-  for (int i = 0; i < 3; ++i) {
-    if (nearZero[i] || nearOne[i]) return PointClass::OnBoundary;
-  }
-  const double sum = w[1] + w[0] + w[2];
+  const double sum = wB + wA + wC;
   if (IsNearlyEqual(sum, 1.0, kNearAbs, kNearRel)) return PointClass::Inside;
   return sum > 1.0 ? PointClass::Outside : PointClass::Inside;
 }
@@ -55,9 +65,9 @@ bool IsOutsideCircumcircle(const Vertex25D& a, const Vertex25D& b, const Vertex2
   return !(det > 0.0);
 }
 
-bool IsPointOnEdge(const Edge25D& edge, double xP, double yP) {
-  const double x1 = edge.m_startPoint.x, y1 = edge.m_startPoint.y;
-  const double dx = edge.m_direction.x, dy = edge.m_direction.y;
+bool IsPointOnSegment(const Segment25D& segment, double xP, double yP) {
+  const double x1 = segment.m_startPoint.x, y1 = segment.m_startPoint.y;
+  const double dx = segment.m_direction.x, dy = segment.m_direction.y;
 
   const double s1 = x1 * dy + yP * dx;
   const double s2 = xP * dy + y1 * dx;
