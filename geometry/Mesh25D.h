@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -39,8 +40,56 @@ struct Segment25D {
 // Where a point lies against a triangle.
 enum class PointClass : int { Outside = 0, OnBoundary = 1, Inside = 2 };
 
+// The tolerance comparison used by the triangulation, the grid corners, the
+// generalization and the "All Points" display. NaN is never nearly equal to anything.
+inline bool IsNearlyEqual(double a, double b, double absTol, double relTol) {
+  const double d = a - b;
+  if (std::fabs(d) < absTol) return true;
+  const double r = std::fabs(b) > std::fabs(a) ? d / b : d / a;
+  return std::fabs(r) <= relTol;
+}
+
+inline constexpr double kNearAbs = 1e-14;
+inline constexpr double kNearRel = 1e-8;
+
+namespace detail {
+inline bool NearlyZero(double w) {
+  return IsNearlyEqual(w, 0.0, kNearAbs, kNearRel);
+}
+inline bool NearlyOne(double w) {
+  return IsNearlyEqual(w, 1.0, kNearAbs, kNearRel);
+}
+// Beyond 0 or 1 by more than the tolerance.
+inline bool OutOfRange(double w) {
+  return (!NearlyZero(w) && w < 0.0) || (!NearlyOne(w) && w > 1.0);
+}
+}  // namespace detail
+
 // Barycentric classification of P against the triangle a, b, c (counter-clockwise).
-PointClass ClassifyPoint(PlanarPoint a, PlanarPoint b, PlanarPoint c, double x, double y);
+// Inline: the point location runs it at every node it visits.
+inline PointClass ClassifyPoint(PlanarPoint a, PlanarPoint b, PlanarPoint c, double xP, double yP) {
+  const double xa = a.x, ya = a.y;
+  const double xb = b.x, yb = b.y;
+  const double xc = c.x, yc = c.y;
+
+  const double d = (ya - yc) * (xb - xc) + (xc - xa) * (yb - yc);
+  const double wA = ((yP - yc) * (xb - xc) + (xc - xP) * (yb - yc)) / d;
+  const double wB = ((yc - ya) * (xa - xP) + (yP - ya) * (xc - xa)) / d;
+  const double wC = ((xa - xb) * (yP - yb) + (xb - xP) * (ya - yb)) / d;
+  // All three weights first (the divisions overlap), then the range test in the order A,
+  // B, C; the answer does not depend on that order.
+  using detail::OutOfRange;
+  if (OutOfRange(wA) || OutOfRange(wB) || OutOfRange(wC)) return PointClass::Outside;
+
+  using detail::NearlyOne;
+  using detail::NearlyZero;
+  if (NearlyZero(wA) || NearlyOne(wA) || NearlyZero(wB) || NearlyOne(wB) || NearlyZero(wC) || NearlyOne(wC)) {
+    return PointClass::OnBoundary;
+  }
+  const double sum = wB + wA + wC;
+  if (IsNearlyEqual(sum, 1.0, kNearAbs, kNearRel)) return PointClass::Inside;
+  return sum > 1.0 ? PointClass::Outside : PointClass::Inside;
+}
 
 // The planar part of a triangle, corners counter-clockwise when used in the mesh.
 struct Triangle25D {
@@ -79,22 +128,6 @@ struct Edge25D {
   Segment25D Segment() const;
 };
 
-// A face's node in the point-location history of a TIN build. It lives inside its face:
-// every face made during a build has exactly one node. The children are the faces that
-// replaced this one (at most three), named by their position in the build's face list,
-// which stays fixed until the cleanup.
-struct LocationNode {
-  static constexpr std::uint8_t kMaxChildren = 3;
-
-  std::array<std::int32_t, kMaxChildren> m_children{};
-  std::uint8_t m_childCount = 0;
-  bool m_visited = false;    // the cleanup's walk has taken the children
-  bool m_collected = false;  // the cleanup's walk has listed this current face
-
-  bool IsLeaf() const { return m_childCount == 0; }
-  void AddChild(const Face25D& face);
-};
-
 /*            v[2]
  *            /  \
  *     e[2]  /    \  e[1]         corners counter-clockwise;
@@ -103,7 +136,9 @@ struct LocationNode {
  *             e[0]
  *
  * The corners A, B, C are read through the corner vertices instead of being copied into
- * the face: they are equal at all times, and a build keeps every face it ever made.
+ * the face: they are equal at all times, and a build keeps every face it ever made. The
+ * face's node in the point-location history of a build lives in the build's node list at
+ * the face's m_index (processing/LocationNode.h).
  */
 struct Face25D {
   static constexpr const char* kTypeName = "2.5DFaceObject";
@@ -111,7 +146,6 @@ struct Face25D {
   std::array<Vertex25D*, 3> m_v{};
   std::array<Edge25D*, 3> m_e{};
   std::int32_t m_index = kNoIndex;
-  LocationNode m_node;
 
   Triangle25D Triangle() const;
   PointClass ClassifyPoint(double x, double y) const {
@@ -121,8 +155,12 @@ struct Face25D {
 
   // First slot whose edge avoids the corner with index k; kNoIndex when k is no corner.
   std::int32_t EdgeOppositeVertex(std::int32_t k) const;
+  // The same for the corner record itself.
+  std::int32_t EdgeOppositeVertex(const Vertex25D* corner) const;
   // Slot holding the edge with that index, and whether it runs against the face's order.
   std::int32_t FindEdgeSlot(std::int32_t edgeIndex, bool& reversed) const;
+  // The same for the edge record itself (an edge's index is unique to its record).
+  std::int32_t FindEdgeSlot(const Edge25D* edge, bool& reversed) const;
   // On the side joining a and b, makes the edge name newFace instead of this face and
   // puts the edge into newFace's slot 0.
   bool ReplaceFaceOnEdge(const Vertex25D* a, const Vertex25D* b, Face25D* newFace) const;
@@ -155,8 +193,15 @@ class Mesh25D {
   // Appends a vertex record made by NewVertex (the mesh already owns it).
   void AppendVertex(Vertex25D* vertex);
   Face25D* AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
+  // A face record owned by the mesh but not in m_faces (the history of a TIN build); the
+  // position-th record made since Clear is FaceRecord(position).
+  Face25D* NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
+  std::size_t FaceRecordCount() const { return m_facePool.Size(); }
+  Face25D& FaceRecord(std::size_t position) { return m_facePool.At(position); }
   Edge25D* AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right = nullptr);
   void AddInitialEdges();
+  // The same for a given face: edges (a, b), (b, c), (c, a) with it as left face.
+  void LinkInitialEdges(Face25D& face);
   void Clear();
 
   // A vertex owned by the mesh but not in m_vertices (a TIN build's insertion queue).

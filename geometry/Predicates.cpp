@@ -4,51 +4,6 @@
 
 namespace varnelo {
 
-bool IsNearlyEqual(double a, double b, double absTol, double relTol) {
-  const double d = a - b;
-  if (std::fabs(d) < absTol) return true;
-  const double r = std::fabs(b) > std::fabs(a) ? d / b : d / a;
-  return std::fabs(r) <= relTol;
-}
-
-namespace {
-
-bool NearlyZero(double w) {
-  return IsNearlyEqual(w, 0.0, kNearAbs, kNearRel);
-}
-bool NearlyOne(double w) {
-  return IsNearlyEqual(w, 1.0, kNearAbs, kNearRel);
-}
-// Step 3 of the classification for one weight: beyond 0 or 1 by more than the tolerance.
-bool OutOfRange(double w) {
-  return (!NearlyZero(w) && w < 0.0) || (!NearlyOne(w) && w > 1.0);
-}
-
-}  // namespace
-
-// The weights are tested in the order A, B, C as they are computed: a weight that puts the
-// point outside settles the answer before the next one is needed.
-PointClass ClassifyPoint(PlanarPoint a, PlanarPoint b, PlanarPoint c, double xP, double yP) {
-  const double xa = a.x, ya = a.y;
-  const double xb = b.x, yb = b.y;
-  const double xc = c.x, yc = c.y;
-
-  const double d = (ya - yc) * (xb - xc) + (xc - xa) * (yb - yc);
-  const double wA = ((yP - yc) * (xb - xc) + (xc - xP) * (yb - yc)) / d;
-  if (OutOfRange(wA)) return PointClass::Outside;
-  const double wB = ((yc - ya) * (xa - xP) + (yP - ya) * (xc - xa)) / d;
-  if (OutOfRange(wB)) return PointClass::Outside;
-  const double wC = ((xa - xb) * (yP - yb) + (xb - xP) * (ya - yb)) / d;
-  if (OutOfRange(wC)) return PointClass::Outside;
-
-  if (NearlyZero(wA) || NearlyOne(wA) || NearlyZero(wB) || NearlyOne(wB) || NearlyZero(wC) || NearlyOne(wC)) {
-    return PointClass::OnBoundary;
-  }
-  const double sum = wB + wA + wC;
-  if (IsNearlyEqual(sum, 1.0, kNearAbs, kNearRel)) return PointClass::Inside;
-  return sum > 1.0 ? PointClass::Outside : PointClass::Inside;
-}
-
 bool IsOutsideCircumcircle(const Vertex25D& a, const Vertex25D& b, const Vertex25D& c, const Vertex25D& d) {
   const double adx = a.x - d.x, ady = a.y - d.y;
   const double bdx = b.x - d.x, bdy = b.y - d.y;

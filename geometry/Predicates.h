@@ -4,12 +4,7 @@
 
 namespace varnelo {
 
-// The tolerance comparison used by the triangulation, the grid corners, the
-// generalization and the "All Points" display. NaN is never nearly equal to anything.
-bool IsNearlyEqual(double a, double b, double absTol, double relTol);
-
-inline constexpr double kNearAbs = 1e-14;
-inline constexpr double kNearRel = 1e-8;
+// IsNearlyEqual and ClassifyPoint live in geometry/Mesh25D.h, inline.
 
 // True unless d lies strictly inside the circle through a, b, c (counter-clockwise).
 // No tolerance: co-circular points never flip.

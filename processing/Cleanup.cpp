@@ -10,27 +10,27 @@ namespace {
 // node whose children have all been taken is marked visited (its face was replaced); a
 // second parent that reaches it later finds nothing more to do. Each current face carries
 // its own "listed" mark, so no search of the list is needed.
-void CollectLeaves(const std::vector<Face25D*>& history, Face25D& root, std::vector<Face25D*>& current) {
-  std::vector<Face25D*> stack;
-  auto arrive = [&](Face25D& face) {
-    LocationNode& node = face.m_node;
+void CollectLeaves(LocationHierarchy& history, std::vector<Face25D*>& current) {
+  std::vector<std::int32_t> stack;
+  auto arrive = [&](std::int32_t index) {
+    LocationNode& node = history.NodeAt(index);
     if (!node.IsLeaf()) {
-      node.m_visited = true;  // nothing below can reach it again: the history has no cycles
-      stack.push_back(&face);
-    } else if (!node.m_visited && !node.m_collected) {
-      node.m_collected = true;
-      current.push_back(&face);
+      node.SetVisited();  // nothing below can reach it again: the history has no cycles
+      stack.push_back(index);
+    } else if (!node.Visited() && !node.Collected()) {
+      node.SetCollected();
+      current.push_back(&history.FaceAt(index));
     }
   };
-  arrive(root);
+  arrive(0);
   while (!stack.empty()) {
-    LocationNode& node = stack.back()->m_node;
+    LocationNode& node = history.NodeAt(stack.back());
     if (node.IsLeaf()) {
       stack.pop_back();
       continue;
     }
-    const std::int32_t child = node.m_children[--node.m_childCount];
-    arrive(*history[static_cast<std::size_t>(child)]);
+    node.RemoveLastChild();
+    arrive(node.m_firstChild + static_cast<std::int32_t>(node.ChildCount()));
   }
 }
 
@@ -67,17 +67,13 @@ void RemoveEnclosingFaces(Mesh25D& mesh) {
 
 }  // namespace
 
-void CleanupTin(Mesh25D& mesh, Face25D& root, ProgressReporter& progress) {
+void CleanupTin(Mesh25D& mesh, LocationHierarchy& history, ProgressReporter& progress) {
   progress.SetStatusText("Performing Cleanup...");
-  // The history stays readable through this copy of the list; the list itself is rebuilt.
-  std::vector<Face25D*> history = std::move(mesh.m_faces);
-  mesh.m_faces.clear();
+  mesh.m_faces.clear();  // the history holds every face of the build
   progress.SetProgressPos(0);
 
   progress.SetStatusText("Adding Leaves...");
-  CollectLeaves(history, root, mesh.m_faces);
-  history.clear();
-  history.shrink_to_fit();
+  CollectLeaves(history, mesh.m_faces);
 
   progress.SetStatusText("Removing Surroundign Vertexes...");
   RemoveEnclosingFaces(mesh);

@@ -59,11 +59,11 @@ double FaceHeightAt(const Face25D& face, double x, double y) {
   return kLineLength * t - kLineLength;
 }
 
-void CreateGrid(const Mesh25D& mesh, const PointLocator& locator, bool invertZ, bool substituteZeroZ,
+void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, bool invertZ, bool substituteZeroZ,
                 PointList& gridPoints, std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft,
                 Vector3& upperRight, ProgressReporter& progress, double resolution, double zeroZSubstitute) {
   progress.SetStatusText("Creating Grid...");
-  if (mesh.m_faces.empty()) return;
+  if (locator.FaceCount() == 0) return;  // the build's face list
 
   if (IsNearlyEqual(lowerLeft.x, upperRight.x, kNearAbs, kNearRel) &&
       IsNearlyEqual(lowerLeft.y, upperRight.y, kNearAbs, kNearRel)) {

@@ -16,8 +16,9 @@ namespace varnelo {
 // plane of the face that holds it; a node that no face holds, or whose face is vertical or
 // degenerate, gets 0. A height of 0 becomes zeroZSubstitute when substituteZeroZ is set,
 // and invertZ negates the result. Nearly equal corners are replaced by the mesh extents
-// (written back). rows and columns receive the truncated extent / resolution.
-void CreateGrid(const Mesh25D& mesh, const PointLocator& locator, bool invertZ, bool substituteZeroZ,
+// (written back). rows and columns receive the truncated extent / resolution. Nothing is
+// made when the build has no face.
+void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, bool invertZ, bool substituteZeroZ,
                 PointList& gridPoints, std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft,
                 Vector3& upperRight, ProgressReporter& progress, double resolution, double zeroZSubstitute);
 

@@ -19,10 +19,9 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
   Random15 random(seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr)));
   std::vector<Vertex25D*> queue = DrawInsertionQueue(mesh.m_vertices, random);
 
-  // A build makes about nine faces and three edges per vertex (splits and flips); reserving
-  // spares the copies of the largest lists while they grow.
+  // A build makes about three edges per vertex; reserving spares the copies of the
+  // largest lists while they grow.
   mesh.m_vertices.reserve(queue.size() + 3);
-  mesh.m_faces.reserve(10 * queue.size() + 16);
   mesh.m_edges.reserve(3 * queue.size() + 16);
 
   TinBuilder builder(mesh);
@@ -43,10 +42,10 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
   queue.shrink_to_fit();
 
   if (createGrid) {
-    CreateGrid(mesh, builder.Locator(), invertZ, substituteZeroZ, gridPoints, rows, columns, lowerLeft,
+    CreateGrid(mesh, builder.Hierarchy(), invertZ, substituteZeroZ, gridPoints, rows, columns, lowerLeft,
                upperRight, progress, resolution, zeroZSubstitute);
   }
-  CleanupTin(mesh, builder.Root(), progress);
+  CleanupTin(mesh, builder.Hierarchy(), progress);
 }
 
 }  // namespace varnelo

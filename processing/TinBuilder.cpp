@@ -11,7 +11,7 @@ namespace {
 // The corner of f that is neither a nor b (by index).
 Vertex25D* OtherCorner(const Face25D& f, const Vertex25D* a, const Vertex25D* b) {
   for (Vertex25D* v : f.m_v) {
-    if (v->m_index != a->m_index && v->m_index != b->m_index) return v;
+    if (v != a && v != b) return v;
   }
   return nullptr;
 }
@@ -27,9 +27,7 @@ void Relink(Edge25D& e, const Face25D* from, Face25D* to) {
 
 }  // namespace
 
-TinBuilder::TinBuilder(Mesh25D& mesh) : m_mesh(mesh), m_locator(mesh.m_faces, AddEnclosingTriangle(mesh)) {}
-
-Face25D& TinBuilder::AddEnclosingTriangle(Mesh25D& mesh) {
+TinBuilder::TinBuilder(Mesh25D& mesh) : m_mesh(mesh), m_hierarchy(mesh) {
   const double cx = (mesh.m_minX + mesh.m_maxX) * 0.5;
   const double cy = (mesh.m_minY + mesh.m_maxY) * 0.5;
   const double hx = std::fabs(mesh.m_maxX - cx);
@@ -38,9 +36,8 @@ Face25D& TinBuilder::AddEnclosingTriangle(Mesh25D& mesh) {
   Vertex25D* a = mesh.AddVertex(cx + r, cy, 0.0);
   Vertex25D* b = mesh.AddVertex(cx, cy + r, 0.0);
   Vertex25D* c = mesh.AddVertex(cx - r, cy - r, 0.0);
-  Face25D* root = mesh.AddFace(a, b, c);
-  mesh.AddInitialEdges();
-  return *root;
+  Face25D* root = m_hierarchy.AddFace(a, b, c);
+  mesh.LinkInitialEdges(*root);
 }
 
 bool TinBuilder::Insert(Vertex25D* p) {
@@ -48,7 +45,7 @@ bool TinBuilder::Insert(Vertex25D* p) {
   if (!std::isfinite(p->x) || !std::isfinite(p->y)) return false;
   Face25D* t = nullptr;
   bool inside = false;
-  if (!m_locator.Locate(p->x, p->y, t, inside)) return false;
+  if (!m_hierarchy.Locate(p->x, p->y, t, inside)) return false;
   if (inside) {
     SplitFace(*t, p);
     return true;
@@ -71,12 +68,12 @@ void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
   Vertex25D* b = t.m_v[1];
   Vertex25D* c = t.m_v[2];
   m_mesh.AppendVertex(p);
-  Face25D* f1 = m_mesh.AddFace(a, b, p);
-  Face25D* f2 = m_mesh.AddFace(b, c, p);
-  Face25D* f3 = m_mesh.AddFace(c, a, p);
-  t.m_node.AddChild(*f1);
-  t.m_node.AddChild(*f2);
-  t.m_node.AddChild(*f3);
+  Face25D* f1 = m_hierarchy.AddFace(a, b, p);
+  Face25D* f2 = m_hierarchy.AddFace(b, c, p);
+  Face25D* f3 = m_hierarchy.AddFace(c, a, p);
+  m_hierarchy.AddChild(t, *f1, p);
+  m_hierarchy.AddChild(t, *f2, p);
+  m_hierarchy.AddChild(t, *f3, p);
   Edge25D* ap = m_mesh.AddEdge(a, p, f3, f1);
   Edge25D* bp = m_mesh.AddEdge(b, p, f1, f2);
   Edge25D* cp = m_mesh.AddEdge(c, p, f2, f3);
@@ -127,14 +124,14 @@ bool TinBuilder::SplitEdge(Face25D& t, Vertex25D* p) {
   Vertex25D* b = t.m_v[(slot + 1) % 3];
   Vertex25D* c = t.m_v[(slot + 2) % 3];
   Vertex25D* d = OtherCorner(*t2, a, b);
-  Face25D* fa = m_mesh.AddFace(c, a, p);
-  Face25D* fb = m_mesh.AddFace(b, c, p);
-  Face25D* fc = m_mesh.AddFace(a, d, p);
-  Face25D* fd = m_mesh.AddFace(d, b, p);
-  t.m_node.AddChild(*fa);
-  t.m_node.AddChild(*fb);
-  t2->m_node.AddChild(*fc);
-  t2->m_node.AddChild(*fd);
+  Face25D* fa = m_hierarchy.AddFace(c, a, p);
+  Face25D* fb = m_hierarchy.AddFace(b, c, p);
+  Face25D* fc = m_hierarchy.AddFace(a, d, p);
+  Face25D* fd = m_hierarchy.AddFace(d, b, p);
+  m_hierarchy.AddChild(t, *fa, p);
+  m_hierarchy.AddChild(t, *fb, p);
+  m_hierarchy.AddChild(*t2, *fc, p);
+  m_hierarchy.AddChild(*t2, *fd, p);
   Edge25D* ap = m_mesh.AddEdge(a, p, fa, fc);
   Edge25D* bp = m_mesh.AddEdge(b, p, fd, fb);
   Edge25D* pc = m_mesh.AddEdge(p, c, fa, fb);
@@ -171,10 +168,10 @@ void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p) {
   Vertex25D* a = t.m_v[slot];
   Vertex25D* b = t.m_v[(slot + 1) % 3];
   Vertex25D* c = t.m_v[(slot + 2) % 3];
-  Face25D* fa = m_mesh.AddFace(c, a, p);
-  Face25D* fb = m_mesh.AddFace(b, c, p);
-  t.m_node.AddChild(*fa);
-  t.m_node.AddChild(*fb);
+  Face25D* fa = m_hierarchy.AddFace(c, a, p);
+  Face25D* fb = m_hierarchy.AddFace(b, c, p);
+  m_hierarchy.AddChild(t, *fa, p);
+  m_hierarchy.AddChild(t, *fb, p);
   Edge25D* ap = m_mesh.AddEdge(a, p, fa);
   Edge25D* pb = m_mesh.AddEdge(p, b, fb);
   Edge25D* pc = m_mesh.AddEdge(p, c, fa, fb);
@@ -189,7 +186,7 @@ void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p) {
 }
 
 void TinBuilder::LegalizeOpposite(const Face25D& f, const Vertex25D* p) {
-  const std::int32_t slot = f.EdgeOppositeVertex(p->m_index);
+  const std::int32_t slot = f.EdgeOppositeVertex(p);
   if (slot == kNoIndex) return;
   Legalize(f.m_e[slot]);
 }
@@ -204,11 +201,11 @@ void TinBuilder::Legalize(Edge25D* edge) {
     if (e.m_leftFace == nullptr || e.m_rightFace == nullptr) continue;  // a side of the enclosing triangle
 
     bool reversed = false;
-    e.m_leftFace->FindEdgeSlot(e.m_index, reversed);
+    e.m_leftFace->FindEdgeSlot(&e, reversed);
     Face25D& f1 = reversed ? *e.m_rightFace : *e.m_leftFace;
     Face25D& f2 = reversed ? *e.m_leftFace : *e.m_rightFace;
-    const std::int32_t c = f1.FindEdgeSlot(e.m_index, reversed);
-    const std::int32_t g = f2.FindEdgeSlot(e.m_index, reversed);
+    const std::int32_t c = f1.FindEdgeSlot(&e, reversed);
+    const std::int32_t g = f2.FindEdgeSlot(&e, reversed);
     if (c == kNoIndex || g == kNoIndex) continue;  // not linked as a side of both faces
 
     Vertex25D* u = e.m_start;
@@ -234,8 +231,8 @@ void TinBuilder::Legalize(Edge25D* edge) {
  */
 void TinBuilder::FlipEdge(Face25D& f1, Face25D& f2, Edge25D& e, std::int32_t c, std::int32_t g, Vertex25D* u,
                           Vertex25D* o2, Vertex25D* w, Vertex25D* o1) {
-  Face25D* n1 = m_mesh.AddFace(o1, o2, w);
-  Face25D* n2 = m_mesh.AddFace(o2, o1, u);
+  Face25D* n1 = m_hierarchy.AddFace(o1, o2, w);
+  Face25D* n2 = m_hierarchy.AddFace(o2, o1, u);
   Edge25D* a1 = f1.m_e[(c + 1) % 3];
   Edge25D* b1 = f1.m_e[(c + 2) % 3];
   Edge25D* a2 = f2.m_e[(g + 1) % 3];
@@ -258,10 +255,10 @@ void TinBuilder::FlipEdge(Face25D& f1, Face25D& f2, Edge25D& e, std::int32_t c, 
     e.m_rightFace = n1;
   }
 
-  f1.m_node.AddChild(*n1);
-  f1.m_node.AddChild(*n2);
-  f2.m_node.AddChild(*n1);
-  f2.m_node.AddChild(*n2);
+  m_hierarchy.AddChild(f1, *n1, o2);
+  m_hierarchy.AddChild(f1, *n2, o2);
+  m_hierarchy.AddChild(f2, *n1, o1);
+  m_hierarchy.AddChild(f2, *n2, o1);
 }
 
 }  // namespace varnelo

@@ -10,7 +10,8 @@ namespace varnelo {
 // The incremental Delaunay triangulation of a TIN build: an enclosing triangle around the
 // mesh's extents, then one vertex at a time located through the face history, split into
 // the face (or the two faces along an edge) that holds it, and the Delaunay property
-// restored by edge flips. The mesh keeps every face made (the history) until the cleanup.
+// restored by edge flips. Every face made stays in the history until the cleanup; the
+// mesh's face list stays empty until then.
 class TinBuilder {
  public:
   // Adds the three enclosing vertices (positions 0, 1, 2, z = 0) and the enclosing face,
@@ -24,11 +25,11 @@ class TinBuilder {
   // boundary of its face but on no side); it is then not inserted.
   bool Insert(Vertex25D* p);
 
-  Face25D& Root() const { return m_locator.Root(); }
-  const PointLocator& Locator() const { return m_locator; }
+  Face25D& Root() const { return m_hierarchy.Root(); }
+  LocationHierarchy& Hierarchy() { return m_hierarchy; }
+  const LocationHierarchy& Hierarchy() const { return m_hierarchy; }
 
  private:
-  static Face25D& AddEnclosingTriangle(Mesh25D& mesh);
   void SplitFace(Face25D& t, Vertex25D* p);
   bool SplitEdge(Face25D& t, Vertex25D* p);
   void SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p);
@@ -39,7 +40,7 @@ class TinBuilder {
                 Vertex25D* o2, Vertex25D* w, Vertex25D* o1);
 
   Mesh25D& m_mesh;
-  PointLocator m_locator;
+  LocationHierarchy m_hierarchy;
   std::vector<Edge25D*> m_pending;  // edges still to legalize, the next one on top
 };
 

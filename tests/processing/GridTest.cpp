@@ -28,7 +28,7 @@ struct GridFixture : ::testing::Test {
     for (Vertex25D* v : loaded) builder->Insert(v);
   }
   void Run(Vector3& ll, Vector3& ur, double resolution, bool substitute = true, bool invert = false) {
-    CreateGrid(mesh, builder->Locator(), invert, substitute, grid, rows, columns, ll, ur, progress,
+    CreateGrid(mesh, builder->Hierarchy(), invert, substitute, grid, rows, columns, ll, ur, progress,
                resolution, 0.01);
   }
 };
@@ -170,8 +170,7 @@ TEST_F(GridFixture, ProgressSteps) {
 
 TEST(Grid, MeshWithoutFacesMakesNothing) {
   Mesh25D mesh;
-  Face25D root;
-  PointLocator locator(mesh.m_faces, root);
+  LocationHierarchy locator(mesh);
   PointList grid;
   std::int32_t rows = 7, columns = 8;
   Vector3 ll{0, 0, 0}, ur{0, 0, 0};

@@ -23,7 +23,7 @@ struct Hierarchy : ::testing::Test {
   };
   static Found Locate(const TinBuilder& builder, double x, double y) {
     Found f;
-    f.ok = builder.Locator().Locate(x, y, f.face, f.inside);
+    f.ok = builder.Hierarchy().Locate(x, y, f.face, f.inside);
     return f;
   }
 };
@@ -51,22 +51,32 @@ TEST_F(Hierarchy, SplitFaceGivesThreeChildrenAndTheVertexIsInTheFirst) {
   TinBuilder builder(mesh);
   Vertex25D* p = mesh.NewVertex(5, 4, 1);
   ASSERT_TRUE(builder.Insert(p));
-  const LocationNode& root = builder.Root().m_node;
-  ASSERT_EQ(root.m_childCount, 3);
-  EXPECT_EQ(root.m_children[0], 1);
-  EXPECT_EQ(root.m_children[1], 2);
-  EXPECT_EQ(root.m_children[2], 3);
+  const LocationHierarchy& history = builder.Hierarchy();
+  const LocationNode& root = history.NodeAt(0);
+  ASSERT_EQ(root.ChildCount(), 3u);
+  EXPECT_EQ(root.m_firstChild, 1);
+  EXPECT_EQ(history.FaceCount(), 4u);
+  // Each child is two root corners and the split vertex, in the child's own corner order.
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const Face25D& child = history.FaceAt(1 + i);
+    EXPECT_EQ(child.m_index, 1 + i);
+    for (std::uint32_t k = 0; k < 3; ++k) {
+      const std::uint32_t code = root.CornerCode(static_cast<std::uint32_t>(i), k);
+      const Vertex25D* expected = code == LocationNode::kFromSplit ? p : builder.Root().m_v[code];
+      EXPECT_EQ(child.m_v[k], expected);
+    }
+  }
 
   const Found at = Locate(builder, 5, 4);
   ASSERT_TRUE(at.ok);
-  EXPECT_EQ(at.face, mesh.m_faces[1]);
+  EXPECT_EQ(at.face, &history.FaceAt(1));
   EXPECT_FALSE(at.inside);
 
   // On the side P-B shared by the first child (A, B, P) and the second (B, C, P).
   const Vertex25D& b = *builder.Root().m_v[1];
   const Found shared = Locate(builder, (p->x + b.x) / 2, (p->y + b.y) / 2);
   ASSERT_TRUE(shared.ok);
-  EXPECT_EQ(shared.face, mesh.m_faces[1]);
+  EXPECT_EQ(shared.face, &history.FaceAt(1));
 
   EXPECT_FALSE(Locate(builder, -50, 4).ok);
   EXPECT_FALSE(Locate(builder, 5, 1e6).ok);
@@ -83,12 +93,13 @@ TEST_F(Hierarchy, BacktracksToTheNextSibling) {
   // Hand-made history: the root's first child covers the whole root but its only child is
   // a sliver that misses the query point; the second child is the root's shape again.
   Vertex25D* m = mesh.AddVertex(5, 4, 0);
-  Face25D* first = mesh.AddFace(a, b, c);
-  Face25D* second = mesh.AddFace(a, b, c);
-  Face25D* sliver = mesh.AddFace(a, b, m);
-  root.m_node.AddChild(*first);
-  root.m_node.AddChild(*second);
-  first->m_node.AddChild(*sliver);
+  LocationHierarchy& history = builder.Hierarchy();
+  Face25D* first = history.AddFace(a, b, c);
+  Face25D* second = history.AddFace(a, b, c);
+  Face25D* sliver = history.AddFace(a, b, m);
+  history.AddChild(root, *first, nullptr);
+  history.AddChild(root, *second, nullptr);
+  history.AddChild(*first, *sliver, m);
 
   const Found found = Locate(builder, 0, 0);  // inside the root, outside the sliver (A, B, m)
   ASSERT_TRUE(found.ok);

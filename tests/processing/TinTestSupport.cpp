@@ -28,7 +28,7 @@ void BuildInOrder(Mesh25D& mesh, const std::vector<int>& order) {
   TinBuilder builder(mesh);
   for (int i : order) builder.Insert(loaded[static_cast<std::size_t>(i)]);
   NullProgressReporter progress;
-  CleanupTin(mesh, builder.Root(), progress);
+  CleanupTin(mesh, builder.Hierarchy(), progress);
 }
 
 std::vector<Corners> FaceCorners(const Mesh25D& mesh) {
