@@ -1,0 +1,24 @@
+#include "workspace/CreateAction.h"
+
+#include "processing/Tin.h"
+#include "processing/Weld.h"
+#include "workspace/DialogTexts.h"
+
+namespace varnelo {
+
+void RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
+               std::optional<std::uint32_t> seed) {
+  ClearPoints(ws.m_gridPoints);
+  ws.m_mesh.Clear();
+
+  progress.SetStatusText(kWeldingPointsStatus);
+  WeldPoints(ws.m_mesh, ws.m_weldTolerance, ws.m_points, ws.m_weldPoints);
+  progress.SetStatusText(kWeldingPolylinePointsStatus);
+  WeldPolylinePoints(ws.m_mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints);
+
+  CreateTin(ws.m_mesh, ws.m_createGrid, ws.m_substituteZeroZ, ws.m_invertZ, ws.m_gridPoints, rows, columns,
+            ws.m_gridLowerLeft, ws.m_gridUpperRight, progress, ws.m_gridResolution, ws.m_zeroZSubstitute,
+            seed);
+}
+
+}  // namespace varnelo
