@@ -9,11 +9,6 @@
 namespace varnelo {
 namespace {
 
-// The match test: an open square around the vertex, X first; a NaN makes it fail.
-bool Matches(double px, double py, const Vertex25D& v, double tolerance) {
-  return std::fabs(px - v.x) < tolerance && std::fabs(py - v.y) < tolerance;
-}
-
 void WidenExtents(Mesh25D& mesh, double x, double y, double z) {
   if (mesh.m_minX > x) mesh.m_minX = x;
   if (mesh.m_minY > y) mesh.m_minY = y;
@@ -45,31 +40,32 @@ class WeldIndex {
     std::size_t capacity = 16;
     while (capacity < 2 * expectedVertices) capacity *= 2;
     m_cells.assign(capacity, Cell{});
-    m_next.reserve(expectedVertices);
+    m_vertices.reserve(expectedVertices);
   }
 
+  // Takes the next vertex of the mesh (its index is the number of vertices taken so far).
   // Vertices with a non-finite coordinate can never match (the difference is NaN or
   // infinite), so they stay out of the cells.
-  void Insert(std::int32_t index, double x, double y) {
-    if (m_next.size() <= static_cast<std::size_t>(index))
-      m_next.resize(static_cast<std::size_t>(index) + 1, kNoIndex);
+  void Append(double x, double y) {
+    const auto index = static_cast<std::int32_t>(m_vertices.size());
+    m_vertices.push_back(Entry{x, y, kNoIndex});
     if (m_scanOnly || !std::isfinite(x) || !std::isfinite(y)) return;
     Cell& cell = FindOrAddCell(CellOf(x), CellOf(y));
     if (cell.head == kNoIndex) {
       cell.head = index;
     } else {
-      m_next[static_cast<std::size_t>(cell.tail)] = index;
+      m_vertices[static_cast<std::size_t>(cell.tail)].next = index;
     }
     cell.tail = index;
   }
 
   // Lowest index of a vertex that the point matches, or kNoIndex.
-  std::int32_t FindFirstMatch(const Mesh25D& mesh, double x, double y) const {
+  std::int32_t FindFirstMatch(double x, double y) const {
     if (!std::isfinite(x) || !std::isfinite(y)) return kNoIndex;
-    if (m_scanOnly) return ScanAll(mesh, x, y);
+    if (m_scanOnly) return ScanAll(x, y);
     const std::int64_t x0 = CellOf(x - m_reach), x1 = CellOf(x + m_reach);
     const std::int64_t y0 = CellOf(y - m_reach), y1 = CellOf(y + m_reach);
-    if (x1 - x0 > kMaxSpan || y1 - y0 > kMaxSpan) return ScanAll(mesh, x, y);
+    if (x1 - x0 > kMaxSpan || y1 - y0 > kMaxSpan) return ScanAll(x, y);
 
     std::int32_t best = kNoIndex;
     for (std::int64_t cx = x0; cx <= x1; ++cx) {
@@ -78,9 +74,9 @@ class WeldIndex {
         if (cell == nullptr) continue;
         // Each cell lists its vertices in increasing index order: the first match in a
         // cell is that cell's best, and nothing past the current best can win.
-        for (std::int32_t i = cell->head; i != kNoIndex; i = m_next[static_cast<std::size_t>(i)]) {
+        for (std::int32_t i = cell->head; i != kNoIndex; i = m_vertices[static_cast<std::size_t>(i)].next) {
           if (best != kNoIndex && i >= best) break;
-          if (Matches(x, y, *mesh.m_vertices[static_cast<std::size_t>(i)], m_tolerance)) {
+          if (Matches(x, y, m_vertices[static_cast<std::size_t>(i)])) {
             best = i;
             break;
           }
@@ -91,6 +87,13 @@ class WeldIndex {
   }
 
  private:
+  // A copy of a vertex's position beside its link, so that a lookup touches one array.
+  struct Entry {
+    double x;
+    double y;
+    std::int32_t next;  // the next vertex of the same cell
+  };
+
   struct Cell {
     std::int64_t cx = 0;
     std::int64_t cy = 0;
@@ -103,6 +106,11 @@ class WeldIndex {
   // p +- reach covers three cells, now and then four; anything wider means degenerate input.
   static constexpr std::int64_t kMaxSpan = 3;
 
+  // The match test: an open square around the vertex, X first; a NaN makes it fail.
+  bool Matches(double px, double py, const Entry& v) const {
+    return std::fabs(px - v.x) < m_tolerance && std::fabs(py - v.y) < m_tolerance;
+  }
+
   std::int64_t CellOf(double v) const {
     const double q = std::floor(v / m_cellSize);
     if (!(q > -kCellLimit)) return -static_cast<std::int64_t>(kCellLimit);
@@ -110,26 +118,29 @@ class WeldIndex {
     return static_cast<std::int64_t>(q);
   }
 
-  std::int32_t ScanAll(const Mesh25D& mesh, double x, double y) const {
-    for (const Vertex25D* v : mesh.m_vertices) {
-      if (Matches(x, y, *v, m_tolerance)) return v->m_index;
+  std::int32_t ScanAll(double x, double y) const {
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+      if (Matches(x, y, m_vertices[i])) return static_cast<std::int32_t>(i);
     }
     return kNoIndex;
   }
 
-  static std::size_t Hash(std::int64_t cx, std::int64_t cy) {
-    std::uint64_t h = static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(cy);
+  // Runs of four cells along Y share a hashed base and sit in consecutive slots, so the
+  // three cells of a lookup column mostly share a cache line.
+  static std::size_t Slot(std::int64_t cx, std::int64_t cy) {
+    std::uint64_t h =
+        static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(cy >> 2);
     h ^= h >> 30;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 27;
     h *= 0x94D049BB133111EBull;
     h ^= h >> 31;
-    return static_cast<std::size_t>(h);
+    return static_cast<std::size_t>((h << 2) | static_cast<std::uint64_t>(cy & 3));
   }
 
   const Cell* FindCell(std::int64_t cx, std::int64_t cy) const {
     const std::size_t mask = m_cells.size() - 1;
-    for (std::size_t slot = Hash(cx, cy) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = Slot(cx, cy) & mask;; slot = (slot + 1) & mask) {
       const Cell& cell = m_cells[slot];
       if (cell.head == kNoIndex) return nullptr;
       if (cell.cx == cx && cell.cy == cy) return &cell;
@@ -139,7 +150,7 @@ class WeldIndex {
   Cell& FindOrAddCell(std::int64_t cx, std::int64_t cy) {
     if (2 * (m_used + 1) > m_cells.size()) Grow();
     const std::size_t mask = m_cells.size() - 1;
-    for (std::size_t slot = Hash(cx, cy) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = Slot(cx, cy) & mask;; slot = (slot + 1) & mask) {
       Cell& cell = m_cells[slot];
       if (cell.head == kNoIndex) {
         cell.cx = cx;
@@ -157,7 +168,7 @@ class WeldIndex {
     const std::size_t mask = m_cells.size() - 1;
     for (const Cell& cell : old) {
       if (cell.head == kNoIndex) continue;
-      std::size_t slot = Hash(cell.cx, cell.cy) & mask;
+      std::size_t slot = Slot(cell.cx, cell.cy) & mask;
       while (m_cells[slot].head != kNoIndex) slot = (slot + 1) & mask;
       m_cells[slot] = cell;
     }
@@ -169,7 +180,7 @@ class WeldIndex {
   bool m_scanOnly;            // an infinite tolerance has no cells: every finite point is in reach
   std::vector<Cell> m_cells;  // open addressing, power-of-two size, at most half full
   std::size_t m_used = 0;
-  std::vector<std::int32_t> m_next;  // per vertex: the next vertex of its cell
+  std::vector<Entry> m_vertices;  // indexed like the mesh's vertex list
 };
 
 // Offers points to one mesh. Welding is off when asked, and also when the tolerance cannot
@@ -179,14 +190,14 @@ class Welder {
   Welder(Mesh25D& mesh, double tolerance, bool weld, std::size_t pointsToOffer) : m_mesh(mesh) {
     if (!weld || !(tolerance > 0.0)) return;
     m_lookup.emplace(tolerance, mesh.m_vertices.size() + pointsToOffer);
-    for (const Vertex25D* v : mesh.m_vertices) m_lookup->Insert(v->m_index, v->x, v->y);
+    for (const Vertex25D* v : mesh.m_vertices) m_lookup->Append(v->x, v->y);
   }
 
   void Offer(double x, double y, double z) {
-    if (m_lookup && m_lookup->FindFirstMatch(m_mesh, x, y) != kNoIndex) return;
-    const Vertex25D* v = m_mesh.AddVertex(x, y, z);
+    if (m_lookup && m_lookup->FindFirstMatch(x, y) != kNoIndex) return;
+    m_mesh.AddVertex(x, y, z);
     WidenExtents(m_mesh, x, y, z);
-    if (m_lookup) m_lookup->Insert(v->m_index, x, y);
+    if (m_lookup) m_lookup->Append(x, y);
   }
 
  private:
