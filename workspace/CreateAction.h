@@ -19,8 +19,9 @@ inline bool IsInputLoaded(const Workspace& ws) {
 // grid when m_createGrid is set) from the workspace's parameters. rows and columns are the
 // dialog's grid counts: written only by a grid step. The grid step may replace the
 // workspace's corners by the mesh extents. Without a seed the insertion order is seeded
-// from the current time.
-void RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
-               std::optional<std::uint32_t> seed = std::nullopt);
+// from the current time. Returns the number of vertices that welding made, before the
+// triangulation dropped any.
+std::int32_t RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
+                       std::optional<std::uint32_t> seed = std::nullopt);
 
 }  // namespace varnelo
