@@ -2,34 +2,20 @@
 
 #include <string>
 
-#include "app/NumberText.h"
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
-#include "geometry/Predicates.h"
+#include "workspace/CreateAction.h"
+#include "workspace/CreateParameters.h"
+#include "workspace/DialogTexts.h"
 #include "workspace/SaveActions.h"
 
 namespace varnelo {
 
-namespace {
-
-constexpr const char* kAllPoints = "All Points";
-
-std::string CountsResetText(std::int32_t inputPoints) {
-  return "Total Points:\n  Original: " + std::to_string(inputPoints) +
-         "\n  Welded: -\n-------------------\nTIN:\n  Vertexes: -\n  Triangles: "
-         "-\n-------------------\nGrid:\n"
-         "  Rows: -\n  Columns: -\n  Total Points: -";
-}
-
-constexpr const char* kExtentsResetText =
-    "Extents:\n  Lower Left\n    X: -\n    Y: -\n  Upper Right\n    X: -\n    Y: -\n";
-
-}  // namespace
-
 CCreateDlg::CCreateDlg(Workspace& workspace) : TemplateDialog(CreateTemplate()), m_workspace(workspace) {
   OnClicked(kIdCreateClose, [this] { OnBnClickedClose(); });
-  OnClicked(kIdCreateGrid, [this] { OnBnClickedCreateGrid(); });
+  OnClicked(kIdCreate, [this] { OnBnClickedCreate(); });
   OnClicked(kIdCreateSave, [this] { OnBnClickedSave(); });
+  OnClicked(kIdCreateGrid, [this] { OnBnClickedCreateGrid(); });
 }
 
 CCreateDlg::~CCreateDlg() = default;
@@ -51,6 +37,42 @@ void CCreateDlg::OnBnClickedClose() {
   EndDialog(kResultOk);
 }
 
+void CCreateDlg::OnBnClickedCreate() {
+  std::unique_ptr<CProgressDlg> progress = NewProgressDlg();
+  if (!progress->Create(this)) return;
+  setEnabled(false);
+  progress->show();
+  progress->setEnabled(true);
+  // Every way out closes the progress window and hands the keyboard back to this dialog.
+  const auto closeProgress = [this, &progress] {
+    progress->DestroyWindow();
+    setEnabled(true);
+    activateWindow();
+    if (QWidget* focus = focusWidget()) {
+      focus->setFocus();
+    } else {
+      setFocus();
+    }
+    progress.reset();
+  };
+
+  if (!ReadParameters()) {
+    closeProgress();
+    UpdateControls();  // a rejected text gives way to the stored value
+    return;
+  }
+  UpdateControls();
+  if (!IsInputLoaded(m_workspace)) {
+    AppMessageBox(kInputNotLoadedMessage);
+    closeProgress();
+    return;
+  }
+  RunCreate(m_workspace, m_gridRows, m_gridColumns, *progress, m_seed);
+  SetItemText(kIdCountsText, CreateCountsText(m_inputPointCount, m_workspace, m_gridRows, m_gridColumns));
+  SetItemText(kIdExtentsText, CreateExtentsText(m_workspace.m_mesh));
+  closeProgress();
+}
+
 void CCreateDlg::OnBnClickedSave() {
   // Writes what the last Create run left in the workspace; reads no control.
   const std::optional<std::string> path = Prompts().AskSavePath(kDxfFilter, kDxfExtension);
@@ -67,76 +89,48 @@ void CCreateDlg::EnableGridControls(bool enable) {
 }
 
 void CCreateDlg::UpdateControls() {
-  const Workspace& ws = m_workspace;
-  SetChecked(kIdWeldPoints, ws.m_weldPoints);
-  SetItemText(kIdWeldTolerance, FormatGeneral(ws.m_weldTolerance));
-  SetItemText(kIdGridResolution, FormatGeneral(ws.m_gridResolution));
-  SetChecked(kIdInvertZ, ws.m_invertZ);
-  SetChecked(kIdSubstituteZeroZ, ws.m_substituteZeroZ);
-  SetItemText(kIdZeroZSubstitute, FormatGeneral(ws.m_zeroZSubstitute));
+  const CreateFields fields = ShowCreateParameters(m_workspace);
+  SetChecked(kIdWeldPoints, fields.weldPoints);
+  SetItemText(kIdWeldTolerance, fields.weldTolerance);
+  SetItemText(kIdGridResolution, fields.gridResolution);
+  SetChecked(kIdInvertZ, fields.invertZ);
+  SetChecked(kIdSubstituteZeroZ, fields.substituteZeroZ);
+  SetItemText(kIdZeroZSubstitute, fields.zeroZSubstitute);
+  SetItemText(kIdLowerLeftX, fields.lowerLeftX);
+  SetItemText(kIdLowerLeftY, fields.lowerLeftY);
+  SetItemText(kIdUpperRightX, fields.upperRightX);
+  SetItemText(kIdUpperRightY, fields.upperRightY);
+  SetChecked(kIdCreateGrid, fields.createGrid);
+  EnableGridControls(fields.createGrid);
 
-  // Corners that nearly coincide stand for the extents of the whole TIN.
-  if (IsNearlyEqual(ws.m_gridLowerLeft.x, ws.m_gridUpperRight.x, kNearAbs, kNearRel) &&
-      IsNearlyEqual(ws.m_gridLowerLeft.y, ws.m_gridUpperRight.y, kNearAbs, kNearRel)) {
-    for (const int id : {kIdLowerLeftX, kIdLowerLeftY, kIdUpperRightX, kIdUpperRightY})
-      SetItemText(id, kAllPoints);
-  } else {
-    SetItemText(kIdLowerLeftX, FormatFixed2(ws.m_gridLowerLeft.x));
-    SetItemText(kIdLowerLeftY, FormatFixed2(ws.m_gridLowerLeft.y));
-    SetItemText(kIdUpperRightX, FormatFixed2(ws.m_gridUpperRight.x));
-    SetItemText(kIdUpperRightY, FormatFixed2(ws.m_gridUpperRight.y));
-  }
-
-  SetChecked(kIdCreateGrid, ws.m_createGrid);
-  EnableGridControls(ws.m_createGrid);
-
-  m_inputPointCount = static_cast<std::int32_t>(PointCount(ws.m_points) + PointsInPolylines(ws.m_polylines));
-  SetItemText(kIdCountsText, CountsResetText(m_inputPointCount));
-  SetItemText(kIdExtentsText, kExtentsResetText);
+  m_inputPointCount = InputPointCount(m_workspace);
+  SetItemText(kIdCountsText, CreateCountsText(m_inputPointCount));
+  SetItemText(kIdExtentsText, CreateExtentsText());
 }
 
 bool CCreateDlg::ReadParameters() {
-  Workspace& ws = m_workspace;
-  ws.m_weldPoints = IsChecked(kIdWeldPoints);
+  CreateFields fields;
+  fields.weldPoints = IsChecked(kIdWeldPoints);
+  fields.weldTolerance = ItemText(kIdWeldTolerance);
+  fields.createGrid = IsChecked(kIdCreateGrid);
+  fields.gridResolution = ItemText(kIdGridResolution);
+  fields.invertZ = IsChecked(kIdInvertZ);
+  fields.substituteZeroZ = IsChecked(kIdSubstituteZeroZ);
+  fields.zeroZSubstitute = ItemText(kIdZeroZSubstitute);
+  fields.lowerLeftX = ItemText(kIdLowerLeftX);
+  fields.lowerLeftY = ItemText(kIdLowerLeftY);
+  fields.upperRightX = ItemText(kIdUpperRightX);
+  fields.upperRightY = ItemText(kIdUpperRightY);
 
-  const double weldTolerance = ReadNumber(ItemText(kIdWeldTolerance));
-  if (!(weldTolerance > 0.0)) {
-    AppMessageBox("Weld tolerance has to be greater than zero!");
-    return false;
-  }
-  ws.m_weldTolerance = weldTolerance;
-
-  ws.m_createGrid = IsChecked(kIdCreateGrid);
-  const double resolution = ReadNumber(ItemText(kIdGridResolution));
-  if (!(resolution > 0.0)) {
-    AppMessageBox("Grid resolution has to be greater than zero!");
-    return false;
-  }
-  ws.m_gridResolution = resolution;
-
-  ws.m_invertZ = IsChecked(kIdInvertZ);
-  ws.m_substituteZeroZ = IsChecked(kIdSubstituteZeroZ);
-  ws.m_zeroZSubstitute = ReadNumber(ItemText(kIdZeroZSubstitute));
-
-  const int corners[] = {kIdLowerLeftX, kIdLowerLeftY, kIdUpperRightX, kIdUpperRightY};
-  for (const int id : corners) {
-    // One "All Points" keeps the stored corners, whatever the other edits hold.
-    if (ItemText(id) == kAllPoints) return true;
-  }
-  ws.m_gridLowerLeft.x = ReadNumber(ItemText(kIdLowerLeftX));
-  ws.m_gridLowerLeft.y = ReadNumber(ItemText(kIdLowerLeftY));
-  ws.m_gridUpperRight.x = ReadNumber(ItemText(kIdUpperRightX));
-  ws.m_gridUpperRight.y = ReadNumber(ItemText(kIdUpperRightY));
-  if (ws.m_gridLowerLeft.x >= ws.m_gridUpperRight.x || ws.m_gridLowerLeft.y >= ws.m_gridUpperRight.y) {
-    AppMessageBox("Grid corner points not correctly defined!");
-    ws.m_gridLowerLeft.x = 0.0;
-    ws.m_gridLowerLeft.y = 0.0;
-    ws.m_gridUpperRight.x = 0.0;
-    ws.m_gridUpperRight.y = 0.0;
-    for (const int id : corners) SetItemText(id, kAllPoints);
-    return false;
-  }
-  return true;
+  std::string message;
+  if (ReadCreateParameters(m_workspace, fields, message)) return true;
+  AppMessageBox(message);
+  // Rejected corners come back as "All Points"; the other edits keep what was typed.
+  SetItemText(kIdLowerLeftX, fields.lowerLeftX);
+  SetItemText(kIdLowerLeftY, fields.lowerLeftY);
+  SetItemText(kIdUpperRightX, fields.upperRightX);
+  SetItemText(kIdUpperRightY, fields.upperRightY);
+  return false;
 }
 
 }  // namespace varnelo

@@ -2,25 +2,17 @@
 
 #include <string>
 
-#include "app/NumberText.h"
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
+#include "workspace/DialogTexts.h"
+#include "workspace/GeneralizeAction.h"
 #include "workspace/SaveActions.h"
 
 namespace varnelo {
 
-namespace {
-
-std::string GeneralizeInfoText(std::size_t polylines, std::int32_t original, const std::string& generalized) {
-  return "Polylines: " + std::to_string(polylines) +
-         "\n--------------------\nPoints in Polylines:\n  Original: " + std::to_string(original) +
-         "\n  Generalized: " + generalized + "\n";
-}
-
-}  // namespace
-
 CGeneralizeDlg::CGeneralizeDlg(Workspace& workspace)
     : TemplateDialog(GeneralizeTemplate()), m_workspace(workspace) {
+  OnClicked(kIdGeneralize, [this] { OnBnClickedGeneralize(); });
   OnClicked(kIdGeneralizeClose, [this] { OnBnClickedClose(); });
   OnClicked(kIdGeneralizeSave, [this] { OnBnClickedSave(); });
 }
@@ -32,32 +24,37 @@ void CGeneralizeDlg::OnShowWindow(bool /*show*/) {
 }
 
 void CGeneralizeDlg::UpdateControls() {
-  SetChecked(kIdSkipOriginalLayer, m_workspace.m_skipOriginalLayer);
-  SetItemText(kIdGeneralizeTolerance, FormatGeneral(m_workspace.m_generalizeTolerance));
-  m_polylinePointCount = static_cast<std::int32_t>(PointsInPolylines(m_workspace.m_polylines));
-  SetItemText(kIdGeneralizeInfo,
-              GeneralizeInfoText(m_workspace.m_polylines.size(), m_polylinePointCount, "-"));
+  const GeneralizeFields fields = ShowGeneralizeParameters(m_workspace);
+  SetChecked(kIdSkipOriginalLayer, fields.skipOriginalLayer);
+  SetItemText(kIdGeneralizeTolerance, fields.tolerance);
+  m_polylinePointCount = PolylinePointCount(m_workspace);
+  SetItemText(kIdGeneralizeInfo, GeneralizeInfoText(static_cast<std::int32_t>(m_workspace.m_polylines.size()),
+                                                    m_polylinePointCount));
 }
 
 bool CGeneralizeDlg::ReadParameters() {
-  m_workspace.m_skipOriginalLayer = IsChecked(kIdSkipOriginalLayer);
-  const double tolerance = ReadNumber(ItemText(kIdGeneralizeTolerance));
-  if (!(tolerance > 0.0)) {
-    AppMessageBox("Generalize tolerance has to be greater than zero!");
-    return false;
+  const GeneralizeFields fields{IsChecked(kIdSkipOriginalLayer), ItemText(kIdGeneralizeTolerance)};
+  std::string message;
+  if (ReadGeneralizeParameters(m_workspace, fields, message)) return true;
+  AppMessageBox(message);
+  return false;
+}
+
+void CGeneralizeDlg::OnBnClickedGeneralize() {
+  if (!ReadParameters()) {
+    UpdateControls();  // the edit shows the stored tolerance again
+    return;
   }
-  m_workspace.m_generalizeTolerance = tolerance;
-  return true;
+  UpdateControls();
+  const GeneralizeCounts counts = RunGeneralize(m_workspace);
+  SetItemText(kIdGeneralizeInfo,
+              GeneralizeInfoText(counts.polylines, m_polylinePointCount, counts.generalized));
 }
 
 void CGeneralizeDlg::OnBnClickedClose() {
   ReadParameters();
   EndDialog(kResultOk);
 }
-
-}  // namespace varnelo
-
-namespace varnelo {
 
 void CGeneralizeDlg::OnBnClickedSave() {
   // Writes the loaded points and the polylines as they are now; reads no control.

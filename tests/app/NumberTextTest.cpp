@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/NumberText.h"
+#include "workspace/DialogNumbers.h"
 
 namespace varnelo {
 namespace {
