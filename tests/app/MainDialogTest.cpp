@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/Resources.h"
+#include "app/VRNApp.h"
 #include "app/VRNDlg.h"
 #include "tests/app/GuiTest.h"
 
@@ -106,6 +107,19 @@ TEST_F(GuiTest, ProcessingButtonsOpenTheirDialogsModallyOnTheWorkspace) {
   dialog.DoModal();
   // The first edit of each dialog in template order: grid resolution, generalization tolerance.
   EXPECT_EQ(seen, (std::vector<std::string>{"Create TIN&Grid", "3.5", "Generalize Polylines", "0.75"}));
+}
+
+TEST_F(GuiTest, StartUpRunsTheMainDialogAndTheProgramEndsWithIt) {
+  std::string title;
+  WhenModalShows([&title](QWidget* modal) {
+    title = modal->windowTitle().toStdString();
+    EXPECT_FALSE(QApplication::windowIcon().isNull()) << "the program icon";
+    auto* exit = qobject_cast<QPushButton*>(static_cast<TemplateDialog*>(modal)->Item(kIdExit));
+    ASSERT_NE(exit, nullptr);
+    exit->click();
+  });
+  EXPECT_FALSE(TheApp().InitInstance()) << "no message loop after the main dialog";
+  EXPECT_EQ(title, "Varnelo");
 }
 
 }  // namespace
