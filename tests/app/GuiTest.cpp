@@ -102,7 +102,9 @@ TempDir::TempDir() {
   for (char& c : name) {
     if (c == '/') c = '_';
   }
-  m_path = ::testing::TempDir() + "varnelo_" + name + "_" + std::to_string(counter++);
+  // Test processes may run side by side (ctest -j): the process id keeps them apart.
+  m_path = ::testing::TempDir() + "varnelo_" + std::to_string(QCoreApplication::applicationPid()) + "_" +
+           name + "_" + std::to_string(counter++);
   std::filesystem::remove_all(m_path);
   std::filesystem::create_directories(m_path);
 }
