@@ -4,7 +4,21 @@
 
 #include "app/VRNApp.h"
 
+namespace {
+
+QtMessageHandler g_defaultHandler = nullptr;
+
+// The offscreen platform warns on every fixed-size window; the tests' output stays readable
+// without it.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QStringLiteral("does not support propagateSizeHints"))) return;
+  g_defaultHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  g_defaultHandler = qInstallMessageHandler(QuietHandler);
   // No display in CI: the toolkit draws into memory.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
