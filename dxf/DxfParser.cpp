@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace varnelo {
 
@@ -36,12 +41,17 @@ constexpr std::string_view kFrameControlFlag = "16";
 constexpr std::size_t kMainScanKeep =
     std::max({kLayerCode.size(), kBlockBegin.size(), k2dPolylineMarker.size(), kLightweightMarker.size()}) +
     1;
+static_assert(kLayerCode.front() == '8' && kBlockBegin.front() == 'A' && k2dPolylineMarker.front() == 'A' &&
+                  kLightweightMarker.front() == 'A',
+              "the main scan passes over every token that begins otherwise");
 constexpr std::size_t kKeepWhole = std::numeric_limits<std::size_t>::max();
 
 // Significant digits kept of a number read across buffers; more never change the rounding
 // of a double once a sticky digit stands for the dropped ones.
 constexpr std::size_t kMaxSignificantDigits = 800;
 constexpr long long kExponentClamp = 1000000000;
+
+constexpr std::size_t kMaxReservedVertices = 1 << 16;
 
 inline bool IsSpace(char c) {
   // blank, tab, line feed, vertical tab, form feed, carriage return
@@ -50,6 +60,79 @@ inline bool IsSpace(char c) {
 
 inline bool IsDigit(char c) {
   return static_cast<unsigned char>(c - '0') <= 9;
+}
+
+// The first token start in [p, end) whose first byte is a or b, or nullptr. A token starts
+// at a byte that is not white space and follows white space; prevSpace says whether the
+// byte before p counts as white space, and is left telling that of the last byte seen.
+// Most tokens of a drawing are passed over unread: this finds the few worth reading at
+// memory speed, sixteen bytes at a time.
+const char* FindTokenStart(const char* p, const char* end, char a, char b, bool& prevSpace) {
+#if defined(__SSE2__)
+  unsigned carry = prevSpace ? 1u : 0u;
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i controlSpan = _mm_set1_epi8('\r' - '\t');
+  const __m128i first = _mm_set1_epi8(a);
+  const __m128i second = _mm_set1_epi8(b);
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // '\t'..'\r' as an unsigned range test: min(x - '\t', 4) == x - '\t'
+    const __m128i shifted = _mm_sub_epi8(bytes, tab);
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(shifted, controlSpan), shifted);
+    const __m128i space = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, blank));
+    const unsigned spaceMask = static_cast<unsigned>(_mm_movemask_epi8(space));
+    const unsigned startMask = ~spaceMask & ((spaceMask << 1) | carry) & 0xFFFFu;
+    const __m128i wanted = _mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second));
+    const unsigned hits = startMask & static_cast<unsigned>(_mm_movemask_epi8(wanted));
+    if (hits != 0) {
+      prevSpace = true;
+      return p + __builtin_ctz(hits);
+    }
+    carry = spaceMask >> 15;
+    p += 16;
+  }
+  prevSpace = carry != 0;
+#endif
+  for (; p != end; ++p) {
+    const bool space = IsSpace(*p);
+    if (!space && prevSpace && (*p == a || *p == b)) return p;
+    prevSpace = space;
+  }
+  return nullptr;
+}
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case of a coordinate, "-123456.789": at most 15 digits and no exponent. The
+// digits then make an exact integer and one division by an exact power of ten rounds
+// correctly, giving what from_chars gives. Returns the end of the number, or nullptr to
+// leave the number to the general road.
+const char* ReadPlainDecimal(const char* p, const char* end, double& value) {
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fractionDigits = 0;
+  while (p != end && IsDigit(*p)) {
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    ++digits;
+  }
+  if (p != end && *p == '.') {
+    ++p;
+    while (p != end && IsDigit(*p)) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+      ++digits;
+      ++fractionDigits;
+    }
+  }
+  if (p == end || digits == 0 || digits > 15 || *p == 'e' || *p == 'E') return nullptr;
+  const double magnitude = static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits];
+  value = negative ? -magnitude : magnitude;
+  return p;
 }
 
 // Ten-based magnitude of a valid decimal text: the value lies in [0.1, 1) * 10^result.
@@ -163,6 +246,8 @@ void DxfParser::Rewind() {
   m_resumePos = m_resumeEnd = nullptr;
 }
 
+// Plain reads into the one buffer: on the machines measured, mapping the file in windows
+// cost more in page-table work than the copy it saves.
 bool DxfParser::Refill() {
   if (m_resumePos != nullptr) {
     m_pos = std::exchange(m_resumePos, nullptr);
@@ -238,11 +323,28 @@ void DxfParser::ReadStraddlingToken(const char* start, std::size_t keep) {
   m_token = m_spill;
 }
 
+bool DxfParser::SkipToTokenStart(char a, char b) {
+  if (m_eof) return false;
+  bool prevSpace = true;  // the byte at m_pos begins a token unless it is white space
+  for (;;) {
+    if (const char* start = FindTokenStart(m_pos, m_end, a, b, prevSpace)) {
+      m_pos = start;
+      return true;
+    }
+    m_pos = m_end;
+    if (!Refill()) {
+      m_eof = true;
+      return false;
+    }
+  }
+}
+
 bool DxfParser::FindToken(std::string_view t) {
-  if (!IsOpen()) return false;
-  while (!m_eof) {
+  if (!IsOpen() || t.empty()) return false;
+  // Only a token with t's first byte can equal t; the others are passed over unread.
+  while (SkipToTokenStart(t.front(), t.front())) {
     ReadToken(t.size() + 1);
-    if (!m_token.empty() && m_token == t) return true;
+    if (m_token == t) return true;
   }
   return false;
 }
@@ -257,6 +359,10 @@ DxfParser::NumberRead DxfParser::ReadNumber(double& value) {
   if (m_eof) return NumberRead::kEndOfFile;
   SkipWhiteSpace();
   if (m_pos == m_end) return NumberRead::kEndOfFile;
+  if (const char* plainEnd = ReadPlainDecimal(m_pos, m_end, value)) {
+    m_pos = plainEnd;
+    return NumberRead::kOk;
+  }
   const char* stop = ScanDecimal(m_pos, m_end);
   if (stop == m_end) return ReadNumberAcrossBuffers(value);
   if (stop == m_pos) return NumberRead::kNotANumber;
@@ -387,7 +493,9 @@ DxfParser::NumberRead DxfParser::ReadNumberAcrossBuffers(double& value) {
     digits += '1';
     --scale;
   }
-  const long long total = scale + (exponentNegative ? -exponent : exponent);
+  // Far beyond the range of a double either way; the clamp keeps the text short.
+  const long long total =
+      std::clamp(scale + (exponentNegative ? -exponent : exponent), -kExponentClamp, kExponentClamp);
   if (negative) digits.insert(digits.begin(), '-');
   digits += 'e';
   char buffer[24];
@@ -450,6 +558,8 @@ bool DxfParser::ReadPolylines(PolylineList& polylines) {
   Rewind();
   std::string layer;
   while (!m_eof) {
+    // Every token the main scan reacts to begins with '8' or 'A'.
+    if (!SkipToTokenStart('8', 'A')) break;
     ReadToken(kMainScanKeep);
     // Any token "8" of the main scan names the layer, even a value such as colour 8.
     if (m_token == kLayerCode) {
@@ -570,6 +680,8 @@ DxfParser::PolylineRead DxfParser::ReadLightweightPolyline(PolylineList& polylin
   }
 
   auto polyline = std::make_unique<Polyline25D>();
+  // The count comes from the file: trust it for the first allocation only up to a point.
+  polyline->m_vertices.reserve(std::min<std::size_t>(count, kMaxReservedVertices));
   for (std::size_t i = 0; i < count; ++i) {
     Vector3 vertex{0.0, 0.0, elevation};
     if ((i > 0 && !FindToken(kXCode)) || ReadNumber(vertex.x) != NumberRead::kOk || !ExpectToken(kYCode) ||

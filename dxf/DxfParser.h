@@ -60,6 +60,7 @@ class DxfParser {
   void Rewind();
   bool Refill();
   void SkipWhiteSpace();
+  bool SkipToTokenStart(char a, char b);
   void ReadToken(std::size_t keep);
   void ReadStraddlingToken(const char* start, std::size_t keep);
   NumberRead ReadNumber(double& value);
