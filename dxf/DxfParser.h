@@ -60,7 +60,9 @@ class DxfParser {
   void Rewind();
   bool Refill();
   void SkipWhiteSpace();
-  bool SkipToTokenStart(char a, char b);
+  // Moves to the next token start that the test accepts; false at the end of the file.
+  template <typename Test>
+  bool SkipToTokenStart(const Test& test);
   void ReadToken(std::size_t keep);
   void ReadStraddlingToken(const char* start, std::size_t keep);
   NumberRead ReadNumber(double& value);
