@@ -2,19 +2,45 @@
 
 namespace varnelo {
 
-void Edge25D::UpdateSegment() { Set(m_start->x, m_start->y, m_end->x, m_end->y); }
+Segment25D Edge25D::Segment() const {
+  Segment25D s;
+  s.Set(m_start->x, m_start->y, m_end->x, m_end->y);
+  return s;
+}
 
-void Face25D::UpdateCorners() {
-  m_a = {m_v[0]->x, m_v[0]->y};
-  m_b = {m_v[1]->x, m_v[1]->y};
-  m_c = {m_v[2]->x, m_v[2]->y};
+Triangle25D Face25D::Triangle() const {
+  return Triangle25D{{m_v[0]->x, m_v[0]->y}, {m_v[1]->x, m_v[1]->y}, {m_v[2]->x, m_v[2]->y}};
 }
 
 std::int32_t Face25D::EdgeOppositeVertex(std::int32_t k) const {
-  if (m_v[0]->m_index != k && m_v[1]->m_index != k && m_v[2]->m_index != k) return kNoIndex;
+  for (const Vertex25D* v : m_v) {
+    if (v->m_index == k) return EdgeOppositeVertex(v);
+  }
+  return kNoIndex;
+}
+
+std::int32_t Face25D::EdgeOppositeVertex(const Vertex25D* corner) const {
+  if (m_v[0] != corner && m_v[1] != corner && m_v[2] != corner) return kNoIndex;
   for (std::int32_t i = 0; i < 3; ++i) {
     const Edge25D* e = m_e[i];
-    if (e->m_start->m_index != k && e->m_end->m_index != k) return i;
+    if (e->m_start != corner && e->m_end != corner) return i;
+  }
+  return kNoIndex;
+}
+
+// Vertex identity is by index; while a vertex is in a mesh its index is unique to its
+// record, so comparing the records is the same test without reading the vertices.
+std::int32_t Face25D::FindEdgeSlot(const Edge25D* edge, bool& reversed) const {
+  reversed = false;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    if (m_e[i] != edge) continue;
+    const Vertex25D* here = m_v[i];
+    const Vertex25D* next = m_v[(i + 1) % 3];
+    if (edge->m_start == here && edge->m_end == next) return i;
+    if (edge->m_start == next && edge->m_end == here) {
+      reversed = true;
+      return i;
+    }
   }
   return kNoIndex;
 }
@@ -26,8 +52,8 @@ std::int32_t Face25D::FindEdgeSlot(std::int32_t edgeIndex, bool& reversed) const
     if (e->m_index != edgeIndex) continue;
     const Vertex25D* here = m_v[i];
     const Vertex25D* next = m_v[(i + 1) % 3];
-    if (e->m_start->m_index == here->m_index && e->m_end->m_index == next->m_index) return i;
-    if (e->m_start->m_index == next->m_index && e->m_end->m_index == here->m_index) {
+    if (e->m_start == here && e->m_end == next) return i;
+    if (e->m_start == next && e->m_end == here) {
       reversed = true;
       return i;
     }
@@ -38,9 +64,7 @@ std::int32_t Face25D::FindEdgeSlot(std::int32_t edgeIndex, bool& reversed) const
 bool Face25D::ReplaceFaceOnEdge(const Vertex25D* a, const Vertex25D* b, Face25D* newFace) const {
   for (std::int32_t i = 0; i < 3; ++i) {
     Edge25D* e = m_e[i];
-    const std::int32_t s = e->m_start->m_index;
-    const std::int32_t t = e->m_end->m_index;
-    const bool joins = (s == a->m_index && t == b->m_index) || (s == b->m_index && t == a->m_index);
+    const bool joins = (e->m_start == a && e->m_end == b) || (e->m_start == b && e->m_end == a);
     if (!joins) continue;
     if (e->m_leftFace == this) {
       e->m_leftFace = newFace;
@@ -73,7 +97,6 @@ void Mesh25D::AppendVertex(Vertex25D* vertex) {
 Face25D* Mesh25D::NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
   Face25D* f = m_facePool.Create();
   f->m_v = {a, b, c};
-  f->UpdateCorners();
   return f;
 }
 
@@ -90,14 +113,17 @@ Edge25D* Mesh25D::AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face2
   e->m_end = end;
   e->m_leftFace = left;
   e->m_rightFace = right;
-  e->UpdateSegment();
   e->m_index = static_cast<std::int32_t>(m_edges.size());
   m_edges.push_back(e);
   return e;
 }
 
 void Mesh25D::AddInitialEdges() {
-  Face25D* f = m_faces.front();
+  LinkInitialEdges(*m_faces.front());
+}
+
+void Mesh25D::LinkInitialEdges(Face25D& face) {
+  Face25D* f = &face;
   Vertex25D* a = f->m_v[0];
   Vertex25D* b = f->m_v[1];
   Vertex25D* c = f->m_v[2];

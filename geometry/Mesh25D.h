@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -12,7 +13,6 @@ namespace varnelo {
 struct Vertex25D;
 struct Edge25D;
 struct Face25D;
-class LocationNode;  // the point-location hierarchy of a TIN build (processing)
 
 // Names the "no position" value of every m_index and slot search.
 inline constexpr std::int32_t kNoIndex = -1;
@@ -40,6 +40,57 @@ struct Segment25D {
 // Where a point lies against a triangle.
 enum class PointClass : int { Outside = 0, OnBoundary = 1, Inside = 2 };
 
+// The tolerance comparison used by the triangulation, the grid corners, the
+// generalization and the "All Points" display. NaN is never nearly equal to anything.
+inline bool IsNearlyEqual(double a, double b, double absTol, double relTol) {
+  const double d = a - b;
+  if (std::fabs(d) < absTol) return true;
+  const double r = std::fabs(b) > std::fabs(a) ? d / b : d / a;
+  return std::fabs(r) <= relTol;
+}
+
+inline constexpr double kNearAbs = 1e-14;
+inline constexpr double kNearRel = 1e-8;
+
+namespace detail {
+inline bool NearlyZero(double w) {
+  return IsNearlyEqual(w, 0.0, kNearAbs, kNearRel);
+}
+inline bool NearlyOne(double w) {
+  return IsNearlyEqual(w, 1.0, kNearAbs, kNearRel);
+}
+// Beyond 0 or 1 by more than the tolerance.
+inline bool OutOfRange(double w) {
+  return (!NearlyZero(w) && w < 0.0) || (!NearlyOne(w) && w > 1.0);
+}
+}  // namespace detail
+
+// Barycentric classification of P against the triangle a, b, c (counter-clockwise).
+// Inline: the point location runs it at every node it visits.
+inline PointClass ClassifyPoint(PlanarPoint a, PlanarPoint b, PlanarPoint c, double xP, double yP) {
+  const double xa = a.x, ya = a.y;
+  const double xb = b.x, yb = b.y;
+  const double xc = c.x, yc = c.y;
+
+  const double d = (ya - yc) * (xb - xc) + (xc - xa) * (yb - yc);
+  const double wA = ((yP - yc) * (xb - xc) + (xc - xP) * (yb - yc)) / d;
+  const double wB = ((yc - ya) * (xa - xP) + (yP - ya) * (xc - xa)) / d;
+  const double wC = ((xa - xb) * (yP - yb) + (xb - xP) * (ya - yb)) / d;
+  // All three weights first (the divisions overlap), then the range test in the order A,
+  // B, C; the answer does not depend on that order.
+  using detail::OutOfRange;
+  if (OutOfRange(wA) || OutOfRange(wB) || OutOfRange(wC)) return PointClass::Outside;
+
+  using detail::NearlyOne;
+  using detail::NearlyZero;
+  if (NearlyZero(wA) || NearlyOne(wA) || NearlyZero(wB) || NearlyOne(wB) || NearlyZero(wC) || NearlyOne(wC)) {
+    return PointClass::OnBoundary;
+  }
+  const double sum = wB + wA + wC;
+  if (IsNearlyEqual(sum, 1.0, kNearAbs, kNearRel)) return PointClass::Inside;
+  return sum > 1.0 ? PointClass::Outside : PointClass::Inside;
+}
+
 // The planar part of a triangle, corners counter-clockwise when used in the mesh.
 struct Triangle25D {
   static constexpr const char* kTypeName = "2.5DTriangleObject";
@@ -48,7 +99,7 @@ struct Triangle25D {
   PlanarPoint m_b{};
   PlanarPoint m_c{};
 
-  PointClass ClassifyPoint(double x, double y) const;
+  PointClass ClassifyPoint(double x, double y) const { return varnelo::ClassifyPoint(m_a, m_b, m_c, x, y); }
 };
 
 struct Vertex25D {
@@ -62,17 +113,19 @@ struct Vertex25D {
 
 // An edge runs from m_start to m_end; m_leftFace is the face in whose own corner order
 // the edge runs that way, m_rightFace the other one (nullptr on the outer boundary).
-struct Edge25D : Segment25D {
+// The segment (start, end, direction) is not stored: vertices never move, so it is
+// computed from the end vertices when asked for, which keeps the millions of edges of a
+// large build small.
+struct Edge25D {
   static constexpr const char* kTypeName = "2.5DEgdeObject";
 
-  std::int32_t m_index = kNoIndex;
   Vertex25D* m_start = nullptr;
   Vertex25D* m_end = nullptr;
   Face25D* m_leftFace = nullptr;
   Face25D* m_rightFace = nullptr;
+  std::int32_t m_index = kNoIndex;
 
-  // Points the segment part at the current end vertices.
-  void UpdateSegment();
+  Segment25D Segment() const;
 };
 
 /*            v[2]
@@ -81,22 +134,33 @@ struct Edge25D : Segment25D {
  *          /      \              slot i holds the edge from
  *      v[0] ------ v[1]          corner i to corner (i+1) mod 3
  *             e[0]
+ *
+ * The corners A, B, C are read through the corner vertices instead of being copied into
+ * the face: they are equal at all times, and a build keeps every face it ever made. The
+ * face's node in the point-location history of a build lives in the build's node list at
+ * the face's m_index (processing/LocationNode.h).
  */
-struct Face25D : Triangle25D {
+struct Face25D {
   static constexpr const char* kTypeName = "2.5DFaceObject";
 
-  std::int32_t m_index = kNoIndex;
   std::array<Vertex25D*, 3> m_v{};
   std::array<Edge25D*, 3> m_e{};
-  LocationNode* m_node = nullptr;
+  std::int32_t m_index = kNoIndex;
 
-  // Copies the corners A, B, C from the corner vertices.
-  void UpdateCorners();
+  Triangle25D Triangle() const;
+  PointClass ClassifyPoint(double x, double y) const {
+    return varnelo::ClassifyPoint({m_v[0]->x, m_v[0]->y}, {m_v[1]->x, m_v[1]->y}, {m_v[2]->x, m_v[2]->y}, x,
+                                  y);
+  }
 
   // First slot whose edge avoids the corner with index k; kNoIndex when k is no corner.
   std::int32_t EdgeOppositeVertex(std::int32_t k) const;
+  // The same for the corner record itself.
+  std::int32_t EdgeOppositeVertex(const Vertex25D* corner) const;
   // Slot holding the edge with that index, and whether it runs against the face's order.
   std::int32_t FindEdgeSlot(std::int32_t edgeIndex, bool& reversed) const;
+  // The same for the edge record itself (an edge's index is unique to its record).
+  std::int32_t FindEdgeSlot(const Edge25D* edge, bool& reversed) const;
   // On the side joining a and b, makes the edge name newFace instead of this face and
   // puts the edge into newFace's slot 0.
   bool ReplaceFaceOnEdge(const Vertex25D* a, const Vertex25D* b, Face25D* newFace) const;
@@ -129,10 +193,15 @@ class Mesh25D {
   // Appends a vertex record made by NewVertex (the mesh already owns it).
   void AppendVertex(Vertex25D* vertex);
   Face25D* AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
-  // A face record that is not (yet) in m_faces; the caller appends it.
+  // A face record owned by the mesh but not in m_faces (the history of a TIN build); the
+  // position-th record made since Clear is FaceRecord(position).
   Face25D* NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
+  std::size_t FaceRecordCount() const { return m_facePool.Size(); }
+  Face25D& FaceRecord(std::size_t position) { return m_facePool.At(position); }
   Edge25D* AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right = nullptr);
   void AddInitialEdges();
+  // The same for a given face: edges (a, b), (b, c), (c, a) with it as left face.
+  void LinkInitialEdges(Face25D& face);
   void Clear();
 
   // A vertex owned by the mesh but not in m_vertices (a TIN build's insertion queue).

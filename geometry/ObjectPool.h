@@ -1,19 +1,30 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace varnelo {
 
 // Owns objects of one type in fixed-size blocks: stable addresses, no allocation per
 // object, and everything freed together by Clear or destruction. Meant for the millions
-// of small mesh records that a TIN build makes.
-template <typename T, std::size_t BlockSize = 4096>
+// of small mesh records that a TIN build makes. The blocks are 2 MiB, aligned to that size
+// and offered to the kernel as huge pages: a TIN build reads its records in random order,
+// and huge pages spare it most of the address translation misses.
+template <typename T>
 class ObjectPool {
  public:
+  static constexpr std::size_t kBlockBytes = std::size_t{2} * 1024 * 1024;
+  static constexpr std::size_t kPerBlock = kBlockBytes / sizeof(T);
+  static_assert(kPerBlock > 0);
+
   ObjectPool() = default;
   ObjectPool(const ObjectPool&) = delete;
   ObjectPool& operator=(const ObjectPool&) = delete;
@@ -21,11 +32,11 @@ class ObjectPool {
 
   template <typename... Args>
   T* Create(Args&&... args) {
-    if (m_used == BlockSize || m_blocks.empty()) {
-      m_blocks.push_back(std::make_unique_for_overwrite<Block>());
+    if (m_used == kPerBlock || m_blocks.empty()) {
+      AddBlock();
       m_used = 0;
     }
-    T* slot = reinterpret_cast<T*>(m_blocks.back()->bytes + m_used * sizeof(T));
+    T* slot = reinterpret_cast<T*>(m_blocks.back().get() + m_used * sizeof(T));
     T* object = ::new (slot) T{std::forward<Args>(args)...};
     ++m_used;
     ++m_count;
@@ -36,10 +47,10 @@ class ObjectPool {
   void Clear() {
     std::size_t used = m_used;  // only the newest block can be partly filled
     while (!m_blocks.empty()) {
-      Block& block = *m_blocks.back();
-      for (std::size_t i = used; i-- > 0;) std::launder(reinterpret_cast<T*>(block.bytes + i * sizeof(T)))->~T();
+      unsigned char* block = m_blocks.back().get();
+      for (std::size_t i = used; i-- > 0;) std::launder(reinterpret_cast<T*>(block + i * sizeof(T)))->~T();
       m_blocks.pop_back();
-      used = BlockSize;
+      used = kPerBlock;
     }
     m_used = 0;
     m_count = 0;
@@ -47,11 +58,33 @@ class ObjectPool {
 
   std::size_t Size() const { return m_count; }
 
+  // The object made by the position-th Create since the last Clear.
+  T& At(std::size_t position) {
+    return *std::launder(
+        reinterpret_cast<T*>(m_blocks[position / kPerBlock].get() + (position % kPerBlock) * sizeof(T)));
+  }
+  const T& At(std::size_t position) const {
+    return *std::launder(reinterpret_cast<const T*>(m_blocks[position / kPerBlock].get() +
+                                                    (position % kPerBlock) * sizeof(T)));
+  }
+
  private:
-  struct Block {
-    alignas(T) unsigned char bytes[BlockSize * sizeof(T)];
+  struct FreeBlock {
+    void operator()(unsigned char* block) const { std::free(block); }
   };
-  std::vector<std::unique_ptr<Block>> m_blocks;
+  using Block = std::unique_ptr<unsigned char[], FreeBlock>;
+
+  void AddBlock() {
+    static_assert(alignof(T) <= kBlockBytes);
+    auto* bytes = static_cast<unsigned char*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
+    if (bytes == nullptr) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    madvise(bytes, kBlockBytes, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
+#endif
+    m_blocks.emplace_back(bytes);
+  }
+
+  std::vector<Block> m_blocks;
   std::size_t m_used = 0;   // objects in the newest block
   std::size_t m_count = 0;  // objects in all blocks
 };

@@ -60,12 +60,12 @@ TEST_F(OneFace, InitialEdgesRunAroundTheFace) {
     EXPECT_EQ(e->m_end, ends[i][1]);
     EXPECT_EQ(e->m_leftFace, f);
     EXPECT_EQ(e->m_rightFace, nullptr);
-    EXPECT_EQ(e->m_direction.x, ends[i][1]->x - ends[i][0]->x);
-    EXPECT_EQ(e->m_direction.y, ends[i][1]->y - ends[i][0]->y);
+    EXPECT_EQ(e->Segment().m_direction.x, ends[i][1]->x - ends[i][0]->x);
+    EXPECT_EQ(e->Segment().m_direction.y, ends[i][1]->y - ends[i][0]->y);
   }
   EXPECT_EQ(f->m_index, 0);
-  EXPECT_EQ(f->m_b.x, 10.0);
-  EXPECT_EQ(f->m_c.y, 10.0);
+  EXPECT_EQ(f->Triangle().m_b.x, 10.0);
+  EXPECT_EQ(f->Triangle().m_c.y, 10.0);
 }
 
 TEST_F(OneFace, FindEdgeSlotReportsDirection) {

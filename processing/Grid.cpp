@@ -1,0 +1,106 @@
+#include "processing/Grid.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "geometry/Predicates.h"
+
+namespace varnelo {
+
+namespace {
+
+Vector3 Sub(const Vector3& a, const Vector3& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(const Vector3& a, const Vector3& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vector3 Position(const Vertex25D& v) {
+  return {v.x, v.y, v.z};
+}
+
+// Truncates toward zero into the 32-bit range (a NaN counts as 0): the extents of a mesh
+// without vertices are the reset values and give an infinite quotient.
+std::int32_t TruncatedCount(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+// The vertical line through the node, from 20000 below zero upward.
+constexpr double kLineLength = 20000.0;
+
+}  // namespace
+
+double FaceHeightAt(const Face25D& face, double x, double y) {
+  const Vector3 a = Position(*face.m_v[0]);
+  const Vector3 b = Position(*face.m_v[1]);
+  const Vector3 c = Position(*face.m_v[2]);
+  const Vector3 up{0.0, 0.0, kLineLength};
+
+  const Vector3 cross = Cross(Sub(c, b), Sub(b, a));
+  const double length = std::sqrt(cross.x * cross.x + cross.y * cross.y + cross.z * cross.z);
+  const Vector3 unit{cross.x / length, cross.y / length, cross.z / length};
+  if (std::fabs(Dot(unit, up)) < 1e-5) return 0.0;  // vertical face
+
+  const Vector3 n = Cross(Sub(b, a), Sub(c, b));
+  const Vector3 q{x, y, -kLineLength};
+  const double t = (Dot(n, a) - Dot(n, q)) / Dot(n, up);
+  if (!(t >= 0.0)) return 0.0;  // below the line's start, or NaN
+  return kLineLength * t - kLineLength;
+}
+
+void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, bool invertZ, bool substituteZeroZ,
+                PointList& gridPoints, std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft,
+                Vector3& upperRight, ProgressReporter& progress, double resolution, double zeroZSubstitute) {
+  progress.SetStatusText("Creating Grid...");
+  if (locator.FaceCount() == 0) return;  // the build's face list
+
+  if (IsNearlyEqual(lowerLeft.x, upperRight.x, kNearAbs, kNearRel) &&
+      IsNearlyEqual(lowerLeft.y, upperRight.y, kNearAbs, kNearRel)) {
+    lowerLeft.x = mesh.m_minX;
+    lowerLeft.y = mesh.m_minY;
+    upperRight.x = mesh.m_maxX;
+    upperRight.y = mesh.m_maxY;
+  }
+  columns = TruncatedCount((upperRight.x - lowerLeft.x) / resolution);
+  rows = TruncatedCount((upperRight.y - lowerLeft.y) / resolution);
+
+  progress.SetProgressRange(0, 100);
+  progress.SetProgressPos(0);
+  std::int32_t lastStep = 0;
+  if (!(upperRight.y > lowerLeft.y)) return;
+
+  std::int32_t row = 0;
+  double y = lowerLeft.y;
+  do {
+    const std::int32_t step =
+        rows == 0 ? 0 : TruncatedCount((static_cast<double>(row) / static_cast<double>(rows)) * 20.0);
+    if (step != lastStep) {
+      progress.SetProgressPos(5 * step);
+      progress.PumpMessages();
+      lastStep = step;
+    }
+    for (double x = lowerLeft.x; x < upperRight.x; x += resolution) {
+      Face25D* face = nullptr;
+      bool inside = false;
+      double z = locator.Locate(x, y, face, inside) ? FaceHeightAt(*face, x, y) : 0.0;
+      if (z == 0.0 && substituteZeroZ) z = zeroZSubstitute;
+      if (invertZ) z = -z;
+      gridPoints.push_back(std::make_unique<Point25D>(Point25D{x, y, z}));
+    }
+    ++row;
+    y += resolution;
+  } while (y < upperRight.y);
+}
+
+}  // namespace varnelo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/InputData.h"
+#include "geometry/Mesh25D.h"
+#include "geometry/Vector3.h"
+#include "processing/LocationNode.h"
+#include "processing/ProgressReporter.h"
+
+namespace varnelo {
+
+// Samples the TIN under construction on a square grid: row by row from the lower-left
+// corner upward, each row from left to right, x and y advanced by repeated addition of the
+// resolution while strictly below the upper-right corner. A node takes the height of the
+// plane of the face that holds it; a node that no face holds, or whose face is vertical or
+// degenerate, gets 0. A height of 0 becomes zeroZSubstitute when substituteZeroZ is set,
+// and invertZ negates the result. Nearly equal corners are replaced by the mesh extents
+// (written back). rows and columns receive the truncated extent / resolution. Nothing is
+// made when the build has no face.
+void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, bool invertZ, bool substituteZeroZ,
+                PointList& gridPoints, std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft,
+                Vector3& upperRight, ProgressReporter& progress, double resolution, double zeroZSubstitute);
+
+// The height at (x, y) of the plane through the face's corner vertices, before the zero
+// substitution: 0 for a vertical or degenerate face or a height below -20000.
+double FaceHeightAt(const Face25D& face, double x, double y);
+
+}  // namespace varnelo

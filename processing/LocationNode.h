@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/Mesh25D.h"
+#include "geometry/ObjectPool.h"
+
+namespace varnelo {
+
+// A face's node in the point-location history of a TIN build: the faces that replaced it.
+//
+// The children of a node are always made one after another (the three faces of a face
+// split, the two of a side split, the two of a flip), so a node names its first child and
+// a count. Every child's corners are corners of this face or one more vertex, the split
+// vertex: the new vertex of a split, or across a flipped edge the far corner of the other
+// face. The node keeps that vertex's position and, per child corner, where it comes from,
+// so a search classifies the point against the children without loading their faces or
+// vertices: one record per level instead of one face and three vertices per child.
+struct LocationNode {
+  static constexpr std::uint32_t kMaxChildren = 3;
+  static constexpr std::uint32_t kFromSplit = 3;  // corner code: the split vertex
+
+  PlanarPoint m_split{};  // position of the split vertex
+  std::int32_t m_firstChild = kNoIndex;
+  std::uint32_t m_shape = 0;  // child count, flags and corner codes, see below
+
+  std::uint32_t ChildCount() const { return m_shape & 3u; }
+  bool IsLeaf() const { return ChildCount() == 0; }
+  // Corner k of child i: corner 0-2 of this face, or kFromSplit.
+  std::uint32_t CornerCode(std::uint32_t i, std::uint32_t k) const {
+    return (m_shape >> (4 + 6 * i + 2 * k)) & 3u;
+  }
+
+  // Set by the cleanup's walk: the children have been taken (the face was replaced).
+  bool Visited() const { return (m_shape & 4u) != 0; }
+  // Set by the cleanup's walk: the (current) face has been listed.
+  bool Collected() const { return (m_shape & 8u) != 0; }
+  void SetVisited() { m_shape |= 4u; }
+  void SetCollected() { m_shape |= 8u; }
+  void RemoveLastChild() { --m_shape; }
+  void SetChild(std::uint32_t i, std::uint32_t codes) {
+    m_shape = (m_shape & ~3u) | (i + 1);
+    m_shape |= codes << (4 + 6 * i);
+  }
+};
+
+// The history of a TIN build: every face made during the build, its node at the same
+// position, and the search that finds the current face holding a point. The faces are the
+// mesh's records from position `base` on (they are not in the mesh's face list during the
+// build); the nodes belong to the hierarchy and die with it.
+class LocationHierarchy {
+ public:
+  explicit LocationHierarchy(Mesh25D& mesh) : m_mesh(mesh), m_base(mesh.FaceRecordCount()) {}
+  LocationHierarchy(const LocationHierarchy&) = delete;
+  LocationHierarchy& operator=(const LocationHierarchy&) = delete;
+
+  // Makes a face with a leaf node; its m_index is its position in the build's face list.
+  Face25D* AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
+  // Appends child to parent's children. Its corners must be corners of parent or split;
+  // children of one parent are made in a row and share the split vertex.
+  void AddChild(const Face25D& parent, const Face25D& child, const Vertex25D* split);
+
+  std::size_t FaceCount() const { return m_nodes.Size(); }
+  Face25D& FaceAt(std::int32_t index) const {
+    return m_mesh.FaceRecord(m_base + static_cast<std::size_t>(index));
+  }
+  LocationNode& NodeAt(std::int32_t index) { return m_nodes.At(static_cast<std::size_t>(index)); }
+  const LocationNode& NodeAt(std::int32_t index) const { return m_nodes.At(static_cast<std::size_t>(index)); }
+  Face25D& Root() const { return FaceAt(0); }
+
+  // Finds the current face that holds (x, y), starting at the root. The search goes
+  // through the children in the order they were added and descends into the first one
+  // that does not classify the point as Outside; when no leaf below that child holds the
+  // point (possible through the classification tolerances) it goes back to the next
+  // sibling. On success sets leaf and whether the point is strictly inside it; on failure
+  // leaves both unchanged. The backtracking uses an explicit stack: a deep history cannot
+  // overflow the call stack.
+  bool Locate(double x, double y, Face25D*& leaf, bool& inside) const;
+
+ private:
+  struct Level {
+    std::int32_t node;
+    std::uint32_t next;  // the next child to try
+    PlanarPoint corners[3];
+  };
+
+  Mesh25D& m_mesh;
+  std::size_t m_base;
+  ObjectPool<LocationNode> m_nodes;
+  mutable std::vector<Level> m_stack;  // reused between searches
+};
+
+}  // namespace varnelo

@@ -1,0 +1,51 @@
+#include "processing/Tin.h"
+
+#include <ctime>
+#include <vector>
+
+#include "processing/Cleanup.h"
+#include "processing/Grid.h"
+#include "processing/InsertionOrder.h"
+#include "processing/Random15.h"
+#include "processing/TinBuilder.h"
+
+namespace varnelo {
+
+void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invertZ, PointList& gridPoints,
+               std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft, Vector3& upperRight,
+               ProgressReporter& progress, double resolution, double zeroZSubstitute,
+               std::optional<std::uint32_t> seed) {
+  progress.SetStatusText("Creating TIN...");
+  Random15 random(seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr)));
+  std::vector<Vertex25D*> queue = DrawInsertionQueue(mesh.m_vertices, random);
+
+  // A build makes about three edges per vertex; reserving spares the copies of the
+  // largest lists while they grow.
+  mesh.m_vertices.reserve(queue.size() + 3);
+  mesh.m_edges.reserve(3 * queue.size() + 16);
+
+  TinBuilder builder(mesh);
+  progress.SetProgressRange(0, 100);
+  const double total = static_cast<double>(queue.size());
+  int last = 0;
+  while (!queue.empty()) {
+    const int pos = static_cast<int>(100.0 - (static_cast<double>(queue.size()) / total) * 100.0);
+    if (pos != last) {
+      progress.SetProgressPos(pos);
+      progress.PumpMessages();
+      last = pos;
+    }
+    Vertex25D* p = queue.back();
+    queue.pop_back();
+    builder.Insert(p);  // a vertex that cannot be placed is left out
+  }
+  queue.shrink_to_fit();
+
+  if (createGrid) {
+    CreateGrid(mesh, builder.Hierarchy(), invertZ, substituteZeroZ, gridPoints, rows, columns, lowerLeft,
+               upperRight, progress, resolution, zeroZSubstitute);
+  }
+  CleanupTin(mesh, builder.Hierarchy(), progress);
+}
+
+}  // namespace varnelo

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <set>
+
+#include "geometry/Predicates.h"
+#include "processing/Tin.h"
+#include "tests/processing/TinTestSupport.h"
+
+namespace varnelo {
+namespace {
+
+using testing::BuildInOrder;
+using testing::Corners;
+using testing::FaceCorners;
+using testing::InputVertex;
+using testing::LoadVertices;
+using testing::Orientation;
+using testing::TopologyProblem;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+void RunCreateTin(Mesh25D& mesh, std::uint32_t seed, ProgressReporter& progress) {
+  PointList grid;
+  std::int32_t rows = -1, columns = -1;
+  Vector3 ll{0, 0, 0}, ur{0, 0, 0};
+  CreateTin(mesh, false, true, false, grid, rows, columns, ll, ur, progress, 2.0, 0.01, seed);
+}
+
+void RunCreateTin(Mesh25D& mesh, std::uint32_t seed) {
+  NullProgressReporter progress;
+  RunCreateTin(mesh, seed, progress);
+}
+
+// Every order of insertion of a few vertices: the counts that do not depend on it.
+struct SmallCase {
+  const char* name;
+  std::vector<InputVertex> vertices;
+  std::size_t vertexCount;
+  std::size_t faceCount;
+};
+
+std::vector<std::vector<int>> AllOrders(std::size_t n) {
+  std::vector<int> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<std::vector<int>> all;
+  do {
+    all.push_back(order);
+  } while (std::next_permutation(order.begin(), order.end()));
+  return all;
+}
+
+TEST(CreateTin, SmallTriangulationsInEveryOrder) {
+  const SmallCase cases[] = {
+      {"one vertex: three zero-area faces, all removed", {{3, 4, 5}}, 1, 0},
+      {"two vertices", {{0, 0, 1}, {4, 1, 2}}, 2, 0},
+      {"collinear vertices", {{0, 0, 1}, {1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {5, 5, 1}}, 5, 0},
+      {"single triangle", {{0, 0, 1}, {10, 0, 2}, {5, 8, 3}}, 3, 1},
+      {"inner point joined to each corner", {{0, 0, 1}, {10, 0, 2}, {5, 8, 3}, {5, 3, 4}}, 4, 3},
+      {"point on a side", {{0, 0, 1}, {10, 0, 2}, {5, 8, 3}, {5, 0, 4}}, 4, 2},
+      {"co-circular rectangle", {{0, 0, 1}, {10, 0, 2}, {10, 6, 3}, {0, 6, 4}}, 4, 2},
+  };
+  for (const SmallCase& c : cases) {
+    for (const std::vector<int>& order : AllOrders(c.vertices.size())) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", order starting " << order.front());
+      Mesh25D mesh;
+      LoadVertices(mesh, c.vertices);
+      BuildInOrder(mesh, order);
+      EXPECT_EQ(mesh.m_vertices.size(), c.vertexCount);
+      EXPECT_EQ(mesh.m_faces.size(), c.faceCount);
+      EXPECT_EQ(TopologyProblem(mesh, Orientation::Strict), "");
+      // The vertex list is the insertion order.
+      for (std::size_t i = 0; i < mesh.m_vertices.size() && i < order.size(); ++i) {
+        EXPECT_EQ(mesh.m_vertices[i]->z, c.vertices[static_cast<std::size_t>(order[i])].z);
+      }
+    }
+  }
+}
+
+TEST(CreateTin, NoVerticesLeavesAnEmptyMesh) {
+  Mesh25D mesh;
+  RunCreateTin(mesh, 5);
+  EXPECT_TRUE(mesh.m_vertices.empty());
+  EXPECT_TRUE(mesh.m_faces.empty());
+}
+
+TEST(CreateTin, TriangleWithInnerPointLastGivesThreeFacesAroundIt) {
+  Mesh25D mesh;
+  LoadVertices(mesh, {{0, 0, 1}, {10, 0, 2}, {5, 8, 3}, {5, 3, 4}});
+  BuildInOrder(mesh, {0, 1, 2, 3});
+  // The faces of the last split, in reverse order of their making.
+  const std::vector<Corners> expected = {{2, 0, 3}, {1, 2, 3}, {0, 1, 3}};
+  EXPECT_EQ(FaceCorners(mesh), expected);
+}
+
+TEST(CreateTin, PointOnASideSplitsBothFaces) {
+  Mesh25D mesh;
+  LoadVertices(mesh, {{0, 0, 1}, {10, 0, 2}, {5, 8, 3}, {5, 0, 4}});
+  BuildInOrder(mesh, {0, 1, 2, 3});
+  ASSERT_EQ(mesh.m_faces.size(), 2u);
+  for (const Face25D* f : mesh.m_faces) {
+    const bool hasP =
+        std::any_of(f->m_v.begin(), f->m_v.end(), [](const Vertex25D* v) { return v->m_index == 3; });
+    const bool hasTop =
+        std::any_of(f->m_v.begin(), f->m_v.end(), [](const Vertex25D* v) { return v->m_index == 2; });
+    EXPECT_TRUE(hasP && hasTop);
+  }
+}
+
+// Co-circular points never flip: the diagonal is the one the insertion order made first.
+TEST(CreateTin, CoCircularDiagonalDependsOnOrder) {
+  std::set<std::pair<int, int>> diagonals;
+  for (const std::vector<int>& order : AllOrders(4)) {
+    Mesh25D mesh;
+    LoadVertices(mesh, {{0, 0, 1}, {10, 0, 2}, {10, 6, 3}, {0, 6, 4}});
+    BuildInOrder(mesh, order);
+    ASSERT_EQ(mesh.m_faces.size(), 2u);
+    // The diagonal joins the two corners that both faces have, named by their z.
+    std::vector<double> shared;
+    for (const Vertex25D* v : mesh.m_faces[0]->m_v) {
+      for (const Vertex25D* w : mesh.m_faces[1]->m_v) {
+        if (v == w) shared.push_back(v->z);
+      }
+    }
+    ASSERT_EQ(shared.size(), 2u);
+    diagonals.insert(
+        {static_cast<int>(std::min(shared[0], shared[1])), static_cast<int>(std::max(shared[0], shared[1]))});
+  }
+  EXPECT_EQ(diagonals.size(), 2u);  // both diagonals occur
+}
+
+// Many lattice vertices fall on existing sides and go through the edge split. (Far from
+// the origin the relative tolerance of the on-edge test accepts points beside a side, so
+// the lattice is built at the origin.)
+TEST(CreateTin, LatticeGivesTwoFacesPerCellForEverySeed) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 42u, 1000u, 65535u, 4000000000u}) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    Mesh25D mesh;
+    LoadVertices(mesh, testing::Lattice(5, 4, 1.0, 0, 0));
+    RunCreateTin(mesh, seed);
+    EXPECT_EQ(mesh.m_vertices.size(), 20u);
+    EXPECT_EQ(mesh.m_faces.size(), 24u);
+    EXPECT_EQ(TopologyProblem(mesh, Orientation::Strict), "");
+  }
+}
+
+TEST(CreateTin, VertexNextToACornerButOnNoSideIsDropped) {
+  Mesh25D mesh;
+  LoadVertices(mesh, {{0, 0, 1}, {1, 0, 2}, {0, 0.8, 3}, {2e-9, 2e-9, 4}});
+  BuildInOrder(mesh, {0, 1, 2, 3});
+  EXPECT_EQ(mesh.m_vertices.size(), 3u);
+  EXPECT_EQ(mesh.m_faces.size(), 1u);
+  for (const Vertex25D* v : mesh.m_vertices) EXPECT_NE(v->z, 4.0);
+}
+
+TEST(CreateTin, DuplicateVertexIsKeptWithZeroAreaFaces) {
+  for (const std::vector<int>& order : AllOrders(4)) {
+    Mesh25D mesh;
+    LoadVertices(mesh, {{0, 0, 1}, {10, 0, 2}, {5, 8, 3}, {5, 3, 4}, {5, 3, 5}});
+    std::vector<int> five = order;
+    five.push_back(4);  // the duplicate after its twin
+    BuildInOrder(mesh, five);
+    EXPECT_EQ(mesh.m_vertices.size(), 5u);
+    EXPECT_EQ(TopologyProblem(mesh, Orientation::AllowFlat), "");
+    const bool zeroArea = std::any_of(mesh.m_faces.begin(), mesh.m_faces.end(), [](const Face25D* f) {
+      const Vertex25D &a = *f->m_v[0], &b = *f->m_v[1], &c = *f->m_v[2];
+      return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) == 0.0;
+    });
+    EXPECT_TRUE(zeroArea);
+  }
+}
+
+// Exactly square extents put the corners (maxX, minY) and (minX, maxY) on sides of the
+// enclosing triangle, which have no face beyond: such a vertex splits its face alone.
+TEST(CreateTin, CornerOnTheEnclosingTriangleIsKept) {
+  for (const std::vector<int>& order : AllOrders(4)) {
+    SCOPED_TRACE(::testing::Message() << "order " << order[0] << order[1] << order[2] << order[3]);
+    Mesh25D mesh;
+    LoadVertices(mesh, {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {10, 10, 4}});
+    BuildInOrder(mesh, order);
+    EXPECT_EQ(mesh.m_vertices.size(), 4u);
+    EXPECT_EQ(TopologyProblem(mesh, Orientation::Strict), "");
+    EXPECT_LE(mesh.m_faces.size(), 2u);
+  }
+  // With more data around the corners every vertex stays and the lattice closes up.
+  for (std::uint32_t seed : {1u, 9u, 31u}) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    Mesh25D mesh;
+    LoadVertices(mesh, testing::Lattice(6, 6, 2.0, 0, 0));
+    RunCreateTin(mesh, seed);
+    EXPECT_EQ(mesh.m_vertices.size(), 36u);
+    EXPECT_EQ(TopologyProblem(mesh, Orientation::Strict), "");
+  }
+}
+
+TEST(CreateTin, NonFiniteCoordinatesAreNotInserted) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    Mesh25D mesh;
+    LoadVertices(mesh,
+                 {{0, 0, 1}, {kNaN, 1, 9}, {10, 0, 2}, {kInf, 2, 9}, {5, 8, 3}, {3, -kInf, 9}, {2, kNaN, 9}});
+    RunCreateTin(mesh, seed);
+    ASSERT_EQ(mesh.m_vertices.size(), 3u);
+    for (const Vertex25D* v : mesh.m_vertices) EXPECT_NE(v->z, 9.0);
+    EXPECT_EQ(mesh.m_faces.size(), 1u);
+    EXPECT_EQ(TopologyProblem(mesh, Orientation::Strict), "");
+  }
+}
+
+TEST(CreateTin, ReportsProgressInOrder) {
+  Mesh25D mesh;
+  LoadVertices(mesh, {{0, 0, 1}, {10, 0, 2}, {10, 6, 3}, {0, 6, 4}});
+  testing::RecordingProgress progress;
+  PointList grid;
+  std::int32_t rows = -1, columns = -1;
+  Vector3 ll{0, 0, 0}, ur{0, 0, 0};
+  CreateTin(mesh, true, true, false, grid, rows, columns, ll, ur, progress, 2.0, 0.01, 7u);
+  const std::vector<std::string> expected = {
+      "text Creating TIN...",
+      "range 0 100",
+      "pos 25",
+      "pump",
+      "pos 50",
+      "pump",
+      "pos 75",
+      "pump",
+      "text Creating Grid...",
+      "range 0 100",
+      "pos 0",
+      "pos 30",
+      "pump",
+      "pos 65",
+      "pump",  // rows 3: steps trunc(1/3 × 20) and trunc(2/3 × 20)
+      "text Performing Cleanup...",
+      "pos 0",
+      "text Adding Leaves...",
+      "text Removing Surroundign Vertexes...",
+      "text Arranging Face Indexes...",
+      "pos 100",
+  };
+  EXPECT_EQ(progress.calls, expected);
+  EXPECT_EQ(grid.size(), 15u);
+}
+
+TEST(CreateTin, SeedMakesTheBuildReproducible) {
+  const auto points = testing::RandomPoints(300, 11, 0, 0, 100);
+  Mesh25D a, b, c;
+  LoadVertices(a, points);
+  LoadVertices(b, points);
+  LoadVertices(c, points);
+  RunCreateTin(a, 99);
+  RunCreateTin(b, 99);
+  RunCreateTin(c, 100);
+  EXPECT_EQ(FaceCorners(a), FaceCorners(b));
+  ASSERT_EQ(a.m_vertices.size(), c.m_vertices.size());
+  bool sameOrder = true;
+  for (std::size_t i = 0; i < a.m_vertices.size(); ++i)
+    sameOrder = sameOrder && a.m_vertices[i]->z == c.m_vertices[i]->z;
+  EXPECT_FALSE(sameOrder);
+}
+
+// Delaunay: no vertex lies strictly inside the circle of any final face.
+TEST(CreateTin, RandomInputsGiveADelaunayMesh) {
+  struct Input {
+    const char* name;
+    double x0, y0, size;
+  };
+  const Input inputs[] = {{"unit square", 0, 0, 1},
+                          {"survey offsets", 500000, 5000000, 1000},
+                          {"tiny extents at survey offsets", 500000, 5000000, 0.01}};
+  for (const Input& in : inputs) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(::testing::Message() << in.name << " seed " << seed);
+      const auto points = testing::RandomPoints(400, seed, in.x0, in.y0, in.size);
+      Mesh25D mesh;
+      LoadVertices(mesh, points);
+      RunCreateTin(mesh, seed * 7);
+      ASSERT_EQ(mesh.m_vertices.size(), points.size());
+      ASSERT_EQ(TopologyProblem(mesh, Orientation::Strict), "");
+      EXPECT_GT(mesh.m_faces.size(), points.size());
+      int violations = 0;
+      for (const Face25D* f : mesh.m_faces) {
+        for (const Vertex25D* v : mesh.m_vertices) {
+          if (!IsOutsideCircumcircle(*f->m_v[0], *f->m_v[1], *f->m_v[2], *v)) ++violations;
+        }
+      }
+      EXPECT_EQ(violations, 0);
+      // Every input point is kept, each once.
+      std::vector<double> inZ, outZ;
+      for (const auto& p : points) inZ.push_back(p.z);
+      for (const Vertex25D* v : mesh.m_vertices) outZ.push_back(v->z);
+      std::sort(inZ.begin(), inZ.end());
+      std::sort(outZ.begin(), outZ.end());
+      EXPECT_EQ(inZ, outZ);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnelo

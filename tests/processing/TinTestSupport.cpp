@@ -1,0 +1,106 @@
+#include "tests/processing/TinTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "processing/Cleanup.h"
+#include "processing/TinBuilder.h"
+
+namespace varnelo::testing {
+
+void LoadVertices(Mesh25D& mesh, const std::vector<InputVertex>& vertices) {
+  for (const InputVertex& v : vertices) {
+    mesh.AddVertex(v.x, v.y, v.z);
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
+    mesh.m_minX = std::min(mesh.m_minX, v.x);
+    mesh.m_minY = std::min(mesh.m_minY, v.y);
+    mesh.m_minZ = std::min(mesh.m_minZ, v.z);
+    mesh.m_maxX = std::max(mesh.m_maxX, v.x);
+    mesh.m_maxY = std::max(mesh.m_maxY, v.y);
+    mesh.m_maxZ = std::max(mesh.m_maxZ, v.z);
+  }
+}
+
+void BuildInOrder(Mesh25D& mesh, const std::vector<int>& order) {
+  std::vector<Vertex25D*> loaded = std::move(mesh.m_vertices);
+  mesh.m_vertices.clear();
+  TinBuilder builder(mesh);
+  for (int i : order) builder.Insert(loaded[static_cast<std::size_t>(i)]);
+  NullProgressReporter progress;
+  CleanupTin(mesh, builder.Hierarchy(), progress);
+}
+
+std::vector<Corners> FaceCorners(const Mesh25D& mesh) {
+  std::vector<Corners> out;
+  for (const Face25D* f : mesh.m_faces)
+    out.push_back({f->m_v[0]->m_index, f->m_v[1]->m_index, f->m_v[2]->m_index});
+  return out;
+}
+
+std::vector<InputVertex> VertexList(const Mesh25D& mesh) {
+  std::vector<InputVertex> out;
+  for (const Vertex25D* v : mesh.m_vertices) out.push_back({v->x, v->y, v->z});
+  return out;
+}
+
+std::string TopologyProblem(const Mesh25D& mesh, Orientation orientation) {
+  for (std::size_t i = 0; i < mesh.m_vertices.size(); ++i) {
+    if (mesh.m_vertices[i]->m_index != static_cast<std::int32_t>(i))
+      return "vertex index " + std::to_string(i);
+  }
+  for (std::size_t i = 0; i < mesh.m_faces.size(); ++i) {
+    const Face25D& f = *mesh.m_faces[i];
+    const std::string at = "face " + std::to_string(i);
+    if (f.m_index != static_cast<std::int32_t>(i)) return at + ": index";
+    for (const Vertex25D* v : f.m_v) {
+      if (v->m_index < 0 || static_cast<std::size_t>(v->m_index) >= mesh.m_vertices.size() ||
+          mesh.m_vertices[static_cast<std::size_t>(v->m_index)] != v) {
+        return at + ": corner not in the vertex list";
+      }
+    }
+    const Vertex25D &a = *f.m_v[0], &b = *f.m_v[1], &c = *f.m_v[2];
+    const double turn = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (orientation != Orientation::Unchecked &&
+        (turn < 0.0 || (orientation == Orientation::Strict && turn == 0.0))) {
+      return at + ": not counter-clockwise";
+    }
+    for (int s = 0; s < 3; ++s) {
+      const Edge25D* e = f.m_e[static_cast<std::size_t>(s)];
+      const Vertex25D* here = f.m_v[static_cast<std::size_t>(s)];
+      const Vertex25D* next = f.m_v[static_cast<std::size_t>((s + 1) % 3)];
+      if (e == nullptr) return at + ": empty slot";
+      if (e->m_start == here && e->m_end == next) {
+        if (e->m_leftFace != &f) return at + ": edge does not name it as left face";
+      } else if (e->m_start == next && e->m_end == here) {
+        if (e->m_rightFace != &f) return at + ": edge does not name it as right face";
+      } else {
+        return at + ": slot edge does not join its corners";
+      }
+    }
+  }
+  return {};
+}
+
+std::vector<InputVertex> RandomPoints(std::size_t count, std::uint32_t seed, double x0, double y0,
+                                      double size) {
+  std::mt19937_64 engine(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<InputVertex> out;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double x = x0 + size * unit(engine);
+    const double y = y0 + size * unit(engine);
+    out.push_back({x, y, 100.0 * unit(engine)});
+  }
+  return out;
+}
+
+std::vector<InputVertex> Lattice(int columns, int rows, double spacing, double x0, double y0) {
+  std::vector<InputVertex> out;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) out.push_back({x0 + c * spacing, y0 + r * spacing, 1.0 + r + c});
+  }
+  return out;
+}
+
+}  // namespace varnelo::testing

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "geometry/Mesh25D.h"
+#include "processing/ProgressReporter.h"
+#include "tests/processing/reference/ReferenceTin.h"
+
+namespace varnelo::testing {
+
+using reference::InputVertex;
+using Corners = std::array<std::int32_t, 3>;
+
+// Fills an empty mesh as welding with welding off would: every vertex in order, extents
+// from the finite coordinates.
+void LoadVertices(Mesh25D& mesh, const std::vector<InputVertex>& vertices);
+
+// Builds the TIN of the loaded vertices inserting them in the given order of positions
+// (instead of the random draw), then cleans up.
+void BuildInOrder(Mesh25D& mesh, const std::vector<int>& order);
+
+std::vector<Corners> FaceCorners(const Mesh25D& mesh);
+std::vector<InputVertex> VertexList(const Mesh25D& mesh);
+
+// How the orientation of the faces is checked.
+enum class Orientation {
+  Strict,     // counter-clockwise with positive area
+  AllowFlat,  // zero area allowed (duplicate vertices)
+  Unchecked,  // near-degenerate input, where the plain predicates may turn a face over
+};
+
+// Indexes equal positions, faces oriented as asked, every edge slot joins its corners and
+// names the face on the side its direction says. Returns the first problem found, empty
+// when none.
+std::string TopologyProblem(const Mesh25D& mesh, Orientation orientation);
+
+// Records every progress call as one text line.
+class RecordingProgress final : public ProgressReporter {
+ public:
+  std::vector<std::string> calls;
+  void SetStatusText(const char* text) override { calls.push_back(std::string("text ") + text); }
+  void SetProgressRange(int minimum, int maximum) override {
+    calls.push_back("range " + std::to_string(minimum) + " " + std::to_string(maximum));
+  }
+  void SetProgressPos(int position) override { calls.push_back("pos " + std::to_string(position)); }
+  void PumpMessages() override { calls.push_back("pump"); }
+};
+
+// Uniform random points in [x0, x0 + size) × [y0, y0 + size) from a fixed seed.
+std::vector<InputVertex> RandomPoints(std::size_t count, std::uint32_t seed, double x0, double y0,
+                                      double size);
+std::vector<InputVertex> Lattice(int columns, int rows, double spacing, double x0, double y0);
+
+}  // namespace varnelo::testing

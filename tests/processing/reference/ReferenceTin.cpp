@@ -1,0 +1,437 @@
+#include "tests/processing/reference/ReferenceTin.h"
+
+#include <cmath>
+#include <deque>
+#include <memory>
+
+#include "geometry/Mesh25D.h"
+#include "geometry/Predicates.h"
+#include "processing/Grid.h"
+#include "processing/InsertionOrder.h"
+#include "processing/Random15.h"
+
+namespace varnelo::reference {
+
+namespace {
+
+struct Face;
+struct Node;
+
+struct Edge {
+  Segment25D seg;
+  int index = -1;
+  Vertex25D* start = nullptr;
+  Vertex25D* end = nullptr;
+  Face* left = nullptr;
+  Face* right = nullptr;
+};
+
+struct Face {
+  Triangle25D tri;
+  int index = -1;
+  std::array<Vertex25D*, 3> v{};
+  std::array<Edge*, 3> e{};
+  Node* node = nullptr;
+
+  int EdgeOppositeVertex(int k) const {
+    if (v[0]->m_index != k && v[1]->m_index != k && v[2]->m_index != k) return -1;
+    for (int i = 0; i < 3; ++i) {
+      if (e[i]->start->m_index != k && e[i]->end->m_index != k) return i;
+    }
+    return -1;
+  }
+  int FindEdgeSlot(int edgeIndex, bool& reversed) const {
+    reversed = false;
+    for (int i = 0; i < 3; ++i) {
+      if (e[i]->index != edgeIndex) continue;
+      if (e[i]->start->m_index == v[i]->m_index && e[i]->end->m_index == v[(i + 1) % 3]->m_index) return i;
+      if (e[i]->start->m_index == v[(i + 1) % 3]->m_index && e[i]->end->m_index == v[i]->m_index) {
+        reversed = true;
+        return i;
+      }
+    }
+    return -1;
+  }
+  bool ReplaceFaceOnEdge(const Vertex25D* a, const Vertex25D* b, Face* newFace) {
+    for (int i = 0; i < 3; ++i) {
+      Edge* ed = e[i];
+      const int s = ed->start->m_index, t = ed->end->m_index;
+      if (!((s == a->m_index && t == b->m_index) || (s == b->m_index && t == a->m_index))) continue;
+      if (ed->left == this) {
+        ed->left = newFace;
+      } else if (ed->right == this) {
+        ed->right = newFace;
+      } else {
+        return false;
+      }
+      newFace->e[0] = ed;
+      return true;
+    }
+    return false;
+  }
+};
+
+struct Node {
+  Face* face = nullptr;
+  std::vector<Node*> children;
+  bool visited = false;
+
+  bool Locate(double x, double y, Node*& found, bool& inside) {
+    if (children.empty()) {
+      const PointClass where = face->tri.ClassifyPoint(x, y);
+      if (where == PointClass::Outside) return false;
+      found = this;
+      inside = where == PointClass::Inside;
+      return true;
+    }
+    for (Node* child : children) {
+      if (child->face->tri.ClassifyPoint(x, y) != PointClass::Outside && child->Locate(x, y, found, inside)) {
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+class Build {
+ public:
+  Build(const std::vector<InputVertex>& input, double minX, double minY, double maxX, double maxY)
+      : m_minX(minX), m_minY(minY), m_maxX(maxX), m_maxY(maxY) {
+    for (const InputVertex& p : input) AddVertex(p.x, p.y, p.z);
+  }
+
+  Result Run(std::uint32_t seed, const std::optional<GridRequest>& grid) {
+    // Random order.
+    Random15 random(seed);
+    std::vector<Vertex25D*> queue;
+    while (!m_vertices.empty()) {
+      const std::size_t k = DrawIndex(m_vertices.size(), random.Next());
+      queue.push_back(m_vertices[k]);
+      m_vertices.erase(m_vertices.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    // Enclosing triangle.
+    const double cx = (m_minX + m_maxX) * 0.5, cy = (m_minY + m_maxY) * 0.5;
+    const double hx = std::fabs(m_maxX - cx), hy = std::fabs(m_maxY - cy);
+    const double r = 3.0 * (hx > hy ? hx : hy);
+    Vertex25D* a = AddVertex(cx + r, cy, 0);
+    Vertex25D* b = AddVertex(cx, cy + r, 0);
+    Vertex25D* c = AddVertex(cx - r, cy - r, 0);
+    Face* root = AddFace(a, b, c);
+    root->e[0] = AddEdge(a, b, root, nullptr);
+    root->e[1] = AddEdge(b, c, root, nullptr);
+    root->e[2] = AddEdge(c, a, root, nullptr);
+    m_root = MakeNode(root);
+
+    while (!queue.empty()) {
+      Vertex25D* p = queue.back();
+      queue.pop_back();
+      if (!std::isfinite(p->x) || !std::isfinite(p->y)) continue;
+      Node* node = nullptr;
+      bool inside = false;
+      if (!m_root->Locate(p->x, p->y, node, inside)) continue;
+      if (inside) {
+        SplitFace(node, p);
+      } else {
+        SplitEdge(node, p);
+      }
+    }
+
+    Result result;
+    if (grid) Grid(*grid, result);
+    Cleanup();
+    for (Vertex25D* v : m_vertices) result.vertices.push_back({v->x, v->y, v->z});
+    for (Face* f : m_faces) result.faces.push_back({f->v[0]->m_index, f->v[1]->m_index, f->v[2]->m_index});
+    return result;
+  }
+
+ private:
+  Vertex25D* AddVertex(double x, double y, double z) {
+    m_vertexStore.push_back(std::make_unique<Vertex25D>(Vertex25D{x, y, z, -1}));
+    Vertex25D* v = m_vertexStore.back().get();
+    AppendVertex(v);
+    return v;
+  }
+  void AppendVertex(Vertex25D* v) {
+    v->m_index = static_cast<int>(m_vertices.size());
+    m_vertices.push_back(v);
+  }
+  Face* AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
+    m_faceStore.push_back(std::make_unique<Face>());
+    Face* f = m_faceStore.back().get();
+    f->v = {a, b, c};
+    f->tri = Triangle25D{{a->x, a->y}, {b->x, b->y}, {c->x, c->y}};
+    f->index = static_cast<int>(m_faces.size());
+    m_faces.push_back(f);
+    return f;
+  }
+  Edge* AddEdge(Vertex25D* s, Vertex25D* t, Face* left, Face* right) {
+    m_edgeStore.push_back(std::make_unique<Edge>());
+    Edge* e = m_edgeStore.back().get();
+    e->start = s;
+    e->end = t;
+    e->left = left;
+    e->right = right;
+    e->seg.Set(s->x, s->y, t->x, t->y);
+    e->index = static_cast<int>(m_edges.size());
+    m_edges.push_back(e);
+    return e;
+  }
+  Node* MakeNode(Face* f) {
+    m_nodeStore.push_back(std::make_unique<Node>());
+    Node* n = m_nodeStore.back().get();
+    n->face = f;
+    f->node = n;
+    return n;
+  }
+  void AddChild(Node* parent, Face* f) { parent->children.push_back(MakeNode(f)); }
+  void AddChild(Node* parent, Node* child) { parent->children.push_back(child); }
+
+  void LegalizeOpposite(Face* f, const Vertex25D* p) {
+    const int slot = f->EdgeOppositeVertex(p->m_index);
+    if (slot >= 0) Legalize(f->e[slot]);
+  }
+
+  void SplitFace(Node* node, Vertex25D* p) {
+    Face* t = node->face;
+    Vertex25D *a = t->v[0], *b = t->v[1], *c = t->v[2];
+    AppendVertex(p);
+    Face* f1 = AddFace(a, b, p);
+    Face* f2 = AddFace(b, c, p);
+    Face* f3 = AddFace(c, a, p);
+    AddChild(node, f1);
+    AddChild(node, f2);
+    AddChild(node, f3);
+    Edge* ap = AddEdge(a, p, f3, f1);
+    Edge* bp = AddEdge(b, p, f1, f2);
+    Edge* cp = AddEdge(c, p, f2, f3);
+    t->ReplaceFaceOnEdge(a, b, f1);
+    t->ReplaceFaceOnEdge(b, c, f2);
+    t->ReplaceFaceOnEdge(c, a, f3);
+    f1->e[1] = bp, f1->e[2] = ap;
+    f2->e[1] = cp, f2->e[2] = bp;
+    f3->e[1] = ap, f3->e[2] = cp;
+    LegalizeOpposite(f1, p);
+    LegalizeOpposite(f2, p);
+    LegalizeOpposite(f3, p);
+  }
+
+  void SplitEdge(Node* node, Vertex25D* p) {
+    Face* t = node->face;
+    int i = 0;
+    while (i < 3 && !IsPointOnSegment(t->e[i]->seg, p->x, p->y)) ++i;
+    if (i == 3) return;
+    Edge* side = t->e[i];
+    Face* t2 = side->left == t ? side->right : (side->right == t ? side->left : nullptr);
+    AppendVertex(p);
+    Vertex25D *a = t->v[i], *b = t->v[(i + 1) % 3], *c = t->v[(i + 2) % 3];
+    if (t2 == nullptr) {  // a side of the enclosing triangle: T alone is split
+      Face* fa = AddFace(c, a, p);
+      Face* fb = AddFace(b, c, p);
+      AddChild(node, fa);
+      AddChild(node, fb);
+      Edge* ap = AddEdge(a, p, fa, nullptr);
+      Edge* pb = AddEdge(p, b, fb, nullptr);
+      Edge* pc = AddEdge(p, c, fa, fb);
+      t->ReplaceFaceOnEdge(c, a, fa);
+      t->ReplaceFaceOnEdge(b, c, fb);
+      fa->e[1] = ap, fa->e[2] = pc;
+      fb->e[1] = pc, fb->e[2] = pb;
+      LegalizeOpposite(fa, p);
+      LegalizeOpposite(fb, p);
+      return;
+    }
+    Vertex25D* d = nullptr;
+    for (Vertex25D* v : t2->v) {
+      if (d == nullptr && v->m_index != a->m_index && v->m_index != b->m_index) d = v;
+    }
+    Face* fa = AddFace(c, a, p);
+    Face* fb = AddFace(b, c, p);
+    Face* fc = AddFace(a, d, p);
+    Face* fd = AddFace(d, b, p);
+    AddChild(node, fa);
+    AddChild(node, fb);
+    AddChild(t2->node, fc);
+    AddChild(t2->node, fd);
+    Edge* ap = AddEdge(a, p, fa, fc);
+    Edge* bp = AddEdge(b, p, fd, fb);
+    Edge* pc = AddEdge(p, c, fa, fb);
+    Edge* dp = AddEdge(d, p, fc, fd);
+    t->ReplaceFaceOnEdge(c, a, fa);
+    t->ReplaceFaceOnEdge(b, c, fb);
+    t2->ReplaceFaceOnEdge(a, d, fc);
+    t2->ReplaceFaceOnEdge(d, b, fd);
+    fa->e[1] = ap, fa->e[2] = pc;
+    fb->e[1] = pc, fb->e[2] = bp;
+    fc->e[1] = dp, fc->e[2] = ap;
+    fd->e[1] = bp, fd->e[2] = dp;
+    LegalizeOpposite(fa, p);
+    LegalizeOpposite(fb, p);
+    LegalizeOpposite(fc, p);
+    LegalizeOpposite(fd, p);
+  }
+
+  void Legalize(Edge* e) {
+    if (e->left == nullptr || e->right == nullptr) return;
+    bool reversed = false;
+    e->left->FindEdgeSlot(e->index, reversed);
+    Face* f1 = reversed ? e->right : e->left;
+    Face* f2 = reversed ? e->left : e->right;
+    const int c = f1->FindEdgeSlot(e->index, reversed);
+    const int g = f2->FindEdgeSlot(e->index, reversed);
+    if (c < 0 || g < 0) return;
+    Vertex25D *u = e->start, *w = e->end;
+    Vertex25D* o1 = f1->v[(c + 2) % 3];
+    Vertex25D* o2 = f2->v[(g + 2) % 3];
+    const int noted[4] = {f1->e[(c + 1) % 3]->index, f1->e[(c + 2) % 3]->index, f2->e[(g + 2) % 3]->index,
+                          f2->e[(g + 1) % 3]->index};
+    if (IsOutsideCircumcircle(*u, *o2, *w, *o1)) return;
+    FlipEdge(f1, f2, e, c, g, u, o2, w, o1);
+    for (int index : noted) Legalize(m_edges[static_cast<std::size_t>(index)]);
+  }
+
+  void FlipEdge(Face* f1, Face* f2, Edge* e, int c, int g, Vertex25D* u, Vertex25D* o2, Vertex25D* w,
+                Vertex25D* o1) {
+    Face* n1 = AddFace(o1, o2, w);
+    Face* n2 = AddFace(o2, o1, u);
+    Edge* a1 = f1->e[(c + 1) % 3];
+    Edge* b1 = f1->e[(c + 2) % 3];
+    Edge* a2 = f2->e[(g + 1) % 3];
+    Edge* b2 = f2->e[(g + 2) % 3];
+    e->start = o1;
+    e->end = o2;
+    e->seg.Set(o1->x, o1->y, o2->x, o2->y);
+    n1->e = {e, b2, a1};
+    n2->e = {e, b1, a2};
+    auto relink = [](Edge* ed, Face* from, Face* to) {
+      if (ed->left == from) {
+        ed->left = to;
+      } else if (ed->right == from) {
+        ed->right = to;
+      }
+    };
+    relink(b1, f1, n2);
+    relink(b2, f2, n1);
+    relink(a2, f2, n2);
+    relink(a1, f1, n1);
+    if (e->left == f1) {
+      e->left = n1;
+      e->right = n2;
+    } else {
+      e->left = n2;
+      e->right = n1;
+    }
+    Node* m1 = MakeNode(n1);
+    Node* m2 = MakeNode(n2);
+    AddChild(f1->node, m1);
+    AddChild(f1->node, m2);
+    AddChild(f2->node, m1);
+    AddChild(f2->node, m2);
+  }
+
+  void Grid(const GridRequest& request, Result& result) {
+    Vector3 ll = request.lowerLeft, ur = request.upperRight;
+    if (!m_faces.empty()) {
+      if (IsNearlyEqual(ll.x, ur.x, 1e-14, 1e-8) && IsNearlyEqual(ll.y, ur.y, 1e-14, 1e-8)) {
+        ll = {m_minX, m_minY, ll.z};
+        ur = {m_maxX, m_maxY, ur.z};
+      }
+      result.columns = static_cast<std::int32_t>((ur.x - ll.x) / request.resolution);
+      result.rows = static_cast<std::int32_t>((ur.y - ll.y) / request.resolution);
+      for (double y = ll.y; y < ur.y; y += request.resolution) {
+        for (double x = ll.x; x < ur.x; x += request.resolution) {
+          Node* node = nullptr;
+          bool inside = false;
+          double z = 0.0;
+          if (m_root->Locate(x, y, node, inside)) z = Height(*node->face, x, y);
+          if (z == 0.0 && request.substituteZeroZ) z = request.zeroZSubstitute;
+          if (request.invertZ) z = -z;
+          result.grid.push_back({x, y, z});
+        }
+      }
+    }
+    result.lowerLeft = ll;
+    result.upperRight = ur;
+  }
+
+  static double Height(const Face& f, double x, double y) {
+    const double ax = f.v[0]->x, ay = f.v[0]->y, az = f.v[0]->z;
+    const double bx = f.v[1]->x, by = f.v[1]->y, bz = f.v[1]->z;
+    const double cx = f.v[2]->x, cy = f.v[2]->y, cz = f.v[2]->z;
+    // n = (C - B) x (B - A), normalized; only its Z matters against the vertical line.
+    const double ux = cx - bx, uy = cy - by, uz = cz - bz;
+    const double vx = bx - ax, vy = by - ay, vz = bz - az;
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (std::fabs(nx / len * 0.0 + ny / len * 0.0 + nz / len * 20000.0) < 1e-5) return 0.0;
+    // N = (B - A) x (C - B).
+    const double mx = vy * uz - vz * uy, my = vz * ux - vx * uz, mz = vx * uy - vy * ux;
+    const double t = ((mx * ax + my * ay + mz * az) - (mx * x + my * y + mz * -20000.0)) /
+                     (mx * 0.0 + my * 0.0 + mz * 20000.0);
+    if (t < 0.0 || std::isnan(t)) return 0.0;
+    return 20000.0 * t - 20000.0;
+  }
+
+  void CollectLeaves(Node* n, std::vector<Face*>& replaced, std::vector<Node*>& reached) {
+    if (!n->children.empty()) {
+      while (!n->children.empty()) {
+        Node* child = n->children.back();
+        reached.push_back(child);
+        CollectLeaves(child, replaced, reached);
+        n->children.pop_back();
+      }
+      n->visited = true;
+      replaced.push_back(n->face);
+    } else if (n->visited) {
+      replaced.push_back(n->face);
+    } else {
+      bool listed = false;
+      for (Face* f : m_faces) listed = listed || f == n->face;
+      if (!listed) m_faces.push_back(n->face);
+    }
+  }
+
+  void Cleanup() {
+    m_faces.clear();
+    std::vector<Face*> replaced;
+    std::vector<Node*> reached;
+    CollectLeaves(m_root, replaced, reached);
+    for (std::size_t i = 0; i < m_faces.size();) {
+      Face* f = m_faces[i];
+      if (f->v[0]->m_index > 2 && f->v[1]->m_index > 2 && f->v[2]->m_index > 2) {
+        ++i;
+        continue;
+      }
+      for (Edge* e : f->e) {
+        if (e->left == f) {
+          e->left = nullptr;
+        } else if (e->right == f) {
+          e->right = nullptr;
+        }
+      }
+      m_faces.erase(m_faces.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (std::size_t i = 0; i < m_faces.size(); ++i) m_faces[i]->index = static_cast<int>(i);
+    m_vertices.erase(m_vertices.begin(), m_vertices.begin() + 3);
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) m_vertices[i]->m_index = static_cast<int>(i);
+  }
+
+  double m_minX, m_minY, m_maxX, m_maxY;
+  std::vector<Vertex25D*> m_vertices;
+  std::vector<Face*> m_faces;
+  std::vector<Edge*> m_edges;
+  Node* m_root = nullptr;
+  std::deque<std::unique_ptr<Vertex25D>> m_vertexStore;
+  std::deque<std::unique_ptr<Face>> m_faceStore;
+  std::deque<std::unique_ptr<Edge>> m_edgeStore;
+  std::deque<std::unique_ptr<Node>> m_nodeStore;
+};
+
+}  // namespace
+
+Result BuildTin(const std::vector<InputVertex>& vertices, double minX, double minY, double maxX, double maxY,
+                std::uint32_t seed, const std::optional<GridRequest>& grid) {
+  Build build(vertices, minX, minY, maxX, maxY);
+  return build.Run(seed, grid);
+}
+
+}  // namespace varnelo::reference
