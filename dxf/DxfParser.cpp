@@ -41,9 +41,10 @@ constexpr std::string_view kFrameControlFlag = "16";
 constexpr std::size_t kMainScanKeep =
     std::max({kLayerCode.size(), kBlockBegin.size(), k2dPolylineMarker.size(), kLightweightMarker.size()}) +
     1;
-static_assert(kLayerCode.front() == '8' && kBlockBegin.front() == 'A' && k2dPolylineMarker.front() == 'A' &&
-                  kLightweightMarker.front() == 'A',
-              "the main scan passes over every token that begins otherwise");
+// MainScanCandidate passes over every token that the main scan does not react to.
+static_assert(kLayerCode == "8");
+static_assert(kBlockBegin.substr(0, 5) == "AcDbB" && k2dPolylineMarker.substr(0, 5) == "AcDb2" &&
+              kLightweightMarker.substr(0, 5) == "AcDbP");
 constexpr std::size_t kKeepWhole = std::numeric_limits<std::size_t>::max();
 
 // Significant digits kept of a number read across buffers; more never change the rounding
@@ -62,29 +63,80 @@ inline bool IsDigit(char c) {
   return static_cast<unsigned char>(c - '0') <= 9;
 }
 
-// The first token start in [p, end) whose first byte is a or b, or nullptr. A token starts
-// at a byte that is not white space and follows white space; prevSpace says whether the
-// byte before p counts as white space, and is left telling that of the last byte seen.
-// Most tokens of a drawing are passed over unread: this finds the few worth reading at
-// memory speed, sixteen bytes at a time.
-const char* FindTokenStart(const char* p, const char* end, char a, char b, bool& prevSpace) {
+#if defined(__SSE2__)
+inline __m128i Load16(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline unsigned EqualMask(__m128i bytes, char c) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+
+// Bit i set when byte i is white space.
+inline unsigned SpaceMask(__m128i bytes) {
+  // '\t'..'\r' as an unsigned range test: min(x - '\t', 4) == x - '\t'
+  const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8('\r' - '\t')), shifted);
+  return static_cast<unsigned>(_mm_movemask_epi8(control)) | EqualMask(bytes, ' ');
+}
+#endif
+
+// Token starts worth reading for FindToken (t): the first byte of t and, for a longer t,
+// its fifth byte, which tells the subclass markers "AcDb..." apart.
+struct LooksLike {
+  static constexpr std::ptrdiff_t kLookahead = 4;
+  char first;
+  char fifth;
+  bool hasFifth;
+
+  explicit LooksLike(std::string_view t)
+      : first(t.front()), fifth(t.size() > 4 ? t[4] : '\0'), hasFifth(t.size() > 4) {}
+#if defined(__SSE2__)
+  unsigned Block(const char* p, __m128i bytes) const {
+    const unsigned mask = EqualMask(bytes, first);
+    return hasFifth ? mask & EqualMask(Load16(p + 4), fifth) : mask;
+  }
+#endif
+  // Near the end of the bytes at hand a token is a candidate on its first byte alone.
+  bool At(const char* p, const char* end) const {
+    return *p == first && (!hasFifth || end - p <= 4 || p[4] == fifth);
+  }
+};
+
+// Token starts worth reading for the main scan of the polyline pass: a one-byte token "8",
+// and "AcDbBlockBegin", "AcDb2dPolyline" and "AcDbPolyline" by their first and fifth bytes.
+struct MainScanCandidate {
+  static constexpr std::ptrdiff_t kLookahead = 4;
+#if defined(__SSE2__)
+  unsigned Block(const char* p, __m128i bytes) const {
+    const unsigned eight = EqualMask(bytes, '8') & SpaceMask(Load16(p + 1));
+    const __m128i fifth = Load16(p + 4);
+    const unsigned marker =
+        EqualMask(bytes, 'A') & (EqualMask(fifth, 'B') | EqualMask(fifth, '2') | EqualMask(fifth, 'P'));
+    return eight | marker;
+  }
+#endif
+  bool At(const char* p, const char* end) const {
+    if (*p == '8') return end - p <= 1 || IsSpace(p[1]);
+    if (*p == 'A') return end - p <= 4 || p[4] == 'B' || p[4] == '2' || p[4] == 'P';
+    return false;
+  }
+};
+
+// The first token start in [p, end) that the test accepts, or nullptr. A token starts at a
+// byte that is not white space and follows white space; prevSpace says whether the byte
+// before p counts as white space, and is left telling that of the last byte seen. Most
+// tokens of a drawing are passed over unread: this finds the few worth reading sixteen
+// bytes at a time.
+template <typename Test>
+const char* FindTokenStart(const char* p, const char* end, const Test& test, bool& prevSpace) {
 #if defined(__SSE2__)
   unsigned carry = prevSpace ? 1u : 0u;
-  const __m128i blank = _mm_set1_epi8(' ');
-  const __m128i tab = _mm_set1_epi8('\t');
-  const __m128i controlSpan = _mm_set1_epi8('\r' - '\t');
-  const __m128i first = _mm_set1_epi8(a);
-  const __m128i second = _mm_set1_epi8(b);
-  while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // '\t'..'\r' as an unsigned range test: min(x - '\t', 4) == x - '\t'
-    const __m128i shifted = _mm_sub_epi8(bytes, tab);
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(shifted, controlSpan), shifted);
-    const __m128i space = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, blank));
-    const unsigned spaceMask = static_cast<unsigned>(_mm_movemask_epi8(space));
+  while (end - p >= 16 + Test::kLookahead) {
+    const __m128i bytes = Load16(p);
+    const unsigned spaceMask = SpaceMask(bytes);
     const unsigned startMask = ~spaceMask & ((spaceMask << 1) | carry) & 0xFFFFu;
-    const __m128i wanted = _mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second));
-    const unsigned hits = startMask & static_cast<unsigned>(_mm_movemask_epi8(wanted));
+    const unsigned hits = startMask & test.Block(p, bytes);
     if (hits != 0) {
       prevSpace = true;
       return p + __builtin_ctz(hits);
@@ -96,7 +148,7 @@ const char* FindTokenStart(const char* p, const char* end, char a, char b, bool&
 #endif
   for (; p != end; ++p) {
     const bool space = IsSpace(*p);
-    if (!space && prevSpace && (*p == a || *p == b)) return p;
+    if (!space && prevSpace && test.At(p, end)) return p;
     prevSpace = space;
   }
   return nullptr;
@@ -323,11 +375,12 @@ void DxfParser::ReadStraddlingToken(const char* start, std::size_t keep) {
   m_token = m_spill;
 }
 
-bool DxfParser::SkipToTokenStart(char a, char b) {
+template <typename Test>
+bool DxfParser::SkipToTokenStart(const Test& test) {
   if (m_eof) return false;
   bool prevSpace = true;  // the byte at m_pos begins a token unless it is white space
   for (;;) {
-    if (const char* start = FindTokenStart(m_pos, m_end, a, b, prevSpace)) {
+    if (const char* start = FindTokenStart(m_pos, m_end, test, prevSpace)) {
       m_pos = start;
       return true;
     }
@@ -341,8 +394,9 @@ bool DxfParser::SkipToTokenStart(char a, char b) {
 
 bool DxfParser::FindToken(std::string_view t) {
   if (!IsOpen() || t.empty()) return false;
-  // Only a token with t's first byte can equal t; the others are passed over unread.
-  while (SkipToTokenStart(t.front(), t.front())) {
+  // Only a token that looks like t can equal t; the others are passed over unread.
+  const LooksLike candidate(t);
+  while (SkipToTokenStart(candidate)) {
     ReadToken(t.size() + 1);
     if (m_token == t) return true;
   }
@@ -558,8 +612,7 @@ bool DxfParser::ReadPolylines(PolylineList& polylines) {
   Rewind();
   std::string layer;
   while (!m_eof) {
-    // Every token the main scan reacts to begins with '8' or 'A'.
-    if (!SkipToTokenStart('8', 'A')) break;
+    if (!SkipToTokenStart(MainScanCandidate{})) break;
     ReadToken(kMainScanKeep);
     // Any token "8" of the main scan names the layer, even a value such as colour 8.
     if (m_token == kLayerCode) {

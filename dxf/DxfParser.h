@@ -36,7 +36,10 @@ class DxfParser {
   bool IsOpen() const { return m_file != nullptr; }
 
   // Append what the file holds; true when the pass reached the end of the file, false on
-  // an error (message appended to m_errorText). Objects read before an error stay.
+  // an error (message appended to m_errorText). Objects read before an error stay; the one
+  // being read is dropped. Where a number is due but none begins, or it overflows, the pass
+  // ends with its error, so no NaN or infinity is ever read. A POLYLINE that reaches its
+  // SEQEND before any VERTEX is an empty polyline.
   bool ReadPoints(PointList& points);
   bool ReadPolylines(PolylineList& polylines);
 
@@ -60,7 +63,9 @@ class DxfParser {
   void Rewind();
   bool Refill();
   void SkipWhiteSpace();
-  bool SkipToTokenStart(char a, char b);
+  // Moves to the next token start that the test accepts; false at the end of the file.
+  template <typename Test>
+  bool SkipToTokenStart(const Test& test);
   void ReadToken(std::size_t keep);
   void ReadStraddlingToken(const char* start, std::size_t keep);
   NumberRead ReadNumber(double& value);

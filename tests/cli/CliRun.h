@@ -62,7 +62,7 @@ class DxfText {
  private:
   static std::string Num(double v) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", v);
+    std::snprintf(buffer, sizeof buffer, "%.17g", v);
     return buffer;
   }
 

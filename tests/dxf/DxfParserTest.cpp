@@ -547,8 +547,7 @@ TEST(DxfParser, RandomStreamsReadTheSameWithAnyBuffer) {
       // whole entities, '|' standing for white space
       "AcDbPoint|10|500000.125|20|5000000.5|30|251.75", "AcDbPoint|10|1e2|20|-3|30|2E-1",
       "AcDbPolyline|90|2|70|1|43|0|38|12.5|10|1|20|2|42|0.5|10|3|20|4",
-      "AcDb2dPolyline|30|7.25|70|4|VERTEX|AcDb2dVertex|10|1|20|2|70|8|0|VERTEX|AcDb2dVertex|10|3|20|4|70|16|"
-      "0|SEQEND",
+      "AcDb2dPolyline|30|7.25|70|4|AcDb2dVertex|10|1|20|2|70|8|0|AcDb2dVertex|10|3|20|4|70|16|0|SEQEND",
       "AcDb2dPolyline|30|-1|70|0|VERTEX|AcDb2dVertex|10|5|20|6|30|0|SEQEND", "8|Some Layer",
       "AcDbBlockBegin|AcDbPoint|10|1|20|2|30|3|AcDbBlockEnd"};
   const char* const spaces[] = {"\n", "\r\n", " ", "\t", "\n  ", "\v", "\f"};

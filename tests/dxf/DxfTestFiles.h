@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 // Small DXF fixtures written as group code / value lines, and a temporary folder to hold them.
 namespace varnelo::testdxf {
@@ -24,7 +25,9 @@ class TempDir {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    m_path = std::filesystem::path(::testing::TempDir()) / (name + "-" + std::to_string(counter++));
+    // The process id keeps runs of the same test from different builds apart.
+    m_path = std::filesystem::path(::testing::TempDir()) /
+             (name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
   }
