@@ -202,6 +202,10 @@ class Mesh25D {
   Face25D& FaceRecord(std::size_t position) { return m_facePool.At(position); }
   Edge25D* AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right = nullptr);
   void AddInitialEdges();
+  // Moves the faces of m_faces into fresh records, in list order, and releases every other
+  // face record (the replaced faces of a TIN build). Edges that named a listed face name
+  // its new record; references to released faces are left as they are.
+  void CompactFaces();
   // The same for a given face: edges (a, b), (b, c), (c, a) with it as left face.
   void LinkInitialEdges(Face25D& face);
   void Clear();
