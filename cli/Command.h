@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnelo::cli {
+
+// One subcommand of varnelo-cli. Each command lives in its own file and registers itself
+// with a namespace-scope `const bool` initialised by RegisterCommand, so adding a command
+// is adding a file.
+struct Command {
+  std::string_view name;
+  std::string_view usage;  // the arguments after the command name, for usage lines
+  std::string_view help;   // what it does and its options, lines indented by four blanks
+  int order;               // place in the help listing
+  int (*run)(const Command& self, const std::vector<std::string>& args);
+};
+
+bool RegisterCommand(const Command& command);
+// Every registered command in help order.
+std::vector<Command> Commands();
+const Command* FindCommand(std::string_view name);
+
+// Exit statuses shared by all commands.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Prints "varnelo-cli: <message>" and the command's usage line to stderr; returns kExitUsage.
+int UsageError(const Command& command, std::string_view message);
+
+}  // namespace varnelo::cli

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "geometry/InputData.h"
+
+namespace varnelo {
+
+// Takes points and 2.5D polylines out of an ASCII DXF file. It is a token scanner, not a
+// DXF parser: it reads white-space-separated tokens and reacts to subclass markers, a few
+// entity names and group codes, so files written without subclass markers give nothing.
+//
+// The file is read through one fixed buffer; tokens and numbers may straddle its
+// boundary and may be of any length. Each pass rewinds and reads the whole file.
+class DxfParser {
+ public:
+  static constexpr const char* kTypeName = "DXFParserObject";
+  static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
+
+  static constexpr const char* kCantOpenFile = "Can't open file";
+  static constexpr const char* kFileNotOpened = "File not opened!";
+  static constexpr const char* kErrorReadingPointVertex = "Error reading point vertex!";
+  static constexpr const char* kErrorReadingPolylineHeader = "Error reading polyline header!";
+  static constexpr const char* kErrorBlockNotFinished = "Error - block not finished!";
+
+  // bufferSize is the size of the read buffer (at least 1 byte); small sizes only serve tests.
+  explicit DxfParser(const std::string& path, std::size_t bufferSize = kDefaultBufferSize);
+  ~DxfParser();
+  DxfParser(const DxfParser&) = delete;
+  DxfParser& operator=(const DxfParser&) = delete;
+
+  bool IsOpen() const { return m_file != nullptr; }
+
+  // Append what the file holds; true when the pass reached the end of the file, false on
+  // an error (message appended to m_errorText). Objects read before an error stay.
+  bool ReadPoints(PointList& points);
+  bool ReadPolylines(PolylineList& polylines);
+
+  // Reads tokens until one equals t; false at the end of the file.
+  bool FindToken(std::string_view t);
+  // Reads exactly one token and tells whether it equals t; false at the end of the file.
+  bool ExpectToken(std::string_view t);
+
+  std::string m_errorText;
+
+ private:
+  enum class NumberRead { kOk, kNotANumber, kEndOfFile };
+  enum class PolylineRead { kDone, kEndOfFile, kError };
+
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+
+  bool Fail(const char* message);
+  PolylineRead FailPolyline(const char* message);
+  void Rewind();
+  bool Refill();
+  void SkipWhiteSpace();
+  bool SkipToTokenStart(char a, char b);
+  void ReadToken(std::size_t keep);
+  void ReadStraddlingToken(const char* start, std::size_t keep);
+  NumberRead ReadNumber(double& value);
+  NumberRead ReadNumberAcrossBuffers(double& value);
+  NumberRead ReadCount(std::size_t& value);
+  void PushBack(std::string_view text);
+
+  PolylineRead Read2dPolyline(PolylineList& polylines, const std::string& layer);
+  PolylineRead ReadLightweightPolyline(PolylineList& polylines, const std::string& layer);
+
+  std::unique_ptr<std::FILE, FileCloser> m_file;
+  std::unique_ptr<char[]> m_buffer;
+  std::size_t m_bufferSize = 0;
+  const char* m_pos = nullptr;  // next unread byte
+  const char* m_end = nullptr;  // end of the bytes in the buffer
+  bool m_fileDrained = false;   // the file has no more bytes to give
+  bool m_eof = false;           // an earlier read met the end of the file
+
+  // A number that ended just before "e" or "e+" across a refill gives those bytes back;
+  // they are served from here before the rest of the buffer.
+  char m_pushBack[2] = {};
+  const char* m_resumePos = nullptr;
+  const char* m_resumeEnd = nullptr;
+
+  std::string_view m_token;  // the last token read; valid until the next read
+  std::string m_spill;       // a token that straddles the buffer boundary
+};
+
+}  // namespace varnelo

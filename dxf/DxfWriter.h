@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include "geometry/InputData.h"
+#include "geometry/Mesh25D.h"
+#include "geometry/ReplacingFile.h"
+
+namespace varnelo {
+
+// Writes results as a minimal ASCII DXF: one ENTITIES section, layers by name only, CR LF
+// line ends, coordinates with six decimals. The target is replaced only when Finish has
+// written and closed everything; a failed save leaves an existing file untouched.
+class DxfWriter {
+ public:
+  // Opens the file and writes the section start; on failure m_errorText reads
+  // "Can't open file" and nothing is written.
+  explicit DxfWriter(const std::string& path);
+  DxfWriter(const DxfWriter&) = delete;
+  DxfWriter& operator=(const DxfWriter&) = delete;
+  // Finishes the file when Finish was not called (its result is lost then).
+  ~DxfWriter();
+
+  // False once the file could not be opened, a write failed or the file was finished.
+  bool IsOpen() const { return m_file.IsOpen(); }
+
+  // Each returns false when the file is not open (appending "File not opened!" to the
+  // error text) or when writing failed (the file is then dropped).
+  bool WritePoints(const PointList& points);           // POINT in layer "POINTS"
+  bool WritePolylines(const PolylineList& polylines);  // POLYLINE in layer "POLYLINES"
+  bool WriteMesh(
+      const Mesh25D& mesh);  // per face 3DFACE "FACES" + POLYLINE "TROKUTI"; vertices as POINT "DNO"
+
+  // Writes the section end and "EOF", closes the file and puts it in place of the target.
+  // False when the file was not open or anything could not be written; the target then
+  // stays as it was.
+  bool Finish();
+
+  std::string m_errorText;
+
+ private:
+  bool CheckOpen();
+  bool Failed();
+
+  ReplacingFile m_file;
+  // The file starts in a general number format (zero is "0"); the first coordinate switches
+  // it to fixed, which then also applies to the dummy zeros of polyline headers.
+  bool m_fixedNumbers = false;
+  bool m_finished = false;
+  bool m_finishResult = false;
+};
+
+}  // namespace varnelo

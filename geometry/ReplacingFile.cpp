@@ -1,0 +1,163 @@
+#include "geometry/ReplacingFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace varnelo {
+namespace {
+
+constexpr std::size_t kMaxTempNameBase = 200;  // keeps "." + name + suffix within NAME_MAX
+constexpr int kTempNameAttempts = 100;
+
+// Six characters that differ from call to call and from process to process; O_EXCL makes
+// the name unique, this only keeps collisions rare.
+std::string TempSuffix() {
+  static std::atomic<std::uint64_t> counter{0};
+  std::uint64_t x = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  x ^= static_cast<std::uint64_t>(getpid()) << 32;
+  x += counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 29;
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string s(6, ' ');
+  for (char& c : s) {
+    c = kAlphabet[x % 62];
+    x /= 62;
+  }
+  return s;
+}
+
+// Where the file really goes: a symbolic link is followed, as opening it for writing would.
+std::string ResolveTarget(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) return path;
+  return resolved;
+}
+
+}  // namespace
+
+bool ReplacingFile::Open(const std::string& path) {
+  Discard();
+  if (path.empty() || path.back() == '/') return false;
+
+  m_target = ResolveTarget(path);
+  bool keepMode = false;
+  struct stat st {};
+  if (stat(m_target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return false;
+    if (!S_ISREG(st.st_mode)) {
+      // A device or a pipe cannot be replaced; write into it as a plain open would.
+      m_fd = open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (m_fd < 0) return false;
+      m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+      return true;
+    }
+    // A file that could not be opened for writing is not replaced either.
+    if (access(m_target.c_str(), W_OK) != 0) return false;
+    keepMode = true;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+
+  const std::size_t slash = m_target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
+  const std::string name = m_target.substr(folder.size()).substr(0, kMaxTempNameBase);
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    std::string temp = folder + "." + name + "." + TempSuffix() + ".tmp";
+    // Mode 0666 lets the umask decide, as for any newly created file.
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      m_fd = fd;
+      m_tempPath = std::move(temp);
+      break;
+    }
+    if (errno != EEXIST) return false;
+  }
+  if (m_fd < 0) return false;
+  // Replacing an existing file keeps its permissions, as rewriting it in place would.
+  if (keepMode) (void)fchmod(m_fd, st.st_mode & 07777);
+  m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  m_used = 0;
+  return true;
+}
+
+char* ReplacingFile::Reserve(std::size_t n) {
+  if (m_fd < 0) return nullptr;
+  if (kBufferSize - m_used < n && !Flush()) {
+    Discard();
+    return nullptr;
+  }
+  return m_buffer.get() + m_used;
+}
+
+bool ReplacingFile::Append(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t chunk = text.size() < kBufferSize ? text.size() : kBufferSize;
+    char* out = Reserve(chunk);
+    if (out == nullptr) return false;
+    std::memcpy(out, text.data(), chunk);
+    Advance(out + chunk);
+    text.remove_prefix(chunk);
+  }
+  return true;
+}
+
+bool ReplacingFile::Flush() {
+  const char* data = m_buffer.get();
+  std::size_t left = m_used;
+  while (left > 0) {
+    const ssize_t written = write(m_fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  m_used = 0;
+  return true;
+}
+
+bool ReplacingFile::Commit() {
+  if (m_fd < 0) return false;
+  bool ok = Flush();
+  // Delayed write errors (a full disk under write-back caching) show up at fsync or close.
+  if (ok && !m_tempPath.empty()) ok = fsync(m_fd) == 0;
+  const int fd = m_fd;
+  m_fd = -1;
+  m_buffer.reset();
+  if (close(fd) != 0) ok = false;
+  if (m_tempPath.empty()) return ok;
+  if (ok && rename(m_tempPath.c_str(), m_target.c_str()) != 0) ok = false;
+  if (!ok) unlink(m_tempPath.c_str());
+  m_tempPath.clear();
+  return ok;
+}
+
+void ReplacingFile::Discard() {
+  if (m_fd >= 0) {
+    close(m_fd);
+    m_fd = -1;
+  }
+  if (!m_tempPath.empty()) {
+    unlink(m_tempPath.c_str());
+    m_tempPath.clear();
+  }
+  m_buffer.reset();
+  m_used = 0;
+}
+
+}  // namespace varnelo

@@ -1,0 +1,54 @@
+#include "gridfile/GridFile.h"
+
+#include <string_view>
+
+#include "geometry/NumberText.h"
+#include "geometry/ReplacingFile.h"
+
+namespace varnelo {
+
+bool MakeXyzPath(const std::string& dxfPath, std::string& xyzPath) {
+  const std::size_t slash = dxfPath.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::string_view name = std::string_view(dxfPath).substr(nameStart);
+  if (name.empty() || name == "." || name == "..") return false;
+  const std::size_t dot = dxfPath.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) {
+    xyzPath = dxfPath + ".xyz";
+  } else {
+    xyzPath = dxfPath.substr(0, dot + 1) + "xyz";
+  }
+  return true;
+}
+
+bool WriteXyzFile(const std::string& path, const PointList& points, GridFileError* error) {
+  GridFileError result = GridFileError::None;
+  ReplacingFile file;
+  if (!file.Open(path)) {
+    result = GridFileError::Open;
+  } else {
+    bool ok = file.Append("xyz\r\n");
+    constexpr std::size_t kLineMax = 3 * (kFixed6MaxChars + 1) + 1;
+    for (auto it = points.begin(); ok && it != points.end(); ++it) {
+      char* out = file.Reserve(kLineMax);
+      if (out == nullptr) {
+        ok = false;
+        break;
+      }
+      const Point25D& p = **it;
+      out = AppendFixed6(out, p.x);
+      *out++ = ' ';
+      out = AppendFixed6(out, p.y);
+      *out++ = ' ';
+      out = AppendFixed6(out, p.z);
+      *out++ = '\r';
+      *out++ = '\n';
+      file.Advance(out);
+    }
+    if (!ok || !file.Commit()) result = GridFileError::Write;
+  }
+  if (error != nullptr) *error = result;
+  return result == GridFileError::None;
+}
+
+}  // namespace varnelo

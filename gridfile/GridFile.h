@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "geometry/InputData.h"
+
+namespace varnelo {
+
+// The grid file's path beside the DXF file: the file name's extension (after its last ".")
+// becomes "xyz", and a name without "." gets ".xyz" appended. Dots in folder names do not
+// count. False when the path names no file (empty, or ending in a separator).
+bool MakeXyzPath(const std::string& dxfPath, std::string& xyzPath);
+
+// Why WriteXyzFile failed.
+enum class GridFileError { None, Open, Write };
+
+// Writes "xyz" and then one "X Y Z" line per point ("%.6lf" each), all lines ending in
+// CR LF. The target is replaced only when everything was written and closed; false when the
+// file could not be opened (nothing written) or writing failed (an existing file is kept).
+bool WriteXyzFile(const std::string& path, const PointList& points, GridFileError* error = nullptr);
+
+}  // namespace varnelo

@@ -1,0 +1,87 @@
+#pragma once
+
+// Runs varnelo-cli as a user would and collects what it printed, and builds small DXF
+// inputs in the form the reader takes (subclass markers, lightweight polylines).
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "geometry/Vector3.h"
+#include "tests/support/OutputFileSupport.h"
+
+namespace varnelo::testing {
+
+struct CliResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Arguments are quoted for the shell; stdout and stderr go to files in the folder.
+inline CliResult RunCli(const ScratchFolder& folder, const std::vector<std::string>& args) {
+  std::string command = "'" VARNELO_CLI "'";
+  for (const std::string& arg : args) {
+    std::string quoted = "'";
+    for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    command += " " + quoted + "'";
+  }
+  const std::string outPath = folder / "cli-stdout.txt";
+  const std::string errPath = folder / "cli-stderr.txt";
+  command += " >'" + outPath + "' 2>'" + errPath + "'";
+  CliResult result;
+  const int raw = std::system(command.c_str());
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
+  return result;
+}
+
+class DxfText {
+ public:
+  DxfText& Point(double x, double y, double z, const std::string& layer = "PTS") {
+    m_entities += "  0\nPOINT\n100\nAcDbEntity\n  8\n" + layer + "\n100\nAcDbPoint\n 10\n" + Num(x) +
+                  "\n 20\n" + Num(y) + "\n 30\n" + Num(z) + "\n";
+    return *this;
+  }
+
+  DxfText& Polyline(const std::vector<Vector3>& vertices, const std::string& layer) {
+    m_entities += "  0\nLWPOLYLINE\n100\nAcDbEntity\n  8\n" + layer + "\n100\nAcDbPolyline\n 90\n" +
+                  std::to_string(vertices.size()) + "\n 70\n0\n 38\n" +
+                  Num(vertices.empty() ? 0.0 : vertices.front().z) + "\n";
+    for (const Vector3& v : vertices) m_entities += " 10\n" + Num(v.x) + "\n 20\n" + Num(v.y) + "\n";
+    return *this;
+  }
+
+  std::string Text() const {
+    return "  0\nSECTION\n  2\nENTITIES\n" + m_entities + "  0\nENDSEC\n  0\nEOF\n";
+  }
+
+ private:
+  static std::string Num(double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    return buffer;
+  }
+
+  std::string m_entities;
+};
+
+// How often a whole line of a written DXF file equals text.
+inline int CountLines(const std::string& bytes, const std::string& text) {
+  int count = 0;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == text) ++count;
+    start = end + 1;
+  }
+  return count;
+}
+
+}  // namespace varnelo::testing

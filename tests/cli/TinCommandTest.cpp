@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliRun.h"
+
+namespace varnelo::testing {
+namespace {
+
+// A 10 x 10 square with its centre, a near-duplicate of the centre and a polyline that
+// starts on the centre: 8 input points, 6 after welding.
+std::string SquareInput() {
+  return DxfText()
+      .Point(0, 0, 100)
+      .Point(10, 0, 101)
+      .Point(10, 10, 102)
+      .Point(0, 10, 103)
+      .Point(5, 5, 110)
+      .Point(5, 5.0004, 120)
+      .Polyline({{5, 5, 105}, {2, 8, 105}}, "BREAKLINES")
+      .Text();
+}
+
+// The third column of an xyz file, header line skipped.
+std::vector<std::string> ZColumn(const std::string& bytes) {
+  std::vector<std::string> z;
+  std::istringstream in(bytes);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    z.push_back(line.substr(line.rfind(' ') + 1));
+  }
+  return z;
+}
+
+// The whole-number value of "key": in a one-line JSON object.
+long JsonInt(const std::string& json, const std::string& key) {
+  const std::size_t at = json.find("\"" + key + "\":");
+  if (at == std::string::npos) return -1;
+  return std::stol(json.substr(at + key.size() + 3));
+}
+
+TEST(TinCommand, PrintsTheDialogTextsAndWritesTheTin) {
+  ScratchFolder folder;
+  WriteBytes(folder / "in.dxf", SquareInput());
+  const CliResult result =
+      RunCli(folder, {"tin", folder / "in.dxf", "-o", folder / "out.dxf", "--seed", "1"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(
+      result.out.rfind("Total Points:\n  Original: 8\n  Welded: 6\n-------------------\nTIN:\n  Vertexes: 6\n"
+                       "  Triangles: ",
+                       0),
+      0u)
+      << result.out;
+  const std::string tail =
+      "\n-------------------\nGrid:\n  Rows: 0\n  Columns: 0\n  Total Points: 0\nExtents:\n  Lower Left:\n"
+      "    X: 0.00\n    Y: 0.00\n  Upper Right:\n    X: 10.00\n    Y: 10.00\n";
+  ASSERT_GE(result.out.size(), tail.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+  const std::string written = ReadBytes(folder / "out.dxf");
+  EXPECT_EQ(CountLines(written, "POINT"), 6);
+  EXPECT_GE(CountLines(written, "3DFACE"), 4);
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.xyz"));
+}
+
+TEST(TinCommand, JsonFiguresAndGridFile) {
+  ScratchFolder folder;
+  WriteBytes(folder / "in.dxf", SquareInput());
+  const CliResult result = RunCli(folder, {"tin", folder / "in.dxf", "-o", folder / "out.dxf", "--grid",
+                                           "--resolution", "2.5", "--json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string& json = result.out;
+  EXPECT_EQ(JsonInt(json, "input_points"), 8);
+  EXPECT_EQ(JsonInt(json, "welded"), 6);
+  EXPECT_EQ(JsonInt(json, "vertices"), 6);
+  EXPECT_EQ(JsonInt(json, "dropped"), 0);
+  EXPECT_GT(JsonInt(json, "triangles"), 0);
+  EXPECT_GT(JsonInt(json, "grid_rows"), 0);
+  EXPECT_GT(JsonInt(json, "grid_columns"), 0);
+  EXPECT_NE(json.find("\"extents\":{\"min_x\":0,\"min_y\":0,\"max_x\":10,\"max_y\":10}"), std::string::npos)
+      << json;
+  for (const char* key : {"\"load\":", "\"weld\":", "\"tin\":", "\"grid\":", "\"save\":"}) {
+    EXPECT_NE(json.find(key), std::string::npos) << key;
+  }
+  const long gridPoints = JsonInt(json, "grid_points");
+  EXPECT_GT(gridPoints, 0);
+  const std::string xyz = ReadBytes(folder / "out.xyz");
+  EXPECT_EQ(xyz.rfind("xyz\r\n", 0), 0u);
+  EXPECT_EQ(static_cast<long>(ZColumn(xyz).size()), gridPoints);
+}
+
+// A point a hair off a corner: welded away by default; without welding it reaches the
+// triangulation (which may or may not manage to insert it).
+std::string CornerInput() {
+  return DxfText().Point(0, 0, 1).Point(1, 0, 2).Point(0, 0.8, 3).Point(2e-9, 2e-9, 4).Text();
+}
+
+TEST(TinCommand, WeldOptions) {
+  const struct {
+    const char* name;
+    std::string input;
+    std::vector<std::string> options;
+    long welded;
+    long dropped;  // -1: whatever the triangulation makes of it
+  } rows[] = {
+      {"Defaults", SquareInput(), {}, 6, 0},
+      // The near-duplicate is 0.0004 off: kept apart by a smaller tolerance.
+      {"SmallTolerance", SquareInput(), {"--weld-tolerance", "0.0001"}, 7, 0},
+      {"NoWeld", SquareInput(), {"--no-weld"}, 8, 0},
+      {"WeldedCorner", CornerInput(), {}, 3, 0},
+      {"UnweldedCorner", CornerInput(), {"--no-weld"}, 4, -1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScratchFolder folder;
+    WriteBytes(folder / "in.dxf", r.input);
+    std::vector<std::string> args = {"tin", folder / "in.dxf", "-o", folder / "out.dxf", "--json"};
+    args.insert(args.end(), r.options.begin(), r.options.end());
+    const CliResult result = RunCli(folder, args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(JsonInt(result.out, "welded"), r.welded);
+    if (r.dropped >= 0) {
+      EXPECT_EQ(JsonInt(result.out, "dropped"), r.dropped);
+    }
+    EXPECT_EQ(JsonInt(result.out, "vertices") + JsonInt(result.out, "dropped"), r.welded);
+  }
+}
+
+TEST(TinCommand, GridHeightOptions) {
+  // The lower-left corner lies beyond the build's enclosing triangle (three times the
+  // half-extent around the centre): that node gets height 0 before substitution.
+  const std::vector<std::string> base = {"--grid",  "--resolution",  "5",    "--lower-left",
+                                         "-40,-40", "--upper-right", "15,15"};
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* outside;
+  } rows[] = {
+      {"Substitute", {}, "0.010000"},
+      {"OwnSubstitute", {"--zero-substitute", "7"}, "7.000000"},
+      {"NoSubstitute", {"--no-zero-substitute"}, "0.000000"},
+      {"Inverted", {"--invert-z"}, "-0.010000"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ScratchFolder folder;
+    WriteBytes(folder / "in.dxf", SquareInput());
+    std::vector<std::string> args = {"tin",   folder / "in.dxf",  "-o", folder / "out.dxf",
+                                     "--xyz", folder / "grid.txt"};
+    args.insert(args.end(), base.begin(), base.end());
+    args.insert(args.end(), r.options.begin(), r.options.end());
+    const CliResult result = RunCli(folder, args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.xyz"));
+    const std::vector<std::string> z = ZColumn(ReadBytes(folder / "grid.txt"));
+    ASSERT_FALSE(z.empty());
+    EXPECT_EQ(z.front(), r.outside);
+  }
+}
+
+TEST(TinCommand, SameSeedSameFile) {
+  ScratchFolder folder;
+  DxfText text;
+  for (int i = 0; i < 300; ++i) text.Point((i * 37) % 101, (i * 59) % 103 + 0.25 * (i % 4), i % 17);
+  WriteBytes(folder / "in.dxf", text.Text());
+  for (const char* name : {"a.dxf", "b.dxf"}) {
+    const CliResult result = RunCli(folder, {"tin", folder / "in.dxf", "-o", folder / name, "--seed", "99"});
+    ASSERT_EQ(result.status, 0) << result.err;
+  }
+  EXPECT_EQ(ReadBytes(folder / "a.dxf"), ReadBytes(folder / "b.dxf"));
+}
+
+TEST(TinCommand, RefusedValuesPrintTheDialogMessage) {
+  const struct {
+    std::vector<std::string> options;
+    const char* message;
+  } rows[] = {
+      {{"--weld-tolerance", "0"}, "Weld tolerance has to be greater than zero!"},
+      {{"--weld-tolerance", "-1"}, "Weld tolerance has to be greater than zero!"},
+      {{"--weld-tolerance", "abc"}, "Weld tolerance has to be greater than zero!"},
+      {{"--resolution", "0"}, "Grid resolution has to be greater than zero!"},
+      {{"--weld-tolerance", "0", "--resolution", "0"}, "Weld tolerance has to be greater than zero!"},
+      {{"--lower-left", "10,10", "--upper-right", "10,20"}, "Grid corner points not correctly defined!"},
+      {{"--lower-left", "20,20", "--upper-right", "10,30"}, "Grid corner points not correctly defined!"},
+      {{"--lower-left", "1,2"}, "Grid corner points not correctly defined!"},
+      {{"--lower-left", "1;2", "--upper-right", "3,4"}, "Grid corner points not correctly defined!"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.message);
+    ScratchFolder folder;
+    WriteBytes(folder / "in.dxf", SquareInput());
+    std::vector<std::string> args = {"tin", folder / "in.dxf", "-o", folder / "out.dxf", "--grid"};
+    args.insert(args.end(), r.options.begin(), r.options.end());
+    const CliResult result = RunCli(folder, args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, std::string(r.message) + "\n");
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.dxf"));
+  }
+}
+
+TEST(TinCommand, InputProblems) {
+  ScratchFolder folder;
+  CliResult result = RunCli(folder, {"tin", folder / "missing.dxf", "-o", folder / "out.dxf"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error opening file!\n");
+
+  WriteBytes(folder / "empty.dxf", DxfText().Text());
+  result = RunCli(folder, {"tin", folder / "empty.dxf", "-o", folder / "out.dxf"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Aborting - Input Data not Loaded!\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.dxf"));
+
+  WriteBytes(folder / "in.dxf", SquareInput());
+  result = RunCli(folder, {"tin", folder / "in.dxf", "-o", folder / "out.dxf", "--xyz", folder / "g.xyz"});
+  EXPECT_EQ(result.status, 2);  // a grid file needs --grid
+  result = RunCli(folder, {"tin", folder / "in.dxf", "-o", folder / "out.dxf", "--seed", "-3"});
+  EXPECT_EQ(result.status, 2);
+  result = RunCli(folder, {"tin", folder / "in.dxf"});
+  EXPECT_EQ(result.status, 2);
+}
+
+}  // namespace
+}  // namespace varnelo::testing

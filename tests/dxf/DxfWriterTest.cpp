@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dxf/DxfWriter.h"
+#include "tests/support/OutputFileSupport.h"
+
+namespace varnelo {
+namespace {
+
+using testing::FileSizeLimit;
+using testing::JoinCrLf;
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::SplitCrLf;
+using testing::WriteBytes;
+
+using Lines = std::vector<std::string>;
+
+const Lines kSectionStart = {"0", "SECTION", "2", "ENTITIES"};
+const Lines kSectionEnd = {"0", "ENDSEC", "0", "EOF"};
+
+Lines Concat(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// The whole file around the given entity lines.
+std::string Framed(const Lines& entities) {
+  return JoinCrLf(Concat({kSectionStart, entities, kSectionEnd}));
+}
+
+PointList MakePoints(std::initializer_list<Point25D> points) {
+  PointList list;
+  for (const Point25D& p : points) list.push_back(std::make_unique<Point25D>(p));
+  return list;
+}
+
+PolylineList MakePolylines(std::initializer_list<std::vector<Vector3>> chains) {
+  PolylineList list;
+  for (const auto& chain : chains) {
+    auto polyline = std::make_unique<Polyline25D>();
+    polyline->m_vertices = chain;
+    polyline->m_layer = "ORIGINAL";  // never written: every polyline goes to "POLYLINES"
+    list.push_back(std::move(polyline));
+  }
+  return list;
+}
+
+Lines PointLines(const std::string& layer, const std::string& x, const std::string& y, const std::string& z) {
+  return {"0", "POINT", "8", layer, "10", x, "20", y, "30", z};
+}
+
+Lines VertexLines(const std::string& x, const std::string& y, const std::string& z) {
+  return {"0", "VERTEX", "8", "POLYLINES", "10", x, "20", y, "30", z};
+}
+
+Lines PolylineHeader(const std::string& dummy, const std::string& elevation) {
+  return {"0", "POLYLINE", "66", "1", "8", "POLYLINES", "10", dummy, "20", dummy, "30", elevation, "70", "0"};
+}
+
+const Lines kSeqEnd = {"0", "SEQEND"};
+
+struct DxfWriterTest : ::testing::Test {
+  ScratchFolder folder;
+  std::string path = folder / "out.dxf";
+};
+
+TEST_F(DxfWriterTest, WritingNothingGivesTheEightLineFrame) {
+  Mesh25D emptyMesh;
+  {
+    DxfWriter writer(path);
+    ASSERT_TRUE(writer.IsOpen());
+    EXPECT_TRUE(writer.WritePoints({}));
+    EXPECT_TRUE(writer.WritePolylines({}));
+    EXPECT_TRUE(writer.WriteMesh(emptyMesh));
+  }  // destruction finishes the file
+  EXPECT_EQ(ReadBytes(path), "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.dxf"});
+}
+
+TEST_F(DxfWriterTest, NothingIsVisibleBeforeFinish) {
+  WriteBytes(path, "old");
+  DxfWriter writer(path);
+  ASSERT_TRUE(writer.WritePoints(MakePoints({{1, 2, 3}})));
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_TRUE(writer.Finish());
+  EXPECT_FALSE(writer.IsOpen());
+  EXPECT_EQ(ReadBytes(path), Framed(PointLines("POINTS", "1.000000", "2.000000", "3.000000")));
+  EXPECT_TRUE(writer.Finish()) << "a second Finish repeats the result";
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.dxf"});
+}
+
+TEST_F(DxfWriterTest, PointsCarryRoundedFixedCoordinates) {
+  {
+    DxfWriter writer(path);
+    EXPECT_TRUE(writer.WritePoints(MakePoints({{1234.5, -0.25, 0}, {-0.0000004, 123456789.1234567, -0.0}})));
+    EXPECT_TRUE(writer.Finish());
+  }
+  EXPECT_EQ(ReadBytes(path),
+            Framed(Concat({PointLines("POINTS", "1234.500000", "-0.250000", "0.000000"),
+                           PointLines("POINTS", "-0.000000", "123456789.123457", "-0.000000")})));
+}
+
+// The dummy zeros of a polyline header follow the number format of the moment: general
+// ("0") until the first coordinate, fixed afterwards.
+TEST_F(DxfWriterTest, DummyZerosWithoutPointsBefore) {
+  {
+    DxfWriter writer(path);
+    EXPECT_TRUE(writer.WritePoints({}));
+    EXPECT_TRUE(writer.WritePolylines(MakePolylines({
+        {},  // no points: no entity, and no effect on the format
+        {{1, 2, 3}, {4, 5, 6}},
+        {{7, 8, 9}},
+    })));
+  }
+  EXPECT_EQ(ReadBytes(path), Framed(Concat({
+                                 PolylineHeader("0", "3.000000"),
+                                 VertexLines("1.000000", "2.000000", "3.000000"),
+                                 VertexLines("4.000000", "5.000000", "6.000000"),
+                                 kSeqEnd,
+                                 PolylineHeader("0.000000", "9.000000"),
+                                 VertexLines("7.000000", "8.000000", "9.000000"),
+                                 kSeqEnd,
+                             })));
+}
+
+TEST_F(DxfWriterTest, DummyZerosAfterPointsAreFixed) {
+  {
+    DxfWriter writer(path);
+    EXPECT_TRUE(writer.WritePoints(MakePoints({{0, 0, 0}})));
+    EXPECT_TRUE(writer.WritePolylines(MakePolylines({{{-1, -2, 0.5}}})));
+  }
+  EXPECT_EQ(ReadBytes(path), Framed(Concat({
+                                 PointLines("POINTS", "0.000000", "0.000000", "0.000000"),
+                                 PolylineHeader("0.000000", "0.500000"),
+                                 VertexLines("-1.000000", "-2.000000", "0.500000"),
+                                 kSeqEnd,
+                             })));
+}
+
+TEST_F(DxfWriterTest, FormatStateCarriesOverFromAMesh) {
+  Mesh25D mesh;
+  mesh.AddVertex(1, 1, 1);
+  {
+    DxfWriter writer(path);
+    EXPECT_TRUE(writer.WriteMesh(mesh));
+    EXPECT_TRUE(writer.WritePolylines(MakePolylines({{{2, 2, 2}}})));
+  }
+  EXPECT_EQ(ReadBytes(path), Framed(Concat({
+                                 PointLines("DNO", "1.000000", "1.000000", "1.000000"),
+                                 PolylineHeader("0.000000", "2.000000"),
+                                 VertexLines("2.000000", "2.000000", "2.000000"),
+                                 kSeqEnd,
+                             })));
+}
+
+TEST_F(DxfWriterTest, FaceAsThreeDFaceAndClosedPolylineThenVerticesAsPoints) {
+  Mesh25D mesh;
+  Vertex25D* a = mesh.AddVertex(0, 0, 1);
+  Vertex25D* b = mesh.AddVertex(10, 0, 2);
+  Vertex25D* c = mesh.AddVertex(0, 10, 3);
+  mesh.AddFace(a, b, c);
+  {
+    DxfWriter writer(path);
+    EXPECT_TRUE(writer.WriteMesh(mesh));
+    EXPECT_TRUE(writer.Finish());
+  }
+  const Lines face = {"0",        "3DFACE",   "8",        "FACES",    "10",        "0.000000",  "20",
+                      "0.000000", "30",       "1.000000", "11",       "10.000000", "21",        "0.000000",
+                      "31",       "2.000000", "12",       "0.000000", "22",        "10.000000", "32",
+                      "3.000000", "13",       "0.000000", "23",       "10.000000", "33",        "3.000000"};
+  const Lines trokuti = {"0",        "POLYLINE", "66",       "1",  "8",        "TROKUTI", "10",
+                         "0.000000", "20",       "0.000000", "30", "0.000000", "70",      "9"};
+  auto corner = [](const std::string& x, const std::string& y, const std::string& z) {
+    return Lines{"0", "VERTEX", "8", "TROKUTI", "70", "32", "10", x, "20", y, "30", z};
+  };
+  EXPECT_EQ(ReadBytes(path), Framed(Concat({
+                                 face,
+                                 trokuti,
+                                 corner("0.000000", "0.000000", "1.000000"),
+                                 corner("10.000000", "0.000000", "2.000000"),
+                                 corner("0.000000", "10.000000", "3.000000"),
+                                 kSeqEnd,
+                                 PointLines("DNO", "0.000000", "0.000000", "1.000000"),
+                                 PointLines("DNO", "10.000000", "0.000000", "2.000000"),
+                                 PointLines("DNO", "0.000000", "10.000000", "3.000000"),
+                             })));
+}
+
+TEST_F(DxfWriterTest, FacesComeInListOrderWithTheirOwnCornerOrder) {
+  Mesh25D mesh;
+  Vertex25D* v[4] = {mesh.AddVertex(0, 0, 0), mesh.AddVertex(1, 0, 0), mesh.AddVertex(1, 1, 0),
+                     mesh.AddVertex(0, 1, 0)};
+  mesh.AddFace(v[2], v[3], v[0]);
+  mesh.AddFace(v[0], v[1], v[2]);
+  {
+    DxfWriter writer(path);
+    EXPECT_TRUE(writer.WriteMesh(mesh));
+  }
+  const Lines lines = SplitCrLf(ReadBytes(path));
+  // First corner X of each 3DFACE, read at its group 10.
+  Lines firstCornerX;
+  for (std::size_t i = 0; i + 5 < lines.size(); i += 2) {
+    if (lines[i] == "0" && lines[i + 1] == "3DFACE") firstCornerX.push_back(lines[i + 5]);
+  }
+  EXPECT_EQ(firstCornerX, (Lines{"1.000000", "0.000000"}));
+}
+
+TEST_F(DxfWriterTest, FailedOpenWritesNothingAndCollectsErrors) {
+  const std::string missingFolder = folder / "missing/out.dxf";
+  Mesh25D mesh;
+  DxfWriter writer(missingFolder);
+  EXPECT_FALSE(writer.IsOpen());
+  EXPECT_EQ(writer.m_errorText, "Can't open file");
+  EXPECT_FALSE(writer.WritePoints(MakePoints({{1, 2, 3}})));
+  EXPECT_EQ(writer.m_errorText, "Can't open file\nFile not opened!");
+  EXPECT_FALSE(writer.WritePolylines({}));
+  EXPECT_FALSE(writer.WriteMesh(mesh));
+  EXPECT_EQ(writer.m_errorText, "Can't open file\nFile not opened!\nFile not opened!\nFile not opened!");
+  EXPECT_FALSE(writer.Finish());
+  EXPECT_TRUE(folder.Entries().empty());
+}
+
+struct UnopenablePath {
+  const char* name;
+  // Prepares the scratch folder and returns the path to open.
+  std::string (*prepare)(ScratchFolder& folder);
+  bool needsUnprivileged;
+};
+
+const UnopenablePath kUnopenable[] = {
+    {"missing folder", [](ScratchFolder& f) { return f / "missing/out.dxf"; }, false},
+    {"folder is a file",
+     [](ScratchFolder& f) {
+       WriteBytes(f / "plain", "x");
+       return f / "plain/out.dxf";
+     },
+     false},
+    {"target is a folder",
+     [](ScratchFolder& f) {
+       std::filesystem::create_directory(f / "out.dxf");
+       return f / "out.dxf";
+     },
+     false},
+    {"no file name", [](ScratchFolder& f) { return f / "sub/"; }, false},
+    {"empty path", [](ScratchFolder&) { return std::string(); }, false},
+    {"read-only folder",
+     [](ScratchFolder& f) {
+       std::filesystem::create_directory(f / "ro");
+       chmod((f / "ro").c_str(), 0555);
+       return f / "ro/out.dxf";
+     },
+     true},
+    {"read-only file",
+     [](ScratchFolder& f) {
+       WriteBytes(f / "out.dxf", "old");
+       chmod((f / "out.dxf").c_str(), 0444);
+       return f / "out.dxf";
+     },
+     true},
+};
+
+TEST(DxfWriterOpen, UnwritableTargetsCannotBeOpened) {
+  for (const UnopenablePath& c : kUnopenable) {
+    SCOPED_TRACE(c.name);
+    if (c.needsUnprivileged && testing::RunningPrivileged()) {
+      std::cout << "[ SKIPPED  ] case '" << c.name << "': permissions do not stop a privileged user\n";
+      continue;
+    }
+    ScratchFolder folder;
+    const std::string path = c.prepare(folder);
+    const std::set<std::string> before = folder.Entries();
+    {
+      DxfWriter writer(path);
+      EXPECT_FALSE(writer.IsOpen());
+      EXPECT_EQ(writer.m_errorText, "Can't open file");
+    }
+    EXPECT_EQ(folder.Entries(), before);
+  }
+}
+
+PointList ManyPoints(int count) {
+  PointList points;
+  for (int i = 0; i < count; ++i)
+    points.push_back(std::make_unique<Point25D>(Point25D{500000.0 + i, 5000000.0, 100}));
+  return points;
+}
+
+// A full disk while the buffer is flushed in the middle of a write operation: the operation
+// fails, the writer closes and the old file stays.
+TEST_F(DxfWriterTest, WriteFailureInAnOperationKeepsTheOldFile) {
+  WriteBytes(path, "old");
+  const PointList points = ManyPoints(30000);  // more than one buffer of text
+  {
+    FileSizeLimit limit(4096);
+    DxfWriter writer(path);
+    ASSERT_TRUE(writer.IsOpen());
+    EXPECT_FALSE(writer.WritePoints(points));
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_EQ(writer.m_errorText, "\nCan't write file");
+    EXPECT_FALSE(writer.WritePolylines({}));
+    EXPECT_FALSE(writer.Finish());
+  }
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.dxf"});
+}
+
+// The same when everything still fitted in the buffer and only finishing meets the full disk.
+TEST_F(DxfWriterTest, WriteFailureWhenFinishingKeepsTheOldFile) {
+  WriteBytes(path, "old");
+  const PointList points = ManyPoints(1000);
+  {
+    FileSizeLimit limit(4096);
+    DxfWriter writer(path);
+    EXPECT_TRUE(writer.WritePoints(points));
+    EXPECT_FALSE(writer.Finish());
+    EXPECT_EQ(writer.m_errorText, "\nCan't write file");
+  }
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.dxf"});
+}
+
+TEST_F(DxfWriterTest, ReplacedFileKeepsItsPermissionsAndNewFilesFollowTheUmask) {
+  WriteBytes(path, "old");
+  chmod(path.c_str(), 0640);
+  EXPECT_TRUE(DxfWriter(path).Finish());
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  const mode_t oldMask = umask(027);
+  const std::string fresh = folder / "fresh.dxf";
+  const bool finished = DxfWriter(fresh).Finish();
+  umask(oldMask);
+  EXPECT_TRUE(finished);
+  ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(DxfWriterTest, ASymbolicLinkIsFollowed) {
+  std::filesystem::create_directory(folder / "real");
+  WriteBytes(folder / "real/site.dxf", "old");
+  std::filesystem::create_symlink("real/site.dxf", path);
+  EXPECT_TRUE(DxfWriter(path).Finish());
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(ReadBytes(folder / "real/site.dxf"), Framed({}));
+}
+
+}  // namespace
+}  // namespace varnelo

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "geometry/NumberText.h"
+#include "geometry/ReplacingFile.h"
+#include "tests/support/OutputFileSupport.h"
+
+namespace varnelo {
+namespace {
+
+std::string Fixed6(double v) {
+  char buffer[kFixed6MaxChars];
+  return std::string(buffer, AppendFixed6(buffer, v));
+}
+
+std::string Printf6(double v) {
+  char buffer[kFixed6MaxChars + 1];
+  std::snprintf(buffer, sizeof buffer, "%.6f", v);
+  return buffer;
+}
+
+TEST(NumberText, Fixed6Examples) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1234.5, "1234.500000"},
+      {-0.25, "-0.250000"},
+      {0.0, "0.000000"},
+      {-0.0, "-0.000000"},
+      {-0.0000004, "-0.000000"},
+      {0.0000005000000001, "0.000001"},
+      {123456789.1234567, "123456789.123457"},
+      {0.0078125, "0.007812"},  // an exact tie rounds to even
+      {0.0234375, "0.023438"},
+      {1e21, "1000000000000000000000.000000"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<double>::quiet_NaN(), "-nan"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Fixed6(c.value), c.text);
+    EXPECT_EQ(Fixed6(c.value), Printf6(c.value));
+  }
+}
+
+TEST(NumberText, Fixed6MatchesPrintfEverywhere) {
+  std::mt19937_64 random(20240611);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  for (int i = 0; i < 200000; ++i) {
+    const double v = std::ldexp(mantissa(random), exponent(random));
+    ASSERT_EQ(Fixed6(v), Printf6(v)) << "value bits " << std::hexfloat << v;
+  }
+  // Arbitrary bit patterns reach the far ends, subnormals and the longest texts.
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    ASSERT_EQ(Fixed6(v), Printf6(v)) << std::hexfloat << v;
+  }
+  EXPECT_EQ(Fixed6(-std::numeric_limits<double>::max()).size(), kFixed6MaxChars);
+}
+
+struct ReplacingFileTest : ::testing::Test {
+  testing::ScratchFolder folder;
+};
+
+TEST_F(ReplacingFileTest, DiscardLeavesTheTargetAsItWas) {
+  const std::string path = folder / "site.dxf";
+  testing::WriteBytes(path, "old");
+  {
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_TRUE(file.Append("new"));
+    EXPECT_EQ(folder.Entries().size(), 2u) << "the text goes to a file beside the target";
+  }
+  EXPECT_EQ(testing::ReadBytes(path), "old");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.dxf"});
+}
+
+TEST_F(ReplacingFileTest, LongTextsCrossManyBuffers) {
+  const std::string path = folder / "big.txt";
+  std::string text(3 * ReplacingFile::kBufferSize + 17, 'a');
+  for (std::size_t i = 0; i < text.size(); i += 4093) text[i] = static_cast<char>('b' + i % 20);
+  ReplacingFile file;
+  ASSERT_TRUE(file.Open(path));
+  ASSERT_TRUE(file.Append("head"));
+  ASSERT_TRUE(file.Append(text));
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(testing::ReadBytes(path), "head" + text);
+  EXPECT_FALSE(file.Commit()) << "a committed file is closed";
+}
+
+// A pipe (or a device) cannot be renamed over: it is written directly and stays a pipe.
+TEST_F(ReplacingFileTest, APipeIsWrittenDirectly) {
+  const std::string path = folder / "pipe";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = testing::ReadBytes(path); });
+  ReplacingFile file;
+  const bool opened = file.Open(path);
+  const bool written = opened && file.Append("through the pipe") && file.Commit();
+  if (!opened) std::ofstream(path).close();  // lets the reader finish
+  reader.join();
+  EXPECT_TRUE(written);
+  EXPECT_EQ(received, "through the pipe");
+  struct stat st {};
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+}  // namespace
+}  // namespace varnelo

@@ -1,0 +1,148 @@
+#include "workspace/LoadAction.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/dxf/DxfTestFiles.h"
+
+namespace varnelo {
+namespace {
+
+using testdxf::Entities;
+using testdxf::G;
+using testdxf::LwPolyline;
+using testdxf::Point;
+using testdxf::TempDir;
+
+std::string ContourWith(int vertices) {
+  std::vector<std::string> coordinates;
+  for (int i = 0; i < vertices; ++i) coordinates.push_back(std::to_string(i));
+  std::vector<testdxf::XY> xy;
+  for (const std::string& c : coordinates) xy.push_back({c.c_str(), c.c_str()});
+  return LwPolyline("CONTOURS", xy, "100");
+}
+
+// 120 points and two polylines of 10 and 15 vertices.
+std::string SurveyFixture() {
+  std::string content;
+  for (int i = 0; i < 120; ++i) {
+    const std::string x = std::to_string(500000 + i);
+    content += Point(x.c_str(), "5000000", "250.5");
+  }
+  return Entities(content + ContourWith(10) + ContourWith(15));
+}
+
+TEST(LoadAction, ReportsTheCountsOfASuccessfulLoad) {
+  TempDir dir;
+  Workspace ws;
+  const LoadOutcome outcome = LoadInputData(ws, dir.Write("survey.dxf", SurveyFixture()));
+  EXPECT_TRUE(outcome.opened);
+  EXPECT_TRUE(outcome.pointsOk);
+  EXPECT_TRUE(outcome.polylinesOk);
+  EXPECT_EQ(outcome.errorText, "");
+  EXPECT_FALSE(LoadHadErrors(outcome));
+  EXPECT_EQ(LoadReportText(ws, outcome),
+            "INPUT DATA SUCCESFULLY LOADED!\n\n"
+            "Points: 120\n"
+            "Polylines: 2\n"
+            "--------------------\n"
+            "Total Points: 25\n");
+}
+
+TEST(LoadAction, ErrorsKeepWhatWasReadAndFollowTheCounts) {
+  TempDir dir;
+  Workspace ws;
+  // The second point has no Z; the lightweight polyline after it is still read.
+  const std::string dxf =
+      Entities(Point("1", "1", "1") + G("0", "POINT") + G("100", "AcDbPoint") + G("10", "2") + G("20", "2") +
+               LwPolyline("A", {{"1", "1"}, {"2", "2"}}) + G("100", "AcDbPolyline") + G("90", "x"));
+  const LoadOutcome outcome = LoadInputData(ws, dir.Write("broken.dxf", dxf));
+  EXPECT_TRUE(outcome.opened);
+  EXPECT_FALSE(outcome.pointsOk);
+  EXPECT_FALSE(outcome.polylinesOk);
+  EXPECT_TRUE(LoadHadErrors(outcome));
+  EXPECT_EQ(LoadReportText(ws, outcome),
+            "INPUT DATA LOADED WITH ERRORS!\n\n"
+            "Points: 1\n"
+            "Polylines: 1\n"
+            "--------------------\n"
+            "Total Points: 2\n"
+            "\n"
+            "Error reading point vertex!\n"
+            "Error reading polyline header!\n");
+}
+
+TEST(LoadAction, FileThatCannotBeOpenedLeavesTheWorkspaceAlone) {
+  TempDir dir;
+  Workspace ws;
+  ws.m_points.push_back(std::make_unique<Point25D>(Point25D{1, 2, 3}));
+  ws.m_polylines.push_back(std::make_unique<Polyline25D>());
+  const LoadOutcome outcome = LoadInputData(ws, dir.Path("missing.dxf"));
+  EXPECT_FALSE(outcome.opened);
+  EXPECT_FALSE(LoadHadErrors(outcome));
+  EXPECT_EQ(ws.m_points.size(), 1u);
+  EXPECT_EQ(ws.m_polylines.size(), 1u);
+  EXPECT_STREQ(kErrorOpeningFile, "Error opening file!");
+}
+
+TEST(LoadAction, LoadReplacesInputAndKeepsResults) {
+  TempDir dir;
+  const std::string path = dir.Write("survey.dxf", SurveyFixture());
+  Workspace ws;
+  ws.m_gridPoints.push_back(std::make_unique<Point25D>(Point25D{7, 8, 9}));
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    const LoadOutcome outcome = LoadInputData(ws, path);
+    EXPECT_EQ(ws.m_points.size(), 120u);
+    EXPECT_EQ(ws.m_polylines.size(), 2u);
+    EXPECT_EQ(PointsInPolylines(ws.m_polylines), 25u);
+    EXPECT_FALSE(LoadHadErrors(outcome));
+  }
+  // A file without usable entities still replaces the input data.
+  LoadInputData(ws, dir.Write("empty.dxf", Entities(G("0", "LINE"))));
+  EXPECT_TRUE(ws.m_points.empty());
+  EXPECT_TRUE(ws.m_polylines.empty());
+  ASSERT_EQ(ws.m_gridPoints.size(), 1u);
+  EXPECT_EQ(ws.m_gridPoints[0]->z, 9.0);
+}
+
+TEST(LoadAction, OnlyPointsGiveZeroPolylinesAndTotal) {
+  TempDir dir;
+  Workspace ws;
+  const LoadOutcome outcome = LoadInputData(ws, dir.Write("points.dxf", Entities(Point("1", "2", "3"))));
+  EXPECT_EQ(
+      LoadReportText(ws, outcome),
+      "INPUT DATA SUCCESFULLY LOADED!\n\nPoints: 1\nPolylines: 0\n--------------------\nTotal Points: 0\n");
+}
+
+// The bundled sample: 20 x 15 survey points, five contours, a traverse and a breakline.
+TEST(LoadAction, BundledSample) {
+  Workspace ws;
+  const LoadOutcome outcome =
+      LoadInputData(ws, std::string(VARNELO_SOURCE_DIR) + "/examples/survey-sample.dxf");
+  ASSERT_TRUE(outcome.opened);
+  EXPECT_FALSE(LoadHadErrors(outcome));
+  EXPECT_EQ(ws.m_points.size(), 300u);
+  ASSERT_EQ(ws.m_polylines.size(), 7u);
+  EXPECT_EQ(ws.m_polylines[0]->m_layer, "CONTOURS");
+  EXPECT_EQ(ws.m_polylines[0]->m_vertices[0].z, 250.0);
+  EXPECT_EQ(ws.m_polylines[2]->m_layer, "CONTOURS_INDEX");
+  EXPECT_EQ(ws.m_polylines[5]->m_layer, "TRAVERSE");
+  EXPECT_EQ(ws.m_polylines[5]->m_vertices[0].z, 0.0);
+  EXPECT_EQ(ws.m_polylines[6]->m_layer, "BREAKLINES");
+  EXPECT_EQ(ws.m_polylines[6]->VertexCount(), 9u);
+  for (const auto& p : ws.m_points) {
+    EXPECT_GE(p->x, 500000.0);
+    EXPECT_LE(p->x, 500600.0);
+    EXPECT_GE(p->y, 5000000.0);
+    EXPECT_LE(p->y, 5000450.0);
+    EXPECT_GT(p->z, 235.0);
+    EXPECT_LT(p->z, 305.0);
+  }
+}
+
+}  // namespace
+}  // namespace varnelo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "geometry/InputData.h"
+#include "processing/ProgressReporter.h"
+#include "workspace/Workspace.h"
+
+namespace varnelo {
+
+// Create refuses to run ("Aborting - Input Data not Loaded!") without points and polylines.
+inline bool IsInputLoaded(const Workspace& ws) {
+  return !ws.m_points.empty() || !ws.m_polylines.empty();
+}
+
+// The processing of the Create action: empties the grid points and the mesh, welds the
+// loaded points and then the polyline points into the mesh, and builds the TIN (with the
+// grid when m_createGrid is set) from the workspace's parameters. rows and columns are the
+// dialog's grid counts: written only by a grid step. The grid step may replace the
+// workspace's corners by the mesh extents. Without a seed the insertion order is seeded
+// from the current time. Returns the number of vertices that welding made, before the
+// triangulation dropped any.
+std::int32_t RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
+                       std::optional<std::uint32_t> seed = std::nullopt);
+
+}  // namespace varnelo

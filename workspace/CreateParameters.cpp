@@ -1,0 +1,71 @@
+#include "workspace/CreateParameters.h"
+
+#include "workspace/DialogNumbers.h"
+#include "workspace/DialogTexts.h"
+
+namespace varnelo {
+
+CreateFields ShowCreateParameters(const Workspace& ws) {
+  CreateFields f;
+  f.weldPoints = ws.m_weldPoints;
+  f.weldTolerance = FormatGeneral(ws.m_weldTolerance);
+  f.gridResolution = FormatGeneral(ws.m_gridResolution);
+  f.invertZ = ws.m_invertZ;
+  f.substituteZeroZ = ws.m_substituteZeroZ;
+  f.zeroZSubstitute = FormatGeneral(ws.m_zeroZSubstitute);
+  if (IsAllPoints(ws.m_gridLowerLeft, ws.m_gridUpperRight)) {
+    f.lowerLeftX = f.lowerLeftY = f.upperRightX = f.upperRightY = kAllPoints;
+  } else {
+    f.lowerLeftX = FormatFixed2(ws.m_gridLowerLeft.x);
+    f.lowerLeftY = FormatFixed2(ws.m_gridLowerLeft.y);
+    f.upperRightX = FormatFixed2(ws.m_gridUpperRight.x);
+    f.upperRightY = FormatFixed2(ws.m_gridUpperRight.y);
+  }
+  f.createGrid = ws.m_createGrid;
+  return f;
+}
+
+bool ReadCreateParameters(Workspace& ws, CreateFields& fields, std::string& message) {
+  ws.m_weldPoints = fields.weldPoints;
+
+  const double weldTolerance = ReadNumber(fields.weldTolerance);
+  if (!(weldTolerance > 0.0)) {
+    message = kWeldToleranceMessage;
+    return false;
+  }
+  ws.m_weldTolerance = weldTolerance;
+
+  ws.m_createGrid = fields.createGrid;
+
+  // Checked also when no grid is asked for.
+  const double resolution = ReadNumber(fields.gridResolution);
+  if (!(resolution > 0.0)) {
+    message = kGridResolutionMessage;
+    return false;
+  }
+  ws.m_gridResolution = resolution;
+
+  ws.m_invertZ = fields.invertZ;
+  ws.m_substituteZeroZ = fields.substituteZeroZ;
+  ws.m_zeroZSubstitute = ReadNumber(fields.zeroZSubstitute);
+
+  // One "All Points" keeps the stored corners, whatever the other three say.
+  if (fields.lowerLeftX == kAllPoints || fields.lowerLeftY == kAllPoints ||
+      fields.upperRightX == kAllPoints || fields.upperRightY == kAllPoints) {
+    return true;
+  }
+  ws.m_gridLowerLeft.x = ReadNumber(fields.lowerLeftX);
+  ws.m_gridLowerLeft.y = ReadNumber(fields.lowerLeftY);
+  ws.m_gridUpperRight.x = ReadNumber(fields.upperRightX);
+  ws.m_gridUpperRight.y = ReadNumber(fields.upperRightY);
+  if (ws.m_gridLowerLeft.x >= ws.m_gridUpperRight.x || ws.m_gridLowerLeft.y >= ws.m_gridUpperRight.y) {
+    message = kGridCornersMessage;
+    ws.m_gridLowerLeft.x = ws.m_gridLowerLeft.y = 0.0;
+    ws.m_gridUpperRight.x = ws.m_gridUpperRight.y = 0.0;
+    fields.lowerLeftX = fields.lowerLeftY = fields.upperRightX = fields.upperRightY = kAllPoints;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace varnelo

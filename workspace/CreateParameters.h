@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "workspace/Workspace.h"
+
+namespace varnelo {
+
+// The parameter controls of the Create TIN&Grid dialog as values: check boxes as flags,
+// edits as their texts. The desktop dialog copies its controls to and from this; the
+// command line fills it from its options.
+struct CreateFields {
+  bool weldPoints = true;
+  std::string weldTolerance;
+  bool createGrid = false;
+  std::string gridResolution;
+  bool invertZ = false;
+  bool substituteZeroZ = true;
+  std::string zeroZSubstitute;
+  std::string lowerLeftX;
+  std::string lowerLeftY;
+  std::string upperRightX;
+  std::string upperRightY;
+};
+
+// The workspace as the controls show it: numbers as "%lg", corners as "%.2lf" or, when
+// they stand for all points, "All Points" in all four.
+CreateFields ShowCreateParameters(const Workspace& ws);
+
+// Copies the fields into the workspace, step by step; the first value that is refused
+// stops it with its message in `message` (earlier values are stored, later ones keep
+// theirs). Refused corners are zeroed and their fields set to "All Points". Returns true
+// when every value was accepted.
+bool ReadCreateParameters(Workspace& ws, CreateFields& fields, std::string& message);
+
+}  // namespace varnelo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "geometry/Mesh25D.h"
+#include "geometry/Vector3.h"
+#include "workspace/Workspace.h"
+
+namespace varnelo {
+
+// Messages of the two processing dialogs.
+inline constexpr const char* kWeldToleranceMessage = "Weld tolerance has to be greater than zero!";
+inline constexpr const char* kGridResolutionMessage = "Grid resolution has to be greater than zero!";
+inline constexpr const char* kGridCornersMessage = "Grid corner points not correctly defined!";
+inline constexpr const char* kInputNotLoadedMessage = "Aborting - Input Data not Loaded!";
+inline constexpr const char* kGeneralizeToleranceMessage =
+    "Generalize tolerance has to be greater than zero!";
+
+// What the corner edits show while the corners stand for the whole TIN.
+inline constexpr const char* kAllPoints = "All Points";
+
+// Status lines of a Create run.
+inline constexpr const char* kWeldingPointsStatus = "Welding Points...";
+inline constexpr const char* kWeldingPolylinePointsStatus = "Welding Polyline Points...";
+
+// Corners that are nearly equal in x and in y stand for the extents of all points.
+bool IsAllPoints(const Vector3& lowerLeft, const Vector3& upperRight);
+
+// Loaded points plus the vertices of all polylines: "Original" of the Create dialog.
+std::int32_t InputPointCount(const Workspace& ws);
+// The vertices of all polylines: "Original" of the Generalize dialog.
+std::int32_t PolylinePointCount(const Workspace& ws);
+
+// The Create dialog's counts text (static 1010): before a run, with dashes ...
+std::string CreateCountsText(std::int32_t inputPointCount);
+// ... and after it, from the finished mesh and grid points.
+std::string CreateCountsText(std::int32_t inputPointCount, const Workspace& ws, std::int32_t rows,
+                             std::int32_t columns);
+
+// The Create dialog's extents text (static 1018): before a run, with dashes ...
+std::string CreateExtentsText();
+// ... and after it, from the mesh extents.
+std::string CreateExtentsText(const Mesh25D& mesh);
+
+// The Generalize dialog's info text: before a run, with a dash for the result ...
+std::string GeneralizeInfoText(std::int32_t polylines, std::int32_t original);
+// ... and after it.
+std::string GeneralizeInfoText(std::int32_t polylines, std::int32_t original, std::int32_t generalized);
+
+}  // namespace varnelo

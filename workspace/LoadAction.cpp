@@ -1,0 +1,46 @@
+#include "workspace/LoadAction.h"
+
+#include <cstdio>
+
+#include "dxf/DxfParser.h"
+#include "geometry/InputData.h"
+
+namespace varnelo {
+
+LoadOutcome LoadInputData(Workspace& ws, const std::string& path) {
+  DxfParser parser(path);
+  if (!parser.IsOpen()) return LoadOutcome{false, false, false, parser.m_errorText};
+
+  ClearPoints(ws.m_points);
+  ClearPolylines(ws.m_polylines);
+  LoadOutcome outcome{true, false, false, {}};
+  outcome.pointsOk = parser.ReadPoints(ws.m_points);
+  outcome.polylinesOk = parser.ReadPolylines(ws.m_polylines);
+  outcome.errorText = parser.m_errorText;
+  return outcome;
+}
+
+bool LoadHadErrors(const LoadOutcome& o) {
+  return o.opened && (!o.pointsOk || !o.polylinesOk);
+}
+
+std::string LoadReportText(const Workspace& ws, const LoadOutcome& o) {
+  const bool errors = LoadHadErrors(o);
+  std::string text = errors ? "INPUT DATA LOADED WITH ERRORS!\n\n" : "INPUT DATA SUCCESFULLY LOADED!\n\n";
+  char line[64];
+  std::snprintf(line, sizeof line, "Points: %d\n", static_cast<int>(PointCount(ws.m_points)));
+  text += line;
+  std::snprintf(line, sizeof line, "Polylines: %d\n", static_cast<int>(PolylineCount(ws.m_polylines)));
+  text += line;
+  std::snprintf(line, sizeof line, "--------------------\nTotal Points: %d\n",
+                static_cast<int>(PointsInPolylines(ws.m_polylines)));
+  text += line;
+  // The reader's text starts each message with a line feed, so a blank line separates them.
+  if (errors) {
+    text += o.errorText;
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace varnelo
