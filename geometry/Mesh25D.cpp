@@ -132,6 +132,20 @@ void Mesh25D::LinkInitialEdges(Face25D& face) {
   f->m_e[2] = AddEdge(c, a, f);
 }
 
+void Mesh25D::CompactFaces() {
+  ObjectPool<Face25D> kept;
+  for (Face25D*& face : m_faces) {
+    Face25D* moved = kept.Create(*face);
+    for (Edge25D* e : moved->m_e) {
+      if (e == nullptr) continue;
+      if (e->m_leftFace == face) e->m_leftFace = moved;
+      if (e->m_rightFace == face) e->m_rightFace = moved;
+    }
+    face = moved;
+  }
+  m_facePool.Swap(kept);
+}
+
 void Mesh25D::Clear() {
   m_vertices.clear();
   m_edges.clear();

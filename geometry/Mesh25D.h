@@ -53,15 +53,17 @@ inline constexpr double kNearAbs = 1e-14;
 inline constexpr double kNearRel = 1e-8;
 
 namespace detail {
+// IsNearlyEqual (w, 0, kNearAbs, kNearRel) without its division: past the absolute test
+// it divides w by itself, which is 1 or NaN, never within the relative tolerance.
 inline bool NearlyZero(double w) {
-  return IsNearlyEqual(w, 0.0, kNearAbs, kNearRel);
+  return std::fabs(w) < kNearAbs;
 }
 inline bool NearlyOne(double w) {
   return IsNearlyEqual(w, 1.0, kNearAbs, kNearRel);
 }
-// Beyond 0 or 1 by more than the tolerance.
+// Beyond 0 or 1 by more than the tolerance; the tolerance test only where it can matter.
 inline bool OutOfRange(double w) {
-  return (!NearlyZero(w) && w < 0.0) || (!NearlyOne(w) && w > 1.0);
+  return (w < 0.0 && !NearlyZero(w)) || (w > 1.0 && !NearlyOne(w));
 }
 }  // namespace detail
 
@@ -200,6 +202,10 @@ class Mesh25D {
   Face25D& FaceRecord(std::size_t position) { return m_facePool.At(position); }
   Edge25D* AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right = nullptr);
   void AddInitialEdges();
+  // Moves the faces of m_faces into fresh records, in list order, and releases every other
+  // face record (the replaced faces of a TIN build). Edges that named a listed face name
+  // its new record; references to released faces are left as they are.
+  void CompactFaces();
   // The same for a given face: edges (a, b), (b, c), (c, a) with it as left face.
   void LinkInitialEdges(Face25D& face);
   void Clear();

@@ -58,6 +58,12 @@ class ObjectPool {
 
   std::size_t Size() const { return m_count; }
 
+  void Swap(ObjectPool& other) noexcept {
+    m_blocks.swap(other.m_blocks);
+    std::swap(m_used, other.m_used);
+    std::swap(m_count, other.m_count);
+  }
+
   // The object made by the position-th Create since the last Clear.
   T& At(std::size_t position) {
     return *std::launder(

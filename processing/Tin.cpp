@@ -24,28 +24,33 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
   mesh.m_vertices.reserve(queue.size() + 3);
   mesh.m_edges.reserve(3 * queue.size() + 16);
 
-  TinBuilder builder(mesh);
-  progress.SetProgressRange(0, 100);
-  const double total = static_cast<double>(queue.size());
-  int last = 0;
-  while (!queue.empty()) {
-    const int pos = static_cast<int>(100.0 - (static_cast<double>(queue.size()) / total) * 100.0);
-    if (pos != last) {
-      progress.SetProgressPos(pos);
-      progress.PumpMessages();
-      last = pos;
+  {
+    TinBuilder builder(mesh);
+    progress.SetProgressRange(0, 100);
+    const double total = static_cast<double>(queue.size());
+    int last = 0;
+    while (!queue.empty()) {
+      const int pos = static_cast<int>(100.0 - (static_cast<double>(queue.size()) / total) * 100.0);
+      if (pos != last) {
+        progress.SetProgressPos(pos);
+        progress.PumpMessages();
+        last = pos;
+      }
+      Vertex25D* p = queue.back();
+      queue.pop_back();
+      builder.Insert(p);  // a vertex that cannot be placed is left out
     }
-    Vertex25D* p = queue.back();
-    queue.pop_back();
-    builder.Insert(p);  // a vertex that cannot be placed is left out
-  }
-  queue.shrink_to_fit();
+    queue.shrink_to_fit();
 
-  if (createGrid) {
-    CreateGrid(mesh, builder.Hierarchy(), invertZ, substituteZeroZ, gridPoints, rows, columns, lowerLeft,
-               upperRight, progress, resolution, zeroZSubstitute);
+    if (createGrid) {
+      CreateGrid(mesh, builder.Hierarchy(), invertZ, substituteZeroZ, gridPoints, rows, columns, lowerLeft,
+                 upperRight, progress, resolution, zeroZSubstitute);
+    }
+    CleanupTin(mesh, builder.Hierarchy(), progress);
   }
-  CleanupTin(mesh, builder.Hierarchy(), progress);
+  // With the history gone, the final faces move out of the records of every face the build
+  // made (about nine per vertex), which are released.
+  mesh.CompactFaces();
 }
 
 }  // namespace varnelo

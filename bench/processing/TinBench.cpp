@@ -1,12 +1,14 @@
-// CreateTin + CleanupTin of uniform random survey points (welding off). Sizes above one
-// million run only with VARNELO_BENCH_LARGE=1. The peak_rss_MiB counter is the process's
-// peak so far: run one size alone (--benchmark_filter) to read the peak of that size.
+// CreateTin + CleanupTin of uniform random survey points (welding off), and the whole
+// Create step with welding. Sizes above one million run only with VARNELO_BENCH_LARGE=1. The peak_rss_MiB
+// counter is the process's peak so far: run one size alone (--benchmark_filter) to read the peak of that
+// size.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 #include "bench/processing/TinBenchSupport.h"
+#include "processing/Weld.h"
 
 namespace varnelo::bench {
 namespace {
@@ -31,14 +33,37 @@ void CreateTinSurvey(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
 }
 
+// The whole Create step on loaded points: welding (tolerance 0.001), CreateTin, CleanupTin.
+void WeldCreateTinSurvey(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const PointList points = SurveyPoints(count, 20240601);
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    auto mesh = std::make_unique<Mesh25D>();
+    WeldPoints(*mesh, 0.001, points, true);
+    BuildTin(*mesh, 12345u);
+    vertices = mesh->m_vertices.size();
+    state.PauseTiming();
+    mesh.reset();
+    state.ResumeTiming();
+  }
+  state.counters["vertices"] = static_cast<double>(vertices);
+  state.counters["peak_rss_MiB"] = PeakRssMiB();
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+}
+
 }  // namespace
 }  // namespace varnelo::bench
 
 int main(int argc, char** argv) {
   using varnelo::bench::CreateTinSurvey;
+  using varnelo::bench::WeldCreateTinSurvey;
   benchmark::RegisterBenchmark("CreateTinSurvey", CreateTinSurvey)
       ->Arg(10000)
       ->Arg(100000)
+      ->Arg(1000000)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("WeldCreateTinSurvey", WeldCreateTinSurvey)
       ->Arg(1000000)
       ->Unit(benchmark::kMillisecond);
   const char* large = std::getenv("VARNELO_BENCH_LARGE");
