@@ -11,7 +11,7 @@ std::optional<std::string> ParsedArgs::Value(std::string_view option) const {
   return it->second;
 }
 
-std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, std::span<const OptionSpec> specs,
+std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, std::span<const OptionSpec> known,
                                     std::string& error) {
   ParsedArgs parsed;
   bool optionsEnded = false;
@@ -27,15 +27,15 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, std::s
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& candidate : specs) {
-      if (candidate.name == name) spec = &candidate;
+    const OptionSpec* option = nullptr;
+    for (const OptionSpec& candidate : known) {
+      if (candidate.name == name) option = &candidate;
     }
-    if (spec == nullptr) {
+    if (option == nullptr) {
       error = "unknown option '" + std::string(name) + "'";
       return std::nullopt;
     }
-    if (!spec->takesValue) {
+    if (!option->takesValue) {
       if (equals != std::string::npos) {
         error = "option '" + std::string(name) + "' takes no value";
         return std::nullopt;

@@ -27,7 +27,7 @@ struct ParsedArgs {
 
 // Splits args into options and positional arguments ("--" ends the options). On an unknown
 // option or a missing value returns nothing and sets error.
-std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, std::span<const OptionSpec> specs,
+std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, std::span<const OptionSpec> known,
                                     std::string& error);
 
 // Reads a whole argument as a decimal number ("." as separator, whatever the locale).

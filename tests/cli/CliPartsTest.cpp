@@ -57,17 +57,17 @@ TEST(Json, NumbersReadBackExactly) {
 }
 
 TEST(Args, OptionsValuesAndPositionals) {
-  const OptionSpec specs[] = {{"--json", false}, {"--tolerance", true}};
+  const OptionSpec known[] = {{"--json", false}, {"--tolerance", true}};
   std::string error;
   const auto parsed =
-      ParseArgs({"in.dxf", "--json", "--tolerance", "0.5", "out.dxf", "--", "--json", "-"}, specs, error);
+      ParseArgs({"in.dxf", "--json", "--tolerance", "0.5", "out.dxf", "--", "--json", "-"}, known, error);
   ASSERT_TRUE(parsed.has_value()) << error;
   EXPECT_EQ(parsed->positional, (std::vector<std::string>{"in.dxf", "out.dxf", "--json", "-"}));
   EXPECT_TRUE(parsed->Has("--json"));
   EXPECT_EQ(parsed->Value("--tolerance"), "0.5");
   EXPECT_FALSE(parsed->Value("--json").has_value());
 
-  const auto equals = ParseArgs({"--tolerance=-2"}, specs, error);
+  const auto equals = ParseArgs({"--tolerance=-2"}, known, error);
   ASSERT_TRUE(equals.has_value());
   EXPECT_EQ(equals->Value("--tolerance"), "-2");
 
@@ -79,7 +79,7 @@ TEST(Args, OptionsValuesAndPositionals) {
                          Bad{{"--tolerance"}, "option '--tolerance' needs a value"},
                          Bad{{"--json=1"}, "option '--json' takes no value"}}) {
     error.clear();
-    EXPECT_FALSE(ParseArgs(bad.args, specs, error).has_value());
+    EXPECT_FALSE(ParseArgs(bad.args, known, error).has_value());
     EXPECT_EQ(error, bad.message);
   }
 }
