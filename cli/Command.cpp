@@ -1,5 +1,7 @@
 #include "cli/Command.h"
 
+#include "cli/Args.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -36,6 +38,20 @@ int UsageError(const Command& command, std::string_view message) {
                message.data(), static_cast<int>(command.name.size()), command.name.data(),
                static_cast<int>(command.usage.size()), command.usage.data());
   return kExitUsage;
+}
+
+std::optional<InputOutput> TakeInputOutput(const Command& command, const ParsedArgs& parsed, int& status) {
+  if (parsed.positional.size() != 1) {
+    status = UsageError(command, parsed.positional.empty() ? "missing input file" : "too many arguments");
+    return std::nullopt;
+  }
+  std::optional<std::string> output = parsed.Value("-o");
+  if (!output) output = parsed.Value("--output");
+  if (!output || output->empty()) {
+    status = UsageError(command, "missing output file (-o OUTPUT.dxf)");
+    return std::nullopt;
+  }
+  return InputOutput{parsed.positional.front(), *output};
 }
 
 }  // namespace varnelo::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +30,15 @@ inline constexpr int kExitUsage = 2;
 
 // Prints "varnelo-cli: <message>" and the command's usage line to stderr; returns kExitUsage.
 int UsageError(const Command& command, std::string_view message);
+
+// The "INPUT.dxf -o OUTPUT.dxf" part shared by the commands that write a result: the one
+// positional argument and the -o (or --output) value. On a problem it reports the usage
+// error and returns its exit status in `status`.
+struct InputOutput {
+  std::string input;
+  std::string output;
+};
+struct ParsedArgs;
+std::optional<InputOutput> TakeInputOutput(const Command& command, const ParsedArgs& parsed, int& status);
 
 }  // namespace varnelo::cli

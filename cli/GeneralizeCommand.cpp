@@ -23,12 +23,9 @@ int RunGeneralizeCommand(const Command& self, const std::vector<std::string>& ar
   std::string error;
   const auto parsed = ParseArgs(args, kGeneralizeOptions, error);
   if (!parsed) return UsageError(self, error);
-  if (parsed->positional.size() != 1) {
-    return UsageError(self, parsed->positional.empty() ? "missing input file" : "too many arguments");
-  }
-  std::optional<std::string> output = parsed->Value("-o");
-  if (!output) output = parsed->Value("--output");
-  if (!output || output->empty()) return UsageError(self, "missing output file (-o OUTPUT.dxf)");
+  int status = kExitUsage;
+  const std::optional<InputOutput> files = TakeInputOutput(self, *parsed, status);
+  if (!files) return status;
 
   Workspace ws;
   GeneralizeFields fields = ShowGeneralizeParameters(ws);
@@ -44,13 +41,13 @@ int RunGeneralizeCommand(const Command& self, const std::vector<std::string>& ar
     return kExitUsage;
   }
 
-  const LoadOutcome outcome = LoadInputData(ws, parsed->positional.front());
+  const LoadOutcome outcome = LoadInputData(ws, files->input);
   if (!outcome.opened) {
     std::fprintf(stderr, "%s\n", kErrorOpeningFile);
     return kExitFailure;
   }
   const GeneralizeCounts counts = RunGeneralize(ws);
-  const std::vector<std::string> saveMessages = SaveGeneralizeResults(ws, *output);
+  const std::vector<std::string> saveMessages = SaveGeneralizeResults(ws, files->output);
   std::fputs(GeneralizeInfoText(counts).c_str(), stdout);
   std::fflush(stdout);
   for (const std::string& m : saveMessages) std::fprintf(stderr, "%s\n", m.c_str());

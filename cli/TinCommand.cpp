@@ -166,12 +166,9 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
   std::string error;
   const auto parsed = ParseArgs(args, kTinOptions, error);
   if (!parsed) return UsageError(self, error);
-  if (parsed->positional.size() != 1) {
-    return UsageError(self, parsed->positional.empty() ? "missing input file" : "too many arguments");
-  }
-  std::optional<std::string> output = parsed->Value("-o");
-  if (!output) output = parsed->Value("--output");
-  if (!output || output->empty()) return UsageError(self, "missing output file (-o OUTPUT.dxf)");
+  int status = kExitUsage;
+  const std::optional<InputOutput> files = TakeInputOutput(self, *parsed, status);
+  if (!files) return status;
   const std::optional<std::string> xyzPath = parsed->Value("--xyz");
   if (xyzPath && !parsed->Has("--grid")) return UsageError(self, "--xyz needs --grid");
 
@@ -213,7 +210,7 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
 
   RunFigures figures;
   Clock::time_point start = Clock::now();
-  const LoadOutcome outcome = LoadInputData(ws, parsed->positional.front());
+  const LoadOutcome outcome = LoadInputData(ws, files->input);
   figures.load = SecondsSince(start);
   if (!outcome.opened) {
     std::fprintf(stderr, "%s\n", kErrorOpeningFile);
@@ -246,7 +243,7 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
 
   start = Clock::now();
   const std::vector<std::string> saveMessages =
-      xyzPath ? SaveTinResults(ws, *output, *xyzPath) : SaveTinResults(ws, *output);
+      xyzPath ? SaveTinResults(ws, files->output, *xyzPath) : SaveTinResults(ws, files->output);
   figures.save = SecondsSince(start);
 
   if (parsed->Has("--json")) {
