@@ -358,6 +358,9 @@ bool SameDouble(double a, double b) {
   return a == b && std::signbit(a) == std::signbit(b);
 }
 
+// The test name says everything; keep gtest from dumping the case's bytes into every label.
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
 class ReaderCaseTest : public ::testing::TestWithParam<std::tuple<ReaderCase, std::size_t>> {};
 
 TEST_P(ReaderCaseTest, ReadsWhatTheCaseExpects) {
