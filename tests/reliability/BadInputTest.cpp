@@ -323,6 +323,19 @@ TEST(BadInput, FailuresExitWithOneLine) {
   }
 }
 
+// A grid resolution below the spacing of doubles at the survey's coordinates: adding it
+// never moves a node on, so the grid must stop instead of filling memory without end.
+TEST(BadInput, GridResolutionBelowTheSpacingOfDoublesEnds) {
+  ScratchFolder folder;
+  WriteBytes(folder / "in.dxf",
+             Drawing(PointText("500000", "4000000", "1") + PointText("500010", "4000000", "2") +
+                     PointText("500000", "4000010", "3")));
+  const CliResult r = RunCli(folder, {"tin", folder / "in.dxf", "-o", folder / "out.dxf", "--grid",
+                                      "--resolution", "1e-12", "--json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(folder / "out.xyz"), "xyz\r\n500000.000000 4000000.000000 1.000000\r\n");
+}
+
 // Runs script with sh in a private mount namespace, where it may mount a tmpfs of its own
 // on $M; $S is the scratch folder, $CLI the tool. Status 77 means the mount failed.
 int RunPrivateMount(const ScratchFolder& folder, const std::string& script) {
