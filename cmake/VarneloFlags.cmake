@@ -14,6 +14,15 @@ if(VARNELO_SANITIZE)
                                                  -fno-sanitize-recover=all)
   target_link_options(varnelo_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(VARNELO_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VARNELO_BUILD_FUZZ needs clang (libFuzzer)")
+  endif()
+  # Coverage hooks in every library; fuzz/ links libFuzzer's main into its targets.
+  target_compile_options(varnelo_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                 -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(varnelo_flags INTERFACE -fsanitize=address,undefined)
+endif()
 
 # Geometry and processing decide with tolerance tests on plain doubles: no fused multiply-add,
 # so every machine gives the same answers.

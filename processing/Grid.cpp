@@ -90,15 +90,19 @@ void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, bool inve
       progress.PumpMessages();
       lastStep = step;
     }
-    for (double x = lowerLeft.x; x < upperRight.x; x += resolution) {
+    for (double x = lowerLeft.x; x < upperRight.x;) {
       Face25D* face = nullptr;
       bool inside = false;
       double z = locator.Locate(x, y, face, inside) ? FaceHeightAt(*face, x, y) : 0.0;
       if (z == 0.0 && substituteZeroZ) z = zeroZSubstitute;
       if (invertZ) z = -z;
       gridPoints.push_back(std::make_unique<Point25D>(Point25D{x, y, z}));
+      // A resolution below the spacing of doubles at x would never end the row.
+      if (!(x + resolution > x)) break;
+      x += resolution;
     }
     ++row;
+    if (!(y + resolution > y)) break;  // the same for the rows
     y += resolution;
   } while (y < upperRight.y);
 }

@@ -1,0 +1,139 @@
+// Point sets from the fuzzer through welding, the TIN build with a grid and the cleanup,
+// with the mesh checked after every run.
+//
+// Input: one header byte (weld on or off, the tolerance, the scale of the small-integer
+// points), then records of a tag byte and its payload:
+//   0: three raw doubles (NaN, infinities, huge and tiny values included), 24 bytes;
+//   1: a small-integer point x, y, z (signed bytes) times the scale, 3 bytes;
+//   2: a copy of an earlier point (1 byte picks it);
+//   3: a point of the circle of radius 5 through 12 integer points, 1 byte picks it;
+//   4: a run of up to 16 collinear small-integer points, 4 bytes.
+// Small integers times a power of two keep every predicate exact, so then the faces must
+// also be counter-clockwise; with raw doubles only the topology is checked.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "fuzz/MeshCheck.h"
+#include "geometry/InputData.h"
+#include "processing/ProgressReporter.h"
+#include "processing/Tin.h"
+#include "processing/Weld.h"
+
+namespace {
+
+using varnelo::Point25D;
+
+constexpr std::size_t kMaxPoints = 3000;
+constexpr double kMaxGridNodes = 10000.0;
+
+class Reader {
+ public:
+  Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+  bool Has(std::size_t n) const { return m_size - m_at >= n; }
+  std::uint8_t Byte() { return m_data[m_at++]; }
+  double Double() {
+    double v;
+    std::memcpy(&v, m_data + m_at, sizeof v);
+    m_at += sizeof v;
+    return v;
+  }
+
+ private:
+  const std::uint8_t* m_data;
+  std::size_t m_size;
+  std::size_t m_at = 0;
+};
+
+constexpr int kCircle[12][2] = {{5, 0},  {4, 3},   {3, 4},   {0, 5},  {-3, 4}, {-4, 3},
+                                {-5, 0}, {-4, -3}, {-3, -4}, {0, -5}, {3, -4}, {4, -3}};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Reader in(data, size);
+  if (!in.Has(1)) return 0;
+  const std::uint8_t header = in.Byte();
+  const bool weld = (header & 1) != 0;
+  static constexpr double kTolerances[] = {0.001, 0.0, 1.0, 1e-300};
+  const double tolerance = kTolerances[(header >> 1) & 3];
+  const double scale = std::ldexp(1.0, ((header >> 3) & 31) - 16);  // 2^-16 .. 2^15
+
+  bool exact = true;
+  varnelo::PointList points;
+  const auto add = [&](double x, double y, double z) {
+    if (points.size() < kMaxPoints) points.push_back(std::make_unique<Point25D>(Point25D{x, y, z}));
+  };
+  while (in.Has(1) && points.size() < kMaxPoints) {
+    const int tag = in.Byte() % 5;
+    if (tag == 0 && in.Has(24)) {
+      const double x = in.Double(), y = in.Double(), z = in.Double();
+      add(x, y, z);
+      exact = false;
+    } else if (tag == 1 && in.Has(3)) {
+      const auto x = static_cast<std::int8_t>(in.Byte()), y = static_cast<std::int8_t>(in.Byte()),
+                 z = static_cast<std::int8_t>(in.Byte());
+      add(x * scale, y * scale, z * scale);
+    } else if (tag == 2 && in.Has(1) && !points.empty()) {
+      const Point25D copy = *points[in.Byte() % points.size()];
+      add(copy.x, copy.y, copy.z);
+    } else if (tag == 3 && in.Has(1)) {
+      const int* c = kCircle[in.Byte() % 12];
+      add(c[0] * scale, c[1] * scale, 1.0);
+    } else if (tag == 4 && in.Has(4)) {
+      const auto x0 = static_cast<std::int8_t>(in.Byte()), y0 = static_cast<std::int8_t>(in.Byte());
+      const int dx = in.Byte() % 7 - 3, dy = in.Byte() % 7 - 3;
+      for (int k = 0; k < 16; ++k) add((x0 + k * dx) * scale, (y0 + k * dy) * scale, k);
+    } else {
+      break;
+    }
+  }
+
+  varnelo::Mesh25D mesh;
+  varnelo::WeldPoints(mesh, tolerance, points, weld);
+
+  // The grid's resolution follows the extents so that a run stays small; extents that
+  // leave no room for such a grid (non-finite, empty, below the spacing of doubles there)
+  // make no grid.
+  const double spanX = mesh.m_maxX - mesh.m_minX, spanY = mesh.m_maxY - mesh.m_minY;
+  const double span = std::fmax(spanX, spanY);
+  double resolution = span / std::sqrt(kMaxGridNodes);
+  bool grid = std::isfinite(span) && span > 0.0 && std::isfinite(resolution) && resolution > 0.0;
+  if (grid) {
+    // Every step must move x and y forward, and the grid must stay small.
+    const double biggest = std::fmax(std::fmax(std::fabs(mesh.m_minX), std::fabs(mesh.m_maxX)),
+                                     std::fmax(std::fabs(mesh.m_minY), std::fabs(mesh.m_maxY)));
+    grid = biggest + resolution != biggest && resolution >= biggest * 1e-12 &&
+           (spanX / resolution + 2.0) * (spanY / resolution + 2.0) <= 4.0 * kMaxGridNodes;
+  }
+
+  varnelo::PointList gridPoints;
+  std::int32_t rows = 0, columns = 0;
+  varnelo::Vector3 lowerLeft{0.0, 0.0, 0.0}, upperRight{0.0, 0.0, 0.0};
+  varnelo::NullProgressReporter progress;
+  varnelo::CreateTin(mesh, grid, true, (header & 0x80) != 0, gridPoints, rows, columns, lowerLeft, upperRight,
+                     progress, resolution, 0.01, static_cast<std::uint32_t>(size));
+
+  const std::string problem = varnelo::fuzz::MeshProblem(mesh, exact);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "mesh invariant broken: %s (%zu points, %zu vertices, %zu faces)\n", problem.c_str(),
+                 points.size(), mesh.m_vertices.size(), mesh.m_faces.size());
+    std::abort();
+  }
+  if (mesh.m_vertices.size() > points.size()) {
+    std::fprintf(stderr, "more vertices than points\n");
+    std::abort();
+  }
+  for (const auto& p : gridPoints) {
+    if (!std::isfinite(p->x) || !std::isfinite(p->y)) {
+      std::fprintf(stderr, "non-finite grid node\n");
+      std::abort();
+    }
+  }
+  return 0;
+}
