@@ -197,6 +197,9 @@ const Case kCases[] = {
     {"ToleranceTinyForSurveyCoordinates", SurveyLattice, 1e-300},
 };
 
+// Named by its row; keeps gtest from dumping the case's bytes into every test label.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class WeldMatchesReference : public testing::TestWithParam<Case> {};
 
 TEST_P(WeldMatchesReference, VertexListsAndExtentsAgree) {
