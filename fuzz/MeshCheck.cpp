@@ -15,7 +15,7 @@ bool Listed(const std::vector<T*>& list, const T* item) {
 
 }  // namespace
 
-std::string MeshProblem(const Mesh25D& mesh, bool checkOrientation) {
+std::string MeshProblem(const Mesh25D& mesh, Orientation orientation) {
   for (std::size_t i = 0; i < mesh.m_vertices.size(); ++i) {
     if (mesh.m_vertices[i]->m_index != static_cast<std::int32_t>(i))
       return "vertex index " + std::to_string(i);
@@ -33,10 +33,11 @@ std::string MeshProblem(const Mesh25D& mesh, bool checkOrientation) {
     for (const Vertex25D* v : f.m_v) {
       if (!Listed(mesh.m_vertices, v)) return at + ": corner not in the vertex list";
     }
-    if (checkOrientation) {
+    if (orientation != Orientation::Unchecked) {
       const Vertex25D &a = *f.m_v[0], &b = *f.m_v[1], &c = *f.m_v[2];
       const double turn = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-      if (turn < 0.0) return at + ": clockwise";
+      if (turn < 0.0 || (orientation == Orientation::Strict && turn == 0.0))
+        return at + ": not counter-clockwise";
     }
     for (std::size_t s = 0; s < 3; ++s) {
       const Edge25D* e = f.m_e[s];

@@ -119,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   varnelo::CreateTin(mesh, grid, true, (header & 0x80) != 0, gridPoints, rows, columns, lowerLeft, upperRight,
                      progress, resolution, 0.01, static_cast<std::uint32_t>(size));
 
-  const std::string problem = varnelo::fuzz::MeshProblem(mesh, exact);
+  const std::string problem = varnelo::fuzz::MeshProblem(
+      mesh, exact ? varnelo::fuzz::Orientation::AllowFlat : varnelo::fuzz::Orientation::Unchecked);
   if (!problem.empty()) {
     std::fprintf(stderr, "mesh invariant broken: %s (%zu points, %zu vertices, %zu faces)\n", problem.c_str(),
                  points.size(), mesh.m_vertices.size(), mesh.m_faces.size());

@@ -45,41 +45,7 @@ std::vector<InputVertex> VertexList(const Mesh25D& mesh) {
 }
 
 std::string TopologyProblem(const Mesh25D& mesh, Orientation orientation) {
-  for (std::size_t i = 0; i < mesh.m_vertices.size(); ++i) {
-    if (mesh.m_vertices[i]->m_index != static_cast<std::int32_t>(i))
-      return "vertex index " + std::to_string(i);
-  }
-  for (std::size_t i = 0; i < mesh.m_faces.size(); ++i) {
-    const Face25D& f = *mesh.m_faces[i];
-    const std::string at = "face " + std::to_string(i);
-    if (f.m_index != static_cast<std::int32_t>(i)) return at + ": index";
-    for (const Vertex25D* v : f.m_v) {
-      if (v->m_index < 0 || static_cast<std::size_t>(v->m_index) >= mesh.m_vertices.size() ||
-          mesh.m_vertices[static_cast<std::size_t>(v->m_index)] != v) {
-        return at + ": corner not in the vertex list";
-      }
-    }
-    const Vertex25D &a = *f.m_v[0], &b = *f.m_v[1], &c = *f.m_v[2];
-    const double turn = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    if (orientation != Orientation::Unchecked &&
-        (turn < 0.0 || (orientation == Orientation::Strict && turn == 0.0))) {
-      return at + ": not counter-clockwise";
-    }
-    for (int s = 0; s < 3; ++s) {
-      const Edge25D* e = f.m_e[static_cast<std::size_t>(s)];
-      const Vertex25D* here = f.m_v[static_cast<std::size_t>(s)];
-      const Vertex25D* next = f.m_v[static_cast<std::size_t>((s + 1) % 3)];
-      if (e == nullptr) return at + ": empty slot";
-      if (e->m_start == here && e->m_end == next) {
-        if (e->m_leftFace != &f) return at + ": edge does not name it as left face";
-      } else if (e->m_start == next && e->m_end == here) {
-        if (e->m_rightFace != &f) return at + ": edge does not name it as right face";
-      } else {
-        return at + ": slot edge does not join its corners";
-      }
-    }
-  }
-  return {};
+  return fuzz::MeshProblem(mesh, orientation);
 }
 
 std::vector<InputVertex> RandomPoints(std::size_t count, std::uint32_t seed, double x0, double y0,

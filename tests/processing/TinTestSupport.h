@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/MeshCheck.h"
 #include "geometry/Mesh25D.h"
 #include "processing/ProgressReporter.h"
 #include "tests/processing/reference/ReferenceTin.h"
@@ -25,12 +26,8 @@ void BuildInOrder(Mesh25D& mesh, const std::vector<int>& order);
 std::vector<Corners> FaceCorners(const Mesh25D& mesh);
 std::vector<InputVertex> VertexList(const Mesh25D& mesh);
 
-// How the orientation of the faces is checked.
-enum class Orientation {
-  Strict,     // counter-clockwise with positive area
-  AllowFlat,  // zero area allowed (duplicate vertices)
-  Unchecked,  // near-degenerate input, where the plain predicates may turn a face over
-};
+// How the orientation of the faces is checked; the same mesh checker serves the fuzzer.
+using fuzz::Orientation;
 
 // Indexes equal positions, faces oriented as asked, every edge slot joins its corners and
 // names the face on the side its direction says. Returns the first problem found, empty
