@@ -45,6 +45,46 @@ struct LocationNode {
   }
 };
 
+class LocationHierarchy;
+
+// One point's search through the history, taken a step at a time. Steps taken at any
+// moment of the build stay valid later: a node's children never change once it has them,
+// and a leaf only ever gains children. A search that stopped at a leaf which has been
+// replaced since goes on from there, and so ends where a search from the root at the time
+// of its last step ends. The build runs the searches of the next points in between, so
+// that their waits for memory overlap.
+class LocationSearch {
+ public:
+  // Starts at the root.
+  void Start(const LocationHierarchy& history, double x, double y);
+  // One step: true when the search can go on, false once it rests at a leaf or failed.
+  bool Step(const LocationHierarchy& history);
+  // Runs the search to its end and gives the result of Locate.
+  bool Finish(const LocationHierarchy& history, Face25D*& leaf, bool& inside);
+  // Asks for the memory that inserting the point will read, once the search rests at a leaf.
+  void PrefetchLeaf(const LocationHierarchy& history) const;
+
+ private:
+  enum class State { AtNode, Descending, Failed };
+  // A node whose children are being tried; it keeps what the tries need of its record.
+  struct Level {
+    std::int32_t firstChild;
+    std::uint32_t shape;
+    std::uint32_t next;  // the next child to try
+    PlanarPoint split;
+    PlanarPoint corners[3];
+  };
+
+  double m_x = 0;
+  double m_y = 0;
+  State m_state = State::Failed;
+  // AtNode: the node that accepted the point, its corners and the class it gave.
+  std::int32_t m_node = 0;
+  PlanarPoint m_corners[3]{};
+  PointClass m_where = PointClass::Outside;
+  std::vector<Level> m_stack;
+};
+
 // The history of a TIN build: every face made during the build, its node at the same
 // position, and the search that finds the current face holding a point. The faces are the
 // mesh's records from position `base` on (they are not in the mesh's face list during the
@@ -68,6 +108,8 @@ class LocationHierarchy {
   LocationNode& NodeAt(std::int32_t index) { return m_nodes.At(static_cast<std::size_t>(index)); }
   const LocationNode& NodeAt(std::int32_t index) const { return m_nodes.At(static_cast<std::size_t>(index)); }
   Face25D& Root() const { return FaceAt(0); }
+  // The corners of the enclosing face, where every search starts.
+  const PlanarPoint* RootCorners() const { return m_rootCorners; }
 
   // Finds the current face that holds (x, y), starting at the root. The search goes
   // through the children in the order they were added and descends into the first one
@@ -79,16 +121,11 @@ class LocationHierarchy {
   bool Locate(double x, double y, Face25D*& leaf, bool& inside) const;
 
  private:
-  struct Level {
-    std::int32_t node;
-    std::uint32_t next;  // the next child to try
-    PlanarPoint corners[3];
-  };
-
   Mesh25D& m_mesh;
   std::size_t m_base;
+  PlanarPoint m_rootCorners[3]{};
   ObjectPool<LocationNode> m_nodes;
-  mutable std::vector<Level> m_stack;  // reused between searches
+  mutable LocationSearch m_search;  // reused between searches
 };
 
 }  // namespace varnelo

@@ -45,7 +45,12 @@ bool TinBuilder::Insert(Vertex25D* p) {
   if (!std::isfinite(p->x) || !std::isfinite(p->y)) return false;
   Face25D* t = nullptr;
   bool inside = false;
-  if (!m_hierarchy.Locate(p->x, p->y, t, inside)) return false;
+  const bool found = m_hierarchy.Locate(p->x, p->y, t, inside);
+  return InsertLocated(p, found, t, inside);
+}
+
+bool TinBuilder::InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside) {
+  if (!std::isfinite(p->x) || !std::isfinite(p->y) || !found) return false;
   if (inside) {
     SplitFace(*t, p);
     return true;
