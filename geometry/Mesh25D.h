@@ -195,15 +195,16 @@ class Mesh25D {
   // Appends a vertex record made by NewVertex (the mesh already owns it).
   void AppendVertex(Vertex25D* vertex);
   Face25D* AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
-  // A face record owned by the mesh but not in m_faces (the history of a TIN build); the
-  // position-th record made since Clear is FaceRecord(position).
+  // A face record owned by the mesh but not in m_faces (the faces of a TIN build), made
+  // anew or taken from the released ones.
   Face25D* NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
-  std::size_t FaceRecordCount() const { return m_facePool.Size(); }
-  Face25D& FaceRecord(std::size_t position) { return m_facePool.At(position); }
+  // Gives back a record made by NewFace that nothing reads any more (a face a TIN build
+  // replaced); the next NewFace reuses it while it is likely still in the cache.
+  void ReleaseFace(Face25D* face) { m_releasedFaces.push_back(face); }
   Edge25D* AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right = nullptr);
   void AddInitialEdges();
-  // Moves the faces of m_faces into fresh records, in list order, and releases every other
-  // face record (the replaced faces of a TIN build). Edges that named a listed face name
+  // Moves the faces of m_faces into fresh records, in list order, and frees every other
+  // face record (the released faces of a TIN build). Edges that named a listed face name
   // its new record; references to released faces are left as they are.
   void CompactFaces();
   // The same for a given face: edges (a, b), (b, c), (c, a) with it as left face.
@@ -217,6 +218,7 @@ class Mesh25D {
   ObjectPool<Vertex25D> m_vertexPool;
   ObjectPool<Edge25D> m_edgePool;
   ObjectPool<Face25D> m_facePool;
+  std::vector<Face25D*> m_releasedFaces;
 };
 
 }  // namespace varnelo

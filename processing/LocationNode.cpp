@@ -15,10 +15,11 @@ PlanarPoint Corner(const Face25D& f, int k) {
 Face25D* LocationHierarchy::AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
   Face25D* f = m_mesh.NewFace(a, b, c);
   if (m_nodes.Size() == 0) {
+    m_root = f;
     for (int k = 0; k < 3; ++k) m_rootCorners[k] = Corner(*f, k);
   }
   f->m_index = static_cast<std::int32_t>(m_nodes.Size());
-  m_nodes.Create();
+  m_nodes.Create()->m_face = f;
   return f;
 }
 
@@ -29,7 +30,7 @@ void LocationHierarchy::AddChild(const Face25D& parent, const Face25D& child, co
   assert(i == 0 || child.m_index == node.m_firstChild + static_cast<std::int32_t>(i));
   if (i == 0) {
     node.m_firstChild = child.m_index;
-    if (split != nullptr) node.m_split = {split->x, split->y};
+    node.m_split = split != nullptr ? PlanarPoint{split->x, split->y} : PlanarPoint{};
   }
   std::uint32_t codes = 0;
   for (std::uint32_t k = 0; k < 3; ++k) {
@@ -112,14 +113,14 @@ bool LocationSearch::Finish(const LocationHierarchy& history, Face25D*& leaf, bo
   // A node reached through its parent accepted the point; only the root, while it is a
   // leaf, can rest here with Outside.
   if (m_state == State::Failed || m_where == PointClass::Outside) return false;
-  leaf = &history.FaceAt(m_node);
+  leaf = &history.LeafFace(m_node);
   inside = m_where == PointClass::Inside;
   return true;
 }
 
 void LocationSearch::PrefetchLeaf(const LocationHierarchy& history) const {
   if (m_state != State::AtNode) return;
-  __builtin_prefetch(&history.FaceAt(m_node));
+  __builtin_prefetch(history.NodeAt(m_node).m_face);
 }
 
 }  // namespace varnelo

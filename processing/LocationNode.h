@@ -21,7 +21,12 @@ struct LocationNode {
   static constexpr std::uint32_t kMaxChildren = 3;
   static constexpr std::uint32_t kFromSplit = 3;  // corner code: the split vertex
 
-  PlanarPoint m_split{};  // position of the split vertex
+  // The position of the split vertex once the node has children; until then the node's
+  // face, which is released when it is replaced.
+  union {
+    PlanarPoint m_split{};
+    Face25D* m_face;
+  };
   std::int32_t m_firstChild = kNoIndex;
   std::uint32_t m_shape = 0;  // child count, flags and corner codes, see below
 
@@ -85,13 +90,14 @@ class LocationSearch {
   std::vector<Level> m_stack;
 };
 
-// The history of a TIN build: every face made during the build, its node at the same
-// position, and the search that finds the current face holding a point. The faces are the
-// mesh's records from position `base` on (they are not in the mesh's face list during the
-// build); the nodes belong to the hierarchy and die with it.
+// The history of a TIN build: a node for every face made during the build, at the position
+// that is the face's m_index, and the search that finds the current face holding a point.
+// The current faces are mesh records outside the mesh's face list, named by their leaves;
+// a replaced face lives on only as the corners its node's parent records. The nodes belong
+// to the hierarchy and die with it.
 class LocationHierarchy {
  public:
-  explicit LocationHierarchy(Mesh25D& mesh) : m_mesh(mesh), m_base(mesh.FaceRecordCount()) {}
+  explicit LocationHierarchy(Mesh25D& mesh) : m_mesh(mesh) {}
   LocationHierarchy(const LocationHierarchy&) = delete;
   LocationHierarchy& operator=(const LocationHierarchy&) = delete;
 
@@ -102,12 +108,12 @@ class LocationHierarchy {
   void AddChild(const Face25D& parent, const Face25D& child, const Vertex25D* split);
 
   std::size_t FaceCount() const { return m_nodes.Size(); }
-  Face25D& FaceAt(std::int32_t index) const {
-    return m_mesh.FaceRecord(m_base + static_cast<std::size_t>(index));
-  }
+  // The face of a leaf.
+  Face25D& LeafFace(std::int32_t index) const { return *NodeAt(index).m_face; }
   LocationNode& NodeAt(std::int32_t index) { return m_nodes.At(static_cast<std::size_t>(index)); }
   const LocationNode& NodeAt(std::int32_t index) const { return m_nodes.At(static_cast<std::size_t>(index)); }
-  Face25D& Root() const { return FaceAt(0); }
+  // The enclosing face, until the first vertex replaces it.
+  Face25D& Root() const { return *m_root; }
   // The corners of the enclosing face, where every search starts.
   const PlanarPoint* RootCorners() const { return m_rootCorners; }
 
@@ -122,7 +128,7 @@ class LocationHierarchy {
 
  private:
   Mesh25D& m_mesh;
-  std::size_t m_base;
+  Face25D* m_root = nullptr;
   PlanarPoint m_rootCorners[3]{};
   ObjectPool<LocationNode> m_nodes;
   mutable LocationSearch m_search;  // reused between searches
