@@ -62,6 +62,7 @@ void LocationSearch::Start(const LocationHierarchy& history, double x, double y)
   }
   const PlanarPoint* root = history.RootCorners();
   m_state = State::AtNode;
+  m_prefetched = 0;
   m_node = 0;
   m_corners[0] = root[0];
   m_corners[1] = root[1];
@@ -99,6 +100,7 @@ bool LocationSearch::Step(const LocationHierarchy& history) {
   const PointClass where = ClassifyPoint(corners[0], corners[1], corners[2], m_x, m_y);
   if (where == PointClass::Outside) return true;
   m_state = State::AtNode;
+  m_prefetched = 0;
   m_node = level.firstChild + static_cast<std::int32_t>(i);
   m_corners[0] = corners[0];
   m_corners[1] = corners[1];
@@ -118,9 +120,33 @@ bool LocationSearch::Finish(const LocationHierarchy& history, Face25D*& leaf, bo
   return true;
 }
 
-void LocationSearch::PrefetchLeaf(const LocationHierarchy& history) const {
+void LocationSearch::PrefetchLeaf(const LocationHierarchy& history) {
   if (m_state != State::AtNode) return;
-  __builtin_prefetch(history.NodeAt(m_node).m_face);
+  const Face25D* face = history.NodeAt(m_node).m_face;
+  switch (m_prefetched++) {
+    case 0:
+      __builtin_prefetch(face);
+      break;
+    case 1:
+      for (int k = 0; k < 3; ++k) {
+        __builtin_prefetch(face->m_e[k]);
+        __builtin_prefetch(face->m_v[k]);
+      }
+      break;
+    case 2:
+      for (const Edge25D* e : face->m_e)
+        __builtin_prefetch(e->m_leftFace == face ? e->m_rightFace : e->m_leftFace);
+      break;
+    case 3:
+      for (const Edge25D* e : face->m_e) {
+        const Face25D* beyond = e->m_leftFace == face ? e->m_rightFace : e->m_leftFace;
+        if (beyond == nullptr) continue;
+        for (const Vertex25D* v : beyond->m_v) __builtin_prefetch(v);
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace varnelo

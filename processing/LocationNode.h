@@ -66,8 +66,10 @@ class LocationSearch {
   bool Step(const LocationHierarchy& history);
   // Runs the search to its end and gives the result of Locate.
   bool Finish(const LocationHierarchy& history, Face25D*& leaf, bool& inside);
-  // Asks for the memory that inserting the point will read, once the search rests at a leaf.
-  void PrefetchLeaf(const LocationHierarchy& history) const;
+  // Once the search rests at a leaf: asks for the memory that inserting the point will
+  // read, a little more with each call (the face, its sides and corners, the faces beyond
+  // the sides and their corners), so that each call waits for nothing.
+  void PrefetchLeaf(const LocationHierarchy& history);
 
  private:
   enum class State { AtNode, Descending, Failed };
@@ -87,6 +89,7 @@ class LocationSearch {
   std::int32_t m_node = 0;
   PlanarPoint m_corners[3]{};
   PointClass m_where = PointClass::Outside;
+  int m_prefetched = 0;  // PrefetchLeaf calls since the search came to rest at m_node
   std::vector<Level> m_stack;
 };
 
