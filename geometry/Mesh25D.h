@@ -75,9 +75,22 @@ inline PointClass ClassifyPoint(PlanarPoint a, PlanarPoint b, PlanarPoint c, dou
   const double xc = c.x, yc = c.y;
 
   const double d = (ya - yc) * (xb - xc) + (xc - xa) * (yb - yc);
-  const double wA = ((yP - yc) * (xb - xc) + (xc - xP) * (yb - yc)) / d;
-  const double wB = ((yc - ya) * (xa - xP) + (yP - ya) * (xc - xa)) / d;
-  const double wC = ((xa - xb) * (yP - yb) + (xb - xP) * (ya - yb)) / d;
+  const double nA = (yP - yc) * (xb - xc) + (xc - xP) * (yb - yc);
+  const double nB = (yc - ya) * (xa - xP) + (yP - ya) * (xc - xa);
+  const double nC = (xa - xb) * (yP - yb) + (xb - xP) * (ya - yb);
+  // Most points a search tries are far outside: a weight below -2e-14 is certainly out of
+  // range once divided (the division rounds monotonically, and the product below is off
+  // by less than 1e-16 of itself), so the divisions can wait. NaN and d = 0 take the full
+  // test; so does a tiny d, whose product could lose precision.
+  if (std::fabs(d) > 1e-200) {
+    const double margin = 2e-14 * std::fabs(d);
+    if (d > 0.0 ? (nA < -margin || nB < -margin || nC < -margin)
+                : (nA > margin || nB > margin || nC > margin))
+      return PointClass::Outside;
+  }
+  const double wA = nA / d;
+  const double wB = nB / d;
+  const double wC = nC / d;
   // All three weights first (the divisions overlap), then the range test in the order A,
   // B, C; the answer does not depend on that order.
   using detail::OutOfRange;
