@@ -212,11 +212,13 @@ void TinBuilder::Legalize(Edge25D* edge) {
     if (e.m_leftFace == nullptr || e.m_rightFace == nullptr) continue;  // a side of the enclosing triangle
 
     bool reversed = false;
-    e.m_leftFace->FindEdgeSlot(&e, reversed);
+    const std::int32_t leftSlot = e.m_leftFace->FindEdgeSlot(&e, reversed);
     Face25D& f1 = reversed ? *e.m_rightFace : *e.m_leftFace;
     Face25D& f2 = reversed ? *e.m_leftFace : *e.m_rightFace;
-    const std::int32_t c = f1.FindEdgeSlot(&e, reversed);
-    const std::int32_t g = f2.FindEdgeSlot(&e, reversed);
+    bool ignored = false;
+    // Normally the left face holds the edge in its own order: F1 is that face, already searched.
+    const std::int32_t c = reversed ? f1.FindEdgeSlot(&e, ignored) : leftSlot;
+    const std::int32_t g = f2.FindEdgeSlot(&e, ignored);
     if (c == kNoIndex || g == kNoIndex) continue;  // not linked as a side of both faces
 
     Vertex25D* u = e.m_start;
