@@ -51,6 +51,11 @@ bool TinBuilder::Insert(Vertex25D* p) {
 
 bool TinBuilder::InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside) {
   if (!std::isfinite(p->x) || !std::isfinite(p->y) || !found) return false;
+  // With sound in-circle answers an insertion makes fewer flips than there are faces. Far beyond the
+  // data (extents near 1e30) rounding alone decides the test and can call both diagonals
+  // of a quadrilateral illegal, so that the same edge would flip back and forth for ever,
+  // each flip adding two faces to the history: this bound ends that.
+  m_flipsLeft = 4 * m_mesh.m_vertices.size() + 1024;
   if (inside) {
     SplitFace(*t, p);
     return true;
@@ -227,6 +232,11 @@ void TinBuilder::Legalize(Edge25D* edge) {
     Vertex25D* o2 = f2.m_v[(g + 2) % 3];
     Edge25D* outer[4] = {f1.m_e[(c + 1) % 3], f1.m_e[(c + 2) % 3], f2.m_e[(g + 2) % 3], f2.m_e[(g + 1) % 3]};
     if (IsOutsideCircumcircle(*u, *o2, *w, *o1)) continue;
+    if (m_flipsLeft == 0) {
+      m_pending.clear();  // runaway flipping: the faces stay as they are
+      return;
+    }
+    --m_flipsLeft;
 
     FlipEdge(f1, f2, e, c, g, u, o2, w, o1);
     for (int i = 3; i >= 0; --i) m_pending.push_back(outer[i]);

@@ -45,6 +45,7 @@ class TinBuilder {
   Mesh25D& m_mesh;
   LocationHierarchy m_hierarchy;
   std::vector<Edge25D*> m_pending;  // edges still to legalize, the next one on top
+  std::size_t m_flipsLeft = 0;      // flips the current insertion may still make
 };
 
 }  // namespace varnelo
