@@ -58,6 +58,11 @@ class ObjectPool {
 
   std::size_t Size() const { return m_count; }
 
+  // Makes room in the block table for `objects` objects, so that it does not move while
+  // they are made: another thread may then read objects made before (once it learns of
+  // them through its own synchronisation) while this one makes more.
+  void ReserveBlocks(std::size_t objects) { m_blocks.reserve((objects + kPerBlock - 1) / kPerBlock); }
+
   void Swap(ObjectPool& other) noexcept {
     m_blocks.swap(other.m_blocks);
     std::swap(m_used, other.m_used);

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "geometry/Predicates.h"
 
@@ -38,6 +41,52 @@ std::int32_t TruncatedCount(double value) {
 
 // The vertical line through the node, from 20000 below zero upward.
 constexpr double kLineLength = 20000.0;
+
+// Nodes of a row handled together; long rows are shared between two threads.
+constexpr std::size_t kPiece = 4096;
+constexpr std::size_t kSharedPiece = 512;
+
+double HeightAt(const LocationHierarchy& locator, LocationSearch& search, double x, double y);
+
+// The heights of a row's nodes before substitution and inversion. The history is only read
+// here, so a second thread can take half of a long row, each thread with its own search.
+class RowSampler {
+ public:
+  explicit RowSampler(const LocationHierarchy& locator)
+      : m_locator(locator), m_twoThreads(std::thread::hardware_concurrency() >= 2) {}
+
+  void SampleRow(const std::vector<double>& xs, double y, std::vector<double>& zs) {
+    zs.resize(xs.size());
+    auto sample = [&](std::size_t from, std::size_t to, LocationSearch& search) {
+      for (std::size_t i = from; i < to; ++i) zs[i] = HeightAt(m_locator, search, xs[i], y);
+    };
+    std::size_t half = xs.size();
+    std::thread helper;
+    if (m_twoThreads && xs.size() >= kSharedPiece) {
+      half = xs.size() / 2;
+      try {
+        helper = std::thread(sample, half, xs.size(), std::ref(m_helperSearch));
+      } catch (const std::system_error&) {
+        half = xs.size();  // no thread to be had: this one does it all
+      }
+    }
+    sample(0, half, m_search);
+    if (helper.joinable()) helper.join();
+  }
+
+ private:
+  const LocationHierarchy& m_locator;
+  bool m_twoThreads;
+  LocationSearch m_search;
+  LocationSearch m_helperSearch;
+};
+
+double HeightAt(const LocationHierarchy& locator, LocationSearch& search, double x, double y) {
+  search.Start(locator, x, y);
+  Face25D* face = nullptr;
+  bool inside = false;
+  return search.Finish(locator, face, inside) ? FaceHeightAt(*face, x, y) : 0.0;
+}
 
 }  // namespace
 
@@ -80,6 +129,9 @@ void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, bool inve
   std::int32_t lastStep = 0;
   if (!(upperRight.y > lowerLeft.y)) return;
 
+  RowSampler heights(locator);
+  std::vector<double> xs;
+  std::vector<double> zs;
   std::int32_t row = 0;
   double y = lowerLeft.y;
   do {
@@ -90,16 +142,28 @@ void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, bool inve
       progress.PumpMessages();
       lastStep = step;
     }
-    for (double x = lowerLeft.x; x < upperRight.x;) {
-      Face25D* face = nullptr;
-      bool inside = false;
-      double z = locator.Locate(x, y, face, inside) ? FaceHeightAt(*face, x, y) : 0.0;
-      if (z == 0.0 && substituteZeroZ) z = zeroZSubstitute;
-      if (invertZ) z = -z;
-      gridPoints.push_back(std::make_unique<Point25D>(Point25D{x, y, z}));
-      // A resolution below the spacing of doubles at x would never end the row.
-      if (!(x + resolution > x)) break;
-      x += resolution;
+    // The row in pieces: their nodes' abscissae first, then the heights, then the nodes.
+    double x = lowerLeft.x;
+    bool rowGoesOn = x < upperRight.x;
+    while (rowGoesOn) {
+      xs.clear();
+      while (rowGoesOn && xs.size() < kPiece) {
+        xs.push_back(x);
+        // A resolution below the spacing of doubles at x would never end the row.
+        if (!(x + resolution > x)) {
+          rowGoesOn = false;
+          break;
+        }
+        x += resolution;
+        rowGoesOn = x < upperRight.x;
+      }
+      heights.SampleRow(xs, y, zs);
+      for (std::size_t i = 0; i < xs.size(); ++i) {
+        double z = zs[i];
+        if (z == 0.0 && substituteZeroZ) z = zeroZSubstitute;
+        if (invertZ) z = -z;
+        gridPoints.push_back(std::make_unique<Point25D>(Point25D{xs[i], y, z}));
+      }
     }
     ++row;
     if (!(y + resolution > y)) break;  // the same for the rows

@@ -1,28 +1,90 @@
 #include "processing/LocateAhead.h"
 
 #include <cassert>
+#include <system_error>
 
 namespace varnelo {
 
+namespace {
+
+// Without a worker, a few searches interleaved already overlap most waits.
+constexpr std::size_t kInterleaved = 8;
+
+}  // namespace
+
+LocateAhead::LocateAhead(LocationHierarchy& history, bool useWorker)
+    : m_history(history), m_capacity(kInterleaved) {
+  if (!useWorker || std::thread::hardware_concurrency() < 2) return;
+  history.AllowConcurrentSearches();
+  try {
+    m_worker = std::thread([this] { Work(); });
+    m_capacity = kWindow;
+  } catch (const std::system_error&) {
+    // No thread to be had: this thread does all the searching.
+  }
+}
+
+LocateAhead::~LocateAhead() {
+  if (!m_worker.joinable()) return;
+  m_stop.store(true, std::memory_order_relaxed);
+  m_worker.join();
+}
+
 void LocateAhead::Add(double x, double y) {
   assert(!IsFull());
-  m_searches[(m_head + m_count) % kWindow].Start(m_history, x, y);
+  Slot& slot = m_slots[(m_head + m_count) % kWindow];
+  slot.search.Start(m_history, x, y);
+  slot.state.store(kQueued, std::memory_order_release);
   ++m_count;
 }
 
 bool LocateAhead::Next(Face25D*& leaf, bool& inside) {
   assert(!IsEmpty());
-  LocationSearch& mine = m_searches[m_head];
-  while (mine.Step(m_history)) {
-    for (std::size_t k = 1; k < m_count; ++k) {
-      LocationSearch& other = m_searches[(m_head + k) % kWindow];
-      if (!other.Step(m_history)) other.PrefetchLeaf(m_history);
+  Slot& mine = m_slots[m_head];
+  if (HasWorker()) {
+    // Take the search over unless the worker is in the middle of a step sequence.
+    for (;;) {
+      int expected = kQueued;
+      if (mine.state.compare_exchange_weak(expected, kTaken, std::memory_order_acquire)) break;
+      expected = kResting;
+      if (mine.state.compare_exchange_weak(expected, kTaken, std::memory_order_acquire)) break;
+    }
+  } else {
+    while (mine.search.Step(m_history)) {
+      for (std::size_t k = 1; k < m_count; ++k) {
+        LocationSearch& other = m_slots[(m_head + k) % kWindow].search;
+        if (!other.Step(m_history)) other.PrefetchLeaf(m_history);
+      }
     }
   }
-  const bool found = mine.Finish(m_history, leaf, inside);
+  // Where the search rests may have been replaced since: Finish goes on from there.
+  const bool found = mine.search.Finish(m_history, leaf, inside);
+  mine.state.store(kFree, std::memory_order_relaxed);
   m_head = (m_head + 1) % kWindow;
   --m_count;
+  m_sharedHead.store(m_head, std::memory_order_relaxed);
   return found;
+}
+
+// Takes each queued search but the next one's, nearest turn first, until it rests at a
+// leaf or fails. The
+// history grows meanwhile; a search reads only nodes published before it reads them.
+void LocateAhead::Work() {
+  while (!m_stop.load(std::memory_order_relaxed)) {
+    bool worked = false;
+    // The search at the head is about to be taken: this thread would only hold it up.
+    const std::size_t head = m_sharedHead.load(std::memory_order_relaxed);
+    for (std::size_t k = 1; k < kWindow; ++k) {
+      Slot& slot = m_slots[(head + k) % kWindow];
+      int expected = kQueued;
+      if (!slot.state.compare_exchange_strong(expected, kWorking, std::memory_order_acquire)) continue;
+      while (slot.search.Step(m_history)) {
+      }
+      slot.state.store(kResting, std::memory_order_release);
+      worked = true;
+    }
+    if (!worked) std::this_thread::yield();
+  }
 }
 
 }  // namespace varnelo

@@ -1,36 +1,56 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <thread>
 
 #include "processing/LocationNode.h"
 
 namespace varnelo {
 
 // Locates a sequence of points in order, each one when its turn comes, while the searches
-// of the next few points advance in between. A search waits for memory at almost every
-// step down the history; interleaving several lets those waits overlap. The results are
-// those of Locate at each point's turn (see LocationSearch).
+// of the next points advance in between. A search waits for memory at almost every step
+// down the history. With a second processor a worker thread takes the next points' searches
+// as far as the history allows while this thread inserts; otherwise this thread interleaves
+// them with the current one so that their waits overlap. Either way the results are those
+// of Locate at each point's turn (see LocationSearch).
 class LocateAhead {
  public:
-  static constexpr std::size_t kWindow = 8;
+  static constexpr std::size_t kWindow = 32;
 
-  explicit LocateAhead(const LocationHierarchy& history) : m_history(history) {}
+  // A worker is started when useWorker is set and the machine has more than one processor.
+  LocateAhead(LocationHierarchy& history, bool useWorker);
+  ~LocateAhead();
   LocateAhead(const LocateAhead&) = delete;
   LocateAhead& operator=(const LocateAhead&) = delete;
 
-  bool IsFull() const { return m_count == kWindow; }
+  bool IsFull() const { return m_count == m_capacity; }
   bool IsEmpty() const { return m_count == 0; }
+  bool HasWorker() const { return m_worker.joinable(); }
   // Appends a point to locate after those added before; the window must not be full.
   void Add(double x, double y);
   // Locates the oldest point added, as Locate would now, and removes it from the window.
   bool Next(Face25D*& leaf, bool& inside);
 
  private:
+  // Who may touch a slot's search.
+  enum SlotState : int { kFree, kQueued, kWorking, kResting, kTaken };
+  struct Slot {
+    LocationSearch search;
+    std::atomic<int> state{kFree};
+  };
+
+  void Work();
+
   const LocationHierarchy& m_history;
-  std::array<LocationSearch, kWindow> m_searches;
-  std::size_t m_head = 0;  // the oldest point's search
+  std::array<Slot, kWindow> m_slots;
+  std::size_t m_capacity;  // window in use: all slots with a worker, a few without
+  std::size_t m_head = 0;  // the oldest point's slot
   std::size_t m_count = 0;
+  std::atomic<std::size_t> m_sharedHead{0};  // m_head as the worker sees it
+  std::atomic<bool> m_stop{false};
+  std::thread m_worker;
 };
 
 }  // namespace varnelo

@@ -23,12 +23,27 @@ Face25D* LocationHierarchy::AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
   return f;
 }
 
+void LocationHierarchy::AllowConcurrentSearches() {
+  // Enough for every node an index can name: the table of blocks never moves.
+  m_nodes.ReserveBlocks(std::size_t{1} << 31);
+}
+
 void LocationHierarchy::AddChild(const Face25D& parent, const Face25D& child, const Vertex25D* split) {
   LocationNode& node = NodeAt(parent.m_index);
-  const std::uint32_t i = node.ChildCount();
+  Staged* staged = nullptr;
+  for (std::uint32_t s = 0; s < m_stagedCount; ++s) {
+    if (m_staged[s].node == parent.m_index) staged = &m_staged[s];
+  }
+  if (staged == nullptr) {
+    assert(node.IsLeaf() && m_stagedCount < 2);
+    staged = &m_staged[m_stagedCount++];
+    *staged = {parent.m_index, node.m_shape};
+  }
+  const std::uint32_t i = staged->shape & 3u;
   assert(i < LocationNode::kMaxChildren);
   assert(i == 0 || child.m_index == node.m_firstChild + static_cast<std::int32_t>(i));
   if (i == 0) {
+    // Not read before Publish: the node is a leaf until then (its m_face gives way here).
     node.m_firstChild = child.m_index;
     node.m_split = split != nullptr ? PlanarPoint{split->x, split->y} : PlanarPoint{};
   }
@@ -44,7 +59,15 @@ void LocationHierarchy::AddChild(const Face25D& parent, const Face25D& child, co
     }
     codes |= code << (2 * k);
   }
-  node.SetChild(i, codes);
+  staged->shape = LocationNode::WithChild(staged->shape, i, codes);
+}
+
+void LocationHierarchy::Publish() {
+  for (std::uint32_t s = 0; s < m_stagedCount; ++s) {
+    std::atomic_ref<std::uint32_t>(NodeAt(m_staged[s].node).m_shape)
+        .store(m_staged[s].shape, std::memory_order_release);
+  }
+  m_stagedCount = 0;
 }
 
 bool LocationHierarchy::Locate(double x, double y, Face25D*& leaf, bool& inside) const {
@@ -75,13 +98,15 @@ bool LocationSearch::Step(const LocationHierarchy& history) {
   if (m_state == State::Failed) return false;
   if (m_state == State::AtNode) {
     const LocationNode& node = history.NodeAt(m_node);
-    if (node.IsLeaf()) return false;
+    const std::uint32_t shape = node.PublishedShape();
+    const std::uint32_t count = shape & 3u;
+    if (count == 0) return false;  // a leaf
     m_stack.push_back(
-        {node.m_firstChild, node.m_shape, 0, node.m_split, {m_corners[0], m_corners[1], m_corners[2]}});
+        {node.m_firstChild, shape, 0, node.m_split, {m_corners[0], m_corners[1], m_corners[2]}});
     m_state = State::Descending;
     // The children's records lie side by side; the next steps read them.
     __builtin_prefetch(&history.NodeAt(node.m_firstChild));
-    __builtin_prefetch(&history.NodeAt(node.m_firstChild + static_cast<std::int32_t>(node.ChildCount()) - 1));
+    __builtin_prefetch(&history.NodeAt(node.m_firstChild + static_cast<std::int32_t>(count) - 1));
     return true;
   }
   Level& level = m_stack.back();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -44,9 +45,15 @@ struct LocationNode {
   void SetVisited() { m_shape |= 4u; }
   void SetCollected() { m_shape |= 8u; }
   void RemoveLastChild() { --m_shape; }
-  void SetChild(std::uint32_t i, std::uint32_t codes) {
-    m_shape = (m_shape & ~3u) | (i + 1);
-    m_shape |= codes << (4 + 6 * i);
+  // The shape with child i added, its corners coded as in CornerCode.
+  static std::uint32_t WithChild(std::uint32_t shape, std::uint32_t i, std::uint32_t codes) {
+    return ((shape & ~3u) | (i + 1)) | (codes << (4 + 6 * i));
+  }
+  // The child count and corner codes as a search on any thread may read them: once the
+  // count is seen, the children and m_firstChild and m_split are there too.
+  std::uint32_t PublishedShape() const {
+    return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(m_shape))
+        .load(std::memory_order_acquire);
   }
 };
 
@@ -107,8 +114,14 @@ class LocationHierarchy {
   // Makes a face with a leaf node; its m_index is its position in the build's face list.
   Face25D* AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
   // Appends child to parent's children. Its corners must be corners of parent or split;
-  // children of one parent are made in a row and share the split vertex.
+  // children of one parent are made in a row and share the split vertex. Searches see the
+  // children only after Publish, all of a parent's at once: a search on another thread
+  // must never find a node with part of its children.
   void AddChild(const Face25D& parent, const Face25D& child, const Vertex25D* split);
+  void Publish();
+  // Keeps the node table in place from now on, so that searches on another thread can read
+  // published nodes while this one adds more.
+  void AllowConcurrentSearches();
 
   std::size_t FaceCount() const { return m_nodes.Size(); }
   // The face of a leaf.
@@ -130,7 +143,14 @@ class LocationHierarchy {
   bool Locate(double x, double y, Face25D*& leaf, bool& inside) const;
 
  private:
+  struct Staged {
+    std::int32_t node;
+    std::uint32_t shape;
+  };
+
   Mesh25D& m_mesh;
+  Staged m_staged[2]{};  // the parents given children since the last Publish
+  std::uint32_t m_stagedCount = 0;
   Face25D* m_root = nullptr;
   PlanarPoint m_rootCorners[3]{};
   ObjectPool<LocationNode> m_nodes;

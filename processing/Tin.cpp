@@ -12,6 +12,39 @@
 
 namespace varnelo {
 
+namespace {
+
+// Step 5 of the build: the queue from its back, with the progress position before each
+// vertex. The searches run ahead of the insertions.
+void InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressReporter& progress) {
+  progress.SetProgressRange(0, 100);
+  const double total = static_cast<double>(queue.size());
+  int last = 0;
+  // A worker thread pays off once there are more than a thousand points to search for.
+  LocateAhead ahead(builder.Hierarchy(), queue.size() >= 1024);
+  std::size_t unsearched = queue.size();  // the queue below this position has no search yet
+  while (!queue.empty()) {
+    const int pos = static_cast<int>(100.0 - (static_cast<double>(queue.size()) / total) * 100.0);
+    if (pos != last) {
+      progress.SetProgressPos(pos);
+      progress.PumpMessages();
+      last = pos;
+    }
+    while (!ahead.IsFull() && unsearched > 0) {
+      --unsearched;
+      ahead.Add(queue[unsearched]->x, queue[unsearched]->y);
+    }
+    Vertex25D* p = queue.back();
+    queue.pop_back();
+    Face25D* t = nullptr;
+    bool inside = false;
+    const bool found = ahead.Next(t, inside);
+    builder.InsertLocated(p, found, t, inside);  // a vertex that cannot be placed is left out
+  }
+}
+
+}  // namespace
+
 void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invertZ, PointList& gridPoints,
                std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft, Vector3& upperRight,
                ProgressReporter& progress, double resolution, double zeroZSubstitute,
@@ -27,29 +60,7 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
 
   {
     TinBuilder builder(mesh);
-    progress.SetProgressRange(0, 100);
-    const double total = static_cast<double>(queue.size());
-    int last = 0;
-    LocateAhead ahead(builder.Hierarchy());
-    std::size_t unsearched = queue.size();  // the queue below this position has no search yet
-    while (!queue.empty()) {
-      const int pos = static_cast<int>(100.0 - (static_cast<double>(queue.size()) / total) * 100.0);
-      if (pos != last) {
-        progress.SetProgressPos(pos);
-        progress.PumpMessages();
-        last = pos;
-      }
-      while (!ahead.IsFull() && unsearched > 0) {
-        --unsearched;
-        ahead.Add(queue[unsearched]->x, queue[unsearched]->y);
-      }
-      Vertex25D* p = queue.back();
-      queue.pop_back();
-      Face25D* t = nullptr;
-      bool inside = false;
-      const bool found = ahead.Next(t, inside);
-      builder.InsertLocated(p, found, t, inside);  // a vertex that cannot be placed is left out
-    }
+    InsertAll(builder, queue, progress);
     queue.shrink_to_fit();
 
     if (createGrid) {

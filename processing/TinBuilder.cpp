@@ -84,6 +84,7 @@ void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
   m_hierarchy.AddChild(t, *f1, p);
   m_hierarchy.AddChild(t, *f2, p);
   m_hierarchy.AddChild(t, *f3, p);
+  m_hierarchy.Publish();
   Edge25D* ap = m_mesh.AddEdge(a, p, f3, f1);
   Edge25D* bp = m_mesh.AddEdge(b, p, f1, f2);
   Edge25D* cp = m_mesh.AddEdge(c, p, f2, f3);
@@ -143,6 +144,7 @@ bool TinBuilder::SplitEdge(Face25D& t, Vertex25D* p) {
   m_hierarchy.AddChild(t, *fb, p);
   m_hierarchy.AddChild(*t2, *fc, p);
   m_hierarchy.AddChild(*t2, *fd, p);
+  m_hierarchy.Publish();
   Edge25D* ap = m_mesh.AddEdge(a, p, fa, fc);
   Edge25D* bp = m_mesh.AddEdge(b, p, fd, fb);
   Edge25D* pc = m_mesh.AddEdge(p, c, fa, fb);
@@ -187,6 +189,7 @@ void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p) {
   Face25D* fb = m_hierarchy.AddFace(b, c, p);
   m_hierarchy.AddChild(t, *fa, p);
   m_hierarchy.AddChild(t, *fb, p);
+  m_hierarchy.Publish();
   Edge25D* ap = m_mesh.AddEdge(a, p, fa);
   Edge25D* pb = m_mesh.AddEdge(p, b, fb);
   Edge25D* pc = m_mesh.AddEdge(p, c, fa, fb);
@@ -282,6 +285,7 @@ void TinBuilder::FlipEdge(Face25D& f1, Face25D& f2, Edge25D& e, std::int32_t c, 
   m_hierarchy.AddChild(f1, *n2, o2);
   m_hierarchy.AddChild(f2, *n1, o1);
   m_hierarchy.AddChild(f2, *n2, o1);
+  m_hierarchy.Publish();
   m_mesh.ReleaseFace(&f1);
   m_mesh.ReleaseFace(&f2);
 }

@@ -103,6 +103,7 @@ TEST_F(Hierarchy, BacktracksToTheNextSibling) {
   history.AddChild(root, *first, nullptr);
   history.AddChild(root, *second, nullptr);
   history.AddChild(*first, *sliver, m);
+  history.Publish();
 
   const Found found = Locate(builder, 0, 0);  // inside the root, outside the sliver (A, B, m)
   ASSERT_TRUE(found.ok);

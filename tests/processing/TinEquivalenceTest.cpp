@@ -46,6 +46,13 @@ std::vector<Input> Inputs() {
   inputs.push_back(
       {"square lattice at survey offsets", testing::Lattice(25, 25, 0.5, 500000, 5000000), square});
 
+  // Rows of 5000 nodes: more than one piece of a row, each shared between two threads.
+  reference::GridRequest longRows;
+  longRows.lowerLeft = {0, 0, 0};
+  longRows.upperRight = {100, 0.1, 0};
+  longRows.resolution = 0.02;
+  inputs.push_back({"long grid rows", testing::RandomPoints(1200, 7, 0, 0, 100), longRows});
+
   std::vector<InputVertex> dup = testing::RandomPoints(400, 5, 0, 0, 10);
   const std::vector<InputVertex> copy = dup;
   dup.insert(dup.end(), copy.begin(), copy.begin() + 150);
