@@ -9,6 +9,8 @@ namespace {
 
 // Without a worker, a few searches interleaved already overlap most waits.
 constexpr std::size_t kInterleaved = 8;
+// Steps the worker takes on a search before it turns to the next.
+constexpr int kBurst = 6;
 
 }  // namespace
 
@@ -66,8 +68,9 @@ bool LocateAhead::Next(Face25D*& leaf, bool& inside) {
   return found;
 }
 
-// Takes each queued search but the next one's, nearest turn first, until it rests at a
-// leaf or fails. The
+// Takes the queued searches but the next one's in turn, a few steps each, nearest turn
+// first, until they rest at a leaf or fail. Short bursts let this thread overlap the
+// searches' waits for memory, and let the other thread take a search over at any time. The
 // history grows meanwhile; a search reads only nodes published before it reads them.
 void LocateAhead::Work() {
   while (!m_stop.load(std::memory_order_relaxed)) {
@@ -78,9 +81,9 @@ void LocateAhead::Work() {
       Slot& slot = m_slots[(head + k) % kWindow];
       int expected = kQueued;
       if (!slot.state.compare_exchange_strong(expected, kWorking, std::memory_order_acquire)) continue;
-      while (slot.search.Step(m_history)) {
-      }
-      slot.state.store(kResting, std::memory_order_release);
+      bool goesOn = true;
+      for (int step = 0; step < kBurst && goesOn; ++step) goesOn = slot.search.Step(m_history);
+      slot.state.store(goesOn ? kQueued : kResting, std::memory_order_release);
       worked = true;
     }
     if (!worked) std::this_thread::yield();
