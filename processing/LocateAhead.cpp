@@ -44,12 +44,14 @@ bool LocateAhead::Next(Face25D*& leaf, bool& inside) {
   assert(!IsEmpty());
   Slot& mine = m_slots[m_head];
   if (HasWorker()) {
-    // Take the search over unless the worker is in the middle of a step sequence.
-    for (;;) {
+    // Take the search over unless the worker is in the middle of a burst. Should both
+    // threads share one processor after all, yielding lets the worker finish it.
+    for (int attempt = 1;; ++attempt) {
       int expected = kQueued;
       if (mine.state.compare_exchange_weak(expected, kTaken, std::memory_order_acquire)) break;
       expected = kResting;
       if (mine.state.compare_exchange_weak(expected, kTaken, std::memory_order_acquire)) break;
+      if (attempt % 64 == 0) std::this_thread::yield();
     }
   } else {
     while (mine.search.Step(m_history)) {
