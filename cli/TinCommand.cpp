@@ -228,6 +228,12 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s\n", kInputNotLoadedMessage);
     return kExitFailure;
   }
+  // The corners "All Points" stand for the extents of what was just loaded: the grid's size
+  // is known only now.
+  if (!CheckGridSize(ws, message)) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return kExitUsage;
+  }
 
   figures.inputPoints = InputPointCount(ws);
   {
