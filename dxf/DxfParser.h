@@ -72,6 +72,7 @@ class DxfParser {
   PolylineRead FailPolyline(const char* message);
   void Rewind();
   bool Refill();
+  [[gnu::cold, gnu::noinline]] void ReportProgress();
   void SkipWhiteSpace();
   // Moves to the next token start that the test accepts; false at the end of the file.
   template <typename Test>
