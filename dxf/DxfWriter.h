@@ -34,8 +34,8 @@ class DxfWriter {
       const Mesh25D& mesh);  // per face 3DFACE "FACES" + POLYLINE "TROKUTI"; vertices as POINT "DNO"
 
   // Each Write call then reports the records it has written of those it is given (points;
-  // polyline vertices; faces and then vertices), every kFileProgressRecords records and once at its
-  // end. The progress must outlive the writes; nullptr stops the reports.
+  // polyline vertices; faces and then vertices), every kFileProgressRecords records and
+  // once at its end. The progress must outlive the writes; nullptr stops the reports.
   void SetProgress(FileProgress* progress) { m_progress = progress; }
 
   // Writes the section end and "EOF", closes the file and puts it in place of the target.
@@ -61,8 +61,8 @@ class DxfWriter {
   // it to fixed, which then also applies to the dummy zeros of polyline headers.
   bool m_fixedNumbers = false;
   bool m_finished = false;
-  FileProgress* m_progress = nullptr;
   bool m_finishResult = false;
+  FileProgress* m_progress = nullptr;
 };
 
 }  // namespace varnelo
