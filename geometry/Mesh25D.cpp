@@ -95,7 +95,14 @@ void Mesh25D::AppendVertex(Vertex25D* vertex) {
 }
 
 Face25D* Mesh25D::NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
-  Face25D* f = m_facePool.Create();
+  Face25D* f = nullptr;
+  if (m_releasedFaces.empty()) {
+    f = m_facePool.Create();
+  } else {
+    f = m_releasedFaces.back();
+    m_releasedFaces.pop_back();
+    *f = Face25D{};
+  }
   f->m_v = {a, b, c};
   return f;
 }
@@ -144,6 +151,8 @@ void Mesh25D::CompactFaces() {
     face = moved;
   }
   m_facePool.Swap(kept);
+  m_releasedFaces.clear();
+  m_releasedFaces.shrink_to_fit();
 }
 
 void Mesh25D::Clear() {
@@ -153,6 +162,7 @@ void Mesh25D::Clear() {
   m_vertexPool.Clear();
   m_edgePool.Clear();
   m_facePool.Clear();
+  m_releasedFaces.clear();
   m_minX = m_minY = m_minZ = kResetMin;
   m_maxX = m_maxY = m_maxZ = kResetMax;
 }

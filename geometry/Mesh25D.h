@@ -75,9 +75,22 @@ inline PointClass ClassifyPoint(PlanarPoint a, PlanarPoint b, PlanarPoint c, dou
   const double xc = c.x, yc = c.y;
 
   const double d = (ya - yc) * (xb - xc) + (xc - xa) * (yb - yc);
-  const double wA = ((yP - yc) * (xb - xc) + (xc - xP) * (yb - yc)) / d;
-  const double wB = ((yc - ya) * (xa - xP) + (yP - ya) * (xc - xa)) / d;
-  const double wC = ((xa - xb) * (yP - yb) + (xb - xP) * (ya - yb)) / d;
+  const double nA = (yP - yc) * (xb - xc) + (xc - xP) * (yb - yc);
+  const double nB = (yc - ya) * (xa - xP) + (yP - ya) * (xc - xa);
+  const double nC = (xa - xb) * (yP - yb) + (xb - xP) * (ya - yb);
+  // Most points a search tries are far outside: a weight below -2e-14 is certainly out of
+  // range once divided (the division rounds monotonically, and the product below is off
+  // by less than 1e-16 of itself), so the divisions can wait. NaN and d = 0 take the full
+  // test; so does a tiny d, whose product could lose precision.
+  if (std::fabs(d) > 1e-200) {
+    const double margin = 2e-14 * std::fabs(d);
+    if (d > 0.0 ? (nA < -margin || nB < -margin || nC < -margin)
+                : (nA > margin || nB > margin || nC > margin))
+      return PointClass::Outside;
+  }
+  const double wA = nA / d;
+  const double wB = nB / d;
+  const double wC = nC / d;
   // All three weights first (the divisions overlap), then the range test in the order A,
   // B, C; the answer does not depend on that order.
   using detail::OutOfRange;
@@ -195,15 +208,16 @@ class Mesh25D {
   // Appends a vertex record made by NewVertex (the mesh already owns it).
   void AppendVertex(Vertex25D* vertex);
   Face25D* AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
-  // A face record owned by the mesh but not in m_faces (the history of a TIN build); the
-  // position-th record made since Clear is FaceRecord(position).
+  // A face record owned by the mesh but not in m_faces (the faces of a TIN build), made
+  // anew or taken from the released ones.
   Face25D* NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
-  std::size_t FaceRecordCount() const { return m_facePool.Size(); }
-  Face25D& FaceRecord(std::size_t position) { return m_facePool.At(position); }
+  // Gives back a record made by NewFace that nothing reads any more (a face a TIN build
+  // replaced); the next NewFace reuses it while it is likely still in the cache.
+  void ReleaseFace(Face25D* face) { m_releasedFaces.push_back(face); }
   Edge25D* AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right = nullptr);
   void AddInitialEdges();
-  // Moves the faces of m_faces into fresh records, in list order, and releases every other
-  // face record (the replaced faces of a TIN build). Edges that named a listed face name
+  // Moves the faces of m_faces into fresh records, in list order, and frees every other
+  // face record (the released faces of a TIN build). Edges that named a listed face name
   // its new record; references to released faces are left as they are.
   void CompactFaces();
   // The same for a given face: edges (a, b), (b, c), (c, a) with it as left face.
@@ -217,6 +231,7 @@ class Mesh25D {
   ObjectPool<Vertex25D> m_vertexPool;
   ObjectPool<Edge25D> m_edgePool;
   ObjectPool<Face25D> m_facePool;
+  std::vector<Face25D*> m_releasedFaces;
 };
 
 }  // namespace varnelo

@@ -19,7 +19,7 @@ void CollectLeaves(LocationHierarchy& history, std::vector<Face25D*>& current) {
       stack.push_back(index);
     } else if (!node.Visited() && !node.Collected()) {
       node.SetCollected();
-      current.push_back(&history.FaceAt(index));
+      current.push_back(&history.LeafFace(index));
     }
   };
   arrive(0);

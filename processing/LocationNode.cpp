@@ -14,8 +14,12 @@ PlanarPoint Corner(const Face25D& f, int k) {
 
 Face25D* LocationHierarchy::AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
   Face25D* f = m_mesh.NewFace(a, b, c);
+  if (m_nodes.Size() == 0) {
+    m_root = f;
+    for (int k = 0; k < 3; ++k) m_rootCorners[k] = Corner(*f, k);
+  }
   f->m_index = static_cast<std::int32_t>(m_nodes.Size());
-  m_nodes.Create();
+  m_nodes.Create()->m_face = f;
   return f;
 }
 
@@ -26,7 +30,7 @@ void LocationHierarchy::AddChild(const Face25D& parent, const Face25D& child, co
   assert(i == 0 || child.m_index == node.m_firstChild + static_cast<std::int32_t>(i));
   if (i == 0) {
     node.m_firstChild = child.m_index;
-    if (split != nullptr) node.m_split = {split->x, split->y};
+    node.m_split = split != nullptr ? PlanarPoint{split->x, split->y} : PlanarPoint{};
   }
   std::uint32_t codes = 0;
   for (std::uint32_t k = 0; k < 3; ++k) {
@@ -44,48 +48,105 @@ void LocationHierarchy::AddChild(const Face25D& parent, const Face25D& child, co
 }
 
 bool LocationHierarchy::Locate(double x, double y, Face25D*& leaf, bool& inside) const {
-  if (m_nodes.Size() == 0) return false;
-  const Face25D& root = Root();
-  const PlanarPoint rootCorners[3] = {Corner(root, 0), Corner(root, 1), Corner(root, 2)};
-  if (NodeAt(0).IsLeaf()) {
-    const PointClass where = ClassifyPoint(rootCorners[0], rootCorners[1], rootCorners[2], x, y);
-    if (where == PointClass::Outside) return false;
-    leaf = &Root();
-    inside = where == PointClass::Inside;
+  m_search.Start(*this, x, y);
+  return m_search.Finish(*this, leaf, inside);
+}
+
+void LocationSearch::Start(const LocationHierarchy& history, double x, double y) {
+  m_x = x;
+  m_y = y;
+  m_stack.clear();
+  if (history.FaceCount() == 0) {
+    m_state = State::Failed;
+    return;
+  }
+  const PlanarPoint* root = history.RootCorners();
+  m_state = State::AtNode;
+  m_prefetched = 0;
+  m_node = 0;
+  m_corners[0] = root[0];
+  m_corners[1] = root[1];
+  m_corners[2] = root[2];
+  // Used only while the root is a leaf: a root with children is not classified itself.
+  m_where = ClassifyPoint(root[0], root[1], root[2], x, y);
+}
+
+bool LocationSearch::Step(const LocationHierarchy& history) {
+  if (m_state == State::Failed) return false;
+  if (m_state == State::AtNode) {
+    const LocationNode& node = history.NodeAt(m_node);
+    if (node.IsLeaf()) return false;
+    m_stack.push_back(
+        {node.m_firstChild, node.m_shape, 0, node.m_split, {m_corners[0], m_corners[1], m_corners[2]}});
+    m_state = State::Descending;
+    // The children's records lie side by side; the next steps read them.
+    __builtin_prefetch(&history.NodeAt(node.m_firstChild));
+    __builtin_prefetch(&history.NodeAt(node.m_firstChild + static_cast<std::int32_t>(node.ChildCount()) - 1));
     return true;
   }
-  m_stack.clear();
-  m_stack.push_back({0, 0, {rootCorners[0], rootCorners[1], rootCorners[2]}});
-  while (!m_stack.empty()) {
-    Level& level = m_stack.back();
-    const LocationNode& node = NodeAt(level.node);
-    if (level.next == node.ChildCount()) {
-      m_stack.pop_back();  // no child of this node leads to a leaf: back to its parent
-      continue;
-    }
-    const std::uint32_t i = level.next++;
-    if (i == 0) {
-      // The children's nodes lie side by side: fetch them while the point is classified.
-      __builtin_prefetch(&NodeAt(node.m_firstChild));
-      __builtin_prefetch(&NodeAt(node.m_firstChild + static_cast<std::int32_t>(node.ChildCount()) - 1));
-    }
-    PlanarPoint corners[3];
-    for (std::uint32_t k = 0; k < 3; ++k) {
-      const std::uint32_t code = node.CornerCode(i, k);
-      corners[k] = code == LocationNode::kFromSplit ? node.m_split : level.corners[code];
-    }
-    const PointClass where = ClassifyPoint(corners[0], corners[1], corners[2], x, y);
-    if (where == PointClass::Outside) continue;
-    const std::int32_t child = node.m_firstChild + static_cast<std::int32_t>(i);
-    if (NodeAt(child).IsLeaf()) {
-      // A leaf that accepted the point in its parent's loop accepts it again on its own.
-      leaf = &FaceAt(child);
-      inside = where == PointClass::Inside;
-      return true;
-    }
-    m_stack.push_back({child, 0, {corners[0], corners[1], corners[2]}});
+  Level& level = m_stack.back();
+  const std::uint32_t count = level.shape & 3u;
+  if (level.next == count) {
+    m_stack.pop_back();  // no child of this node leads to a leaf: back to its parent
+    if (m_stack.empty()) m_state = State::Failed;
+    return !m_stack.empty();
   }
-  return false;
+  const std::uint32_t i = level.next++;
+  PlanarPoint corners[3];
+  for (std::uint32_t k = 0; k < 3; ++k) {
+    const std::uint32_t code = (level.shape >> (4 + 6 * i + 2 * k)) & 3u;
+    corners[k] = code == LocationNode::kFromSplit ? level.split : level.corners[code];
+  }
+  const PointClass where = ClassifyPoint(corners[0], corners[1], corners[2], m_x, m_y);
+  if (where == PointClass::Outside) return true;
+  m_state = State::AtNode;
+  m_prefetched = 0;
+  m_node = level.firstChild + static_cast<std::int32_t>(i);
+  m_corners[0] = corners[0];
+  m_corners[1] = corners[1];
+  m_corners[2] = corners[2];
+  m_where = where;
+  return true;
+}
+
+bool LocationSearch::Finish(const LocationHierarchy& history, Face25D*& leaf, bool& inside) {
+  while (Step(history)) {
+  }
+  // A node reached through its parent accepted the point; only the root, while it is a
+  // leaf, can rest here with Outside.
+  if (m_state == State::Failed || m_where == PointClass::Outside) return false;
+  leaf = &history.LeafFace(m_node);
+  inside = m_where == PointClass::Inside;
+  return true;
+}
+
+void LocationSearch::PrefetchLeaf(const LocationHierarchy& history) {
+  if (m_state != State::AtNode) return;
+  const Face25D* face = history.NodeAt(m_node).m_face;
+  switch (m_prefetched++) {
+    case 0:
+      __builtin_prefetch(face);
+      break;
+    case 1:
+      for (int k = 0; k < 3; ++k) {
+        __builtin_prefetch(face->m_e[k]);
+        __builtin_prefetch(face->m_v[k]);
+      }
+      break;
+    case 2:
+      for (const Edge25D* e : face->m_e)
+        __builtin_prefetch(e->m_leftFace == face ? e->m_rightFace : e->m_leftFace);
+      break;
+    case 3:
+      for (const Edge25D* e : face->m_e) {
+        const Face25D* beyond = e->m_leftFace == face ? e->m_rightFace : e->m_leftFace;
+        if (beyond == nullptr) continue;
+        for (const Vertex25D* v : beyond->m_v) __builtin_prefetch(v);
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace varnelo

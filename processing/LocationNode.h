@@ -21,7 +21,12 @@ struct LocationNode {
   static constexpr std::uint32_t kMaxChildren = 3;
   static constexpr std::uint32_t kFromSplit = 3;  // corner code: the split vertex
 
-  PlanarPoint m_split{};  // position of the split vertex
+  // The position of the split vertex once the node has children; until then the node's
+  // face, which is released when it is replaced.
+  union {
+    PlanarPoint m_split{};
+    Face25D* m_face;
+  };
   std::int32_t m_firstChild = kNoIndex;
   std::uint32_t m_shape = 0;  // child count, flags and corner codes, see below
 
@@ -45,13 +50,57 @@ struct LocationNode {
   }
 };
 
-// The history of a TIN build: every face made during the build, its node at the same
-// position, and the search that finds the current face holding a point. The faces are the
-// mesh's records from position `base` on (they are not in the mesh's face list during the
-// build); the nodes belong to the hierarchy and die with it.
+class LocationHierarchy;
+
+// One point's search through the history, taken a step at a time. Steps taken at any
+// moment of the build stay valid later: a node's children never change once it has them,
+// and a leaf only ever gains children. A search that stopped at a leaf which has been
+// replaced since goes on from there, and so ends where a search from the root at the time
+// of its last step ends. The build runs the searches of the next points in between, so
+// that their waits for memory overlap.
+class LocationSearch {
+ public:
+  // Starts at the root.
+  void Start(const LocationHierarchy& history, double x, double y);
+  // One step: true when the search can go on, false once it rests at a leaf or failed.
+  bool Step(const LocationHierarchy& history);
+  // Runs the search to its end and gives the result of Locate.
+  bool Finish(const LocationHierarchy& history, Face25D*& leaf, bool& inside);
+  // Once the search rests at a leaf: asks for the memory that inserting the point will
+  // read, a little more with each call (the face, its sides and corners, the faces beyond
+  // the sides and their corners), so that each call waits for nothing.
+  void PrefetchLeaf(const LocationHierarchy& history);
+
+ private:
+  enum class State { AtNode, Descending, Failed };
+  // A node whose children are being tried; it keeps what the tries need of its record.
+  struct Level {
+    std::int32_t firstChild;
+    std::uint32_t shape;
+    std::uint32_t next;  // the next child to try
+    PlanarPoint split;
+    PlanarPoint corners[3];
+  };
+
+  double m_x = 0;
+  double m_y = 0;
+  State m_state = State::Failed;
+  // AtNode: the node that accepted the point, its corners and the class it gave.
+  std::int32_t m_node = 0;
+  PlanarPoint m_corners[3]{};
+  PointClass m_where = PointClass::Outside;
+  int m_prefetched = 0;  // PrefetchLeaf calls since the search came to rest at m_node
+  std::vector<Level> m_stack;
+};
+
+// The history of a TIN build: a node for every face made during the build, at the position
+// that is the face's m_index, and the search that finds the current face holding a point.
+// The current faces are mesh records outside the mesh's face list, named by their leaves;
+// a replaced face lives on only as the corners its node's parent records. The nodes belong
+// to the hierarchy and die with it.
 class LocationHierarchy {
  public:
-  explicit LocationHierarchy(Mesh25D& mesh) : m_mesh(mesh), m_base(mesh.FaceRecordCount()) {}
+  explicit LocationHierarchy(Mesh25D& mesh) : m_mesh(mesh) {}
   LocationHierarchy(const LocationHierarchy&) = delete;
   LocationHierarchy& operator=(const LocationHierarchy&) = delete;
 
@@ -62,12 +111,14 @@ class LocationHierarchy {
   void AddChild(const Face25D& parent, const Face25D& child, const Vertex25D* split);
 
   std::size_t FaceCount() const { return m_nodes.Size(); }
-  Face25D& FaceAt(std::int32_t index) const {
-    return m_mesh.FaceRecord(m_base + static_cast<std::size_t>(index));
-  }
+  // The face of a leaf.
+  Face25D& LeafFace(std::int32_t index) const { return *NodeAt(index).m_face; }
   LocationNode& NodeAt(std::int32_t index) { return m_nodes.At(static_cast<std::size_t>(index)); }
   const LocationNode& NodeAt(std::int32_t index) const { return m_nodes.At(static_cast<std::size_t>(index)); }
-  Face25D& Root() const { return FaceAt(0); }
+  // The enclosing face, until the first vertex replaces it.
+  Face25D& Root() const { return *m_root; }
+  // The corners of the enclosing face, where every search starts.
+  const PlanarPoint* RootCorners() const { return m_rootCorners; }
 
   // Finds the current face that holds (x, y), starting at the root. The search goes
   // through the children in the order they were added and descends into the first one
@@ -79,16 +130,11 @@ class LocationHierarchy {
   bool Locate(double x, double y, Face25D*& leaf, bool& inside) const;
 
  private:
-  struct Level {
-    std::int32_t node;
-    std::uint32_t next;  // the next child to try
-    PlanarPoint corners[3];
-  };
-
   Mesh25D& m_mesh;
-  std::size_t m_base;
+  Face25D* m_root = nullptr;
+  PlanarPoint m_rootCorners[3]{};
   ObjectPool<LocationNode> m_nodes;
-  mutable std::vector<Level> m_stack;  // reused between searches
+  mutable LocationSearch m_search;  // reused between searches
 };
 
 }  // namespace varnelo

@@ -6,6 +6,7 @@
 #include "processing/Cleanup.h"
 #include "processing/Grid.h"
 #include "processing/InsertionOrder.h"
+#include "processing/LocateAhead.h"
 #include "processing/Random15.h"
 #include "processing/TinBuilder.h"
 
@@ -29,6 +30,8 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
     progress.SetProgressRange(0, 100);
     const double total = static_cast<double>(queue.size());
     int last = 0;
+    LocateAhead ahead(builder.Hierarchy());
+    std::size_t unsearched = queue.size();  // the queue below this position has no search yet
     while (!queue.empty()) {
       const int pos = static_cast<int>(100.0 - (static_cast<double>(queue.size()) / total) * 100.0);
       if (pos != last) {
@@ -36,9 +39,16 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
         progress.PumpMessages();
         last = pos;
       }
+      while (!ahead.IsFull() && unsearched > 0) {
+        --unsearched;
+        ahead.Add(queue[unsearched]->x, queue[unsearched]->y);
+      }
       Vertex25D* p = queue.back();
       queue.pop_back();
-      builder.Insert(p);  // a vertex that cannot be placed is left out
+      Face25D* t = nullptr;
+      bool inside = false;
+      const bool found = ahead.Next(t, inside);
+      builder.InsertLocated(p, found, t, inside);  // a vertex that cannot be placed is left out
     }
     queue.shrink_to_fit();
 

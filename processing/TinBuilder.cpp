@@ -45,7 +45,12 @@ bool TinBuilder::Insert(Vertex25D* p) {
   if (!std::isfinite(p->x) || !std::isfinite(p->y)) return false;
   Face25D* t = nullptr;
   bool inside = false;
-  if (!m_hierarchy.Locate(p->x, p->y, t, inside)) return false;
+  const bool found = m_hierarchy.Locate(p->x, p->y, t, inside);
+  return InsertLocated(p, found, t, inside);
+}
+
+bool TinBuilder::InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside) {
+  if (!std::isfinite(p->x) || !std::isfinite(p->y) || !found) return false;
   if (inside) {
     SplitFace(*t, p);
     return true;
@@ -86,6 +91,7 @@ void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
   f2->m_e[2] = bp;
   f3->m_e[1] = ap;
   f3->m_e[2] = cp;
+  m_mesh.ReleaseFace(&t);
   LegalizeOpposite(*f1, p);
   LegalizeOpposite(*f2, p);
   LegalizeOpposite(*f3, p);
@@ -148,6 +154,10 @@ bool TinBuilder::SplitEdge(Face25D& t, Vertex25D* p) {
   fc->m_e[2] = ap;
   fd->m_e[1] = bp;
   fd->m_e[2] = dp;
+  // The side A-B keeps naming T and T2, but it belongs to no current face: nothing reads
+  // its faces again.
+  m_mesh.ReleaseFace(&t);
+  m_mesh.ReleaseFace(t2);
   LegalizeOpposite(*fa, p);
   LegalizeOpposite(*fb, p);
   LegalizeOpposite(*fc, p);
@@ -181,6 +191,7 @@ void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p) {
   fa->m_e[2] = pc;
   fb->m_e[1] = pc;
   fb->m_e[2] = pb;
+  m_mesh.ReleaseFace(&t);
   LegalizeOpposite(*fa, p);
   LegalizeOpposite(*fb, p);
 }
@@ -259,6 +270,8 @@ void TinBuilder::FlipEdge(Face25D& f1, Face25D& f2, Edge25D& e, std::int32_t c, 
   m_hierarchy.AddChild(f1, *n2, o2);
   m_hierarchy.AddChild(f2, *n1, o1);
   m_hierarchy.AddChild(f2, *n2, o1);
+  m_mesh.ReleaseFace(&f1);
+  m_mesh.ReleaseFace(&f2);
 }
 
 }  // namespace varnelo

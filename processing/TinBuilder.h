@@ -24,6 +24,9 @@ class TinBuilder {
   // cannot be placed (outside the enclosing triangle, a NaN or infinite coordinate, on the
   // boundary of its face but on no side); it is then not inserted.
   bool Insert(Vertex25D* p);
+  // The same with the search already done: found, t and inside are what Locate gave for p
+  // just now.
+  bool InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside);
 
   Face25D& Root() const { return m_hierarchy.Root(); }
   LocationHierarchy& Hierarchy() { return m_hierarchy; }

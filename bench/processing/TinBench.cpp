@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "bench/processing/TinBenchSupport.h"
+#include "processing/TinBuilder.h"
 #include "processing/Weld.h"
 
 namespace varnelo::bench {
@@ -52,6 +53,31 @@ void WeldCreateTinSurvey(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
 }
 
+// Point location alone: a history of 200,000 random survey points, searched at the nodes
+// of a 1000 x 1000 grid over the data, row by row as the grid does.
+void LocateGridNodes(benchmark::State& state) {
+  const PointList points = SurveyPoints(200000, 20240601);
+  Mesh25D mesh;
+  LoadMesh(mesh, points);
+  std::vector<Vertex25D*> vertices;
+  vertices.swap(mesh.m_vertices);
+  TinBuilder builder(mesh);
+  for (Vertex25D* v : vertices) builder.Insert(v);
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (int row = 0; row < 1000; ++row) {
+      for (int column = 0; column < 1000; ++column) {
+        Face25D* face = nullptr;
+        bool inside = false;
+        found += builder.Hierarchy().Locate(500000.0 + 10.0 * column, 5000000.0 + 10.0 * row, face, inside);
+      }
+    }
+  }
+  state.counters["found"] = static_cast<double>(found);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000000);
+}
+
 }  // namespace
 }  // namespace varnelo::bench
 
@@ -62,6 +88,8 @@ int main(int argc, char** argv) {
       ->Arg(10000)
       ->Arg(100000)
       ->Arg(1000000)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LocateGridNodes", varnelo::bench::LocateGridNodes)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("WeldCreateTinSurvey", WeldCreateTinSurvey)
       ->Arg(1000000)

@@ -73,6 +73,35 @@ TEST(NumberText, Fixed6MatchesPrintfEverywhere) {
   EXPECT_EQ(Fixed6(-std::numeric_limits<double>::max()).size(), kFixed6MaxChars);
 }
 
+// Binary fractions hold the exact ties of the sixth decimal; survey coordinates are the
+// common case; the values around 2^43 straddle the two ways of writing a number.
+TEST(NumberText, Fixed6MatchesPrintfOnTiesAndSurveyValues) {
+  std::mt19937_64 random(20261216);
+  for (int j = 1; j <= 40; ++j) {
+    for (int i = 0; i < 2000; ++i) {
+      const double k = static_cast<double>(random() % (std::uint64_t{1} << 40)) - 0x1p39;
+      const double v = std::ldexp(k, -j);
+      ASSERT_EQ(Fixed6(v), Printf6(v)) << std::hexfloat << v;
+      const double tie = std::ldexp(2 * static_cast<double>(random() % 1000000) + 1, -7);  // k + 1/128
+      ASSERT_EQ(Fixed6(tie), Printf6(tie)) << std::hexfloat << tie;
+    }
+  }
+  std::uniform_real_distribution<double> offset(0.0, 10000.0);
+  for (int i = 0; i < 100000; ++i) {
+    const double x = std::round((500000.0 + offset(random)) * 1000.0) / 1000.0;
+    const double y = 5000000.0 + offset(random);
+    ASSERT_EQ(Fixed6(x), Printf6(x)) << std::hexfloat << x;
+    ASSERT_EQ(Fixed6(-y), Printf6(-y)) << std::hexfloat << y;
+  }
+  for (double v = 0x1p43; v > 0x1p43 - 4096; v = std::nextafter(v, 0.0)) {
+    ASSERT_EQ(Fixed6(v), Printf6(v)) << std::hexfloat << v;
+    ASSERT_EQ(Fixed6(std::nextafter(0x1p43, 1e300)), Printf6(std::nextafter(0x1p43, 1e300)));
+  }
+  for (double v : {0x1p-1074, -0x1p-1074, 0x1p-1022, 4.9999999999999996e-7, 5e-7, 5.000000000000001e-7}) {
+    EXPECT_EQ(Fixed6(v), Printf6(v)) << std::hexfloat << v;
+  }
+}
+
 struct ReplacingFileTest : ::testing::Test {
   testing::ScratchFolder folder;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "geometry/Mesh25D.h"
 #include "processing/LocationNode.h"
 #include "processing/TinBuilder.h"
@@ -49,6 +51,7 @@ TEST_F(Hierarchy, RootAloneIsALeaf) {
 
 TEST_F(Hierarchy, SplitFaceGivesThreeChildrenAndTheVertexIsInTheFirst) {
   TinBuilder builder(mesh);
+  const std::array<Vertex25D*, 3> rootCorners = builder.Root().m_v;  // the root face is released
   Vertex25D* p = mesh.NewVertex(5, 4, 1);
   ASSERT_TRUE(builder.Insert(p));
   const LocationHierarchy& history = builder.Hierarchy();
@@ -58,25 +61,25 @@ TEST_F(Hierarchy, SplitFaceGivesThreeChildrenAndTheVertexIsInTheFirst) {
   EXPECT_EQ(history.FaceCount(), 4u);
   // Each child is two root corners and the split vertex, in the child's own corner order.
   for (std::int32_t i = 0; i < 3; ++i) {
-    const Face25D& child = history.FaceAt(1 + i);
+    const Face25D& child = history.LeafFace(1 + i);
     EXPECT_EQ(child.m_index, 1 + i);
     for (std::uint32_t k = 0; k < 3; ++k) {
       const std::uint32_t code = root.CornerCode(static_cast<std::uint32_t>(i), k);
-      const Vertex25D* expected = code == LocationNode::kFromSplit ? p : builder.Root().m_v[code];
+      const Vertex25D* expected = code == LocationNode::kFromSplit ? p : rootCorners[code];
       EXPECT_EQ(child.m_v[k], expected);
     }
   }
 
   const Found at = Locate(builder, 5, 4);
   ASSERT_TRUE(at.ok);
-  EXPECT_EQ(at.face, &history.FaceAt(1));
+  EXPECT_EQ(at.face, &history.LeafFace(1));
   EXPECT_FALSE(at.inside);
 
   // On the side P-B shared by the first child (A, B, P) and the second (B, C, P).
-  const Vertex25D& b = *builder.Root().m_v[1];
+  const Vertex25D& b = *rootCorners[1];
   const Found shared = Locate(builder, (p->x + b.x) / 2, (p->y + b.y) / 2);
   ASSERT_TRUE(shared.ok);
-  EXPECT_EQ(shared.face, &history.FaceAt(1));
+  EXPECT_EQ(shared.face, &history.LeafFace(1));
 
   EXPECT_FALSE(Locate(builder, -50, 4).ok);
   EXPECT_FALSE(Locate(builder, 5, 1e6).ok);

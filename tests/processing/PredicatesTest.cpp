@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "geometry/Mesh25D.h"
 #include "geometry/Predicates.h"
@@ -83,6 +84,78 @@ TEST(Predicates, ClassifyPoint) {
     EXPECT_EQ(face.ClassifyPoint(c.x, c.y), c.expected);
     EXPECT_EQ(face.Triangle().ClassifyPoint(c.x, c.y), c.expected);
   }
+}
+
+// The classification as written out plainly: every weight divided before any test.
+PointClass PlainClassify(PlanarPoint a, PlanarPoint b, PlanarPoint c, double xP, double yP) {
+  const double d = (a.y - c.y) * (b.x - c.x) + (c.x - a.x) * (b.y - c.y);
+  const double w[3] = {((yP - c.y) * (b.x - c.x) + (c.x - xP) * (b.y - c.y)) / d,
+                       ((c.y - a.y) * (a.x - xP) + (yP - a.y) * (c.x - a.x)) / d,
+                       ((a.x - b.x) * (yP - b.y) + (b.x - xP) * (a.y - b.y)) / d};
+  auto near = [](double v, double target) { return IsNearlyEqual(v, target, 1e-14, 1e-8); };
+  for (double v : w) {
+    if (!near(v, 0) && v < 0) return PointClass::Outside;
+    if (!near(v, 1) && v > 1) return PointClass::Outside;
+  }
+  for (double v : w) {
+    if (near(v, 0) || near(v, 1)) return PointClass::OnBoundary;
+  }
+  const double sum = w[1] + w[0] + w[2];
+  if (near(sum, 1)) return PointClass::Inside;
+  return sum > 1 ? PointClass::Outside : PointClass::Inside;
+}
+
+// The classification skips the divisions for points clearly outside; on points placed
+// right at the tolerances (on a side's line and a hair off it, at corners, in slivers, far
+// from the origin, at extreme magnitudes) it must still answer as the plain formula does.
+TEST(Predicates, ClassifyPointAgreesWithThePlainFormula) {
+  std::mt19937_64 rng(20261216);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  const double scales[] = {1e-300, 1e-12, 1e-3, 1, 1e4, 1e12, 1e300};
+  const double offsets[] = {0, 1, 500000, 5e6, -1e9};
+  const double nudges[] = {0, 1e-16, -1e-16, 1e-15, -1e-15, 1e-14, -1e-14, 3e-14, -3e-14, 1e-9, -1e-9, 1e-6};
+  std::size_t outside = 0, total = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const double scale = scales[round % 7];
+    const double offset = offsets[(round / 7) % 5] * (scale < 1e250 ? 1 : 0);
+    auto point = [&] { return PlanarPoint{offset + scale * unit(rng), offset + scale * unit(rng)}; };
+    PlanarPoint t[3] = {point(), point(), point()};
+    if (round % 5 == 0) {  // a sliver: the third corner almost on the line of the first two
+      const double f = unit(rng);
+      t[2] = {t[0].x + f * (t[1].x - t[0].x), t[0].y + f * (t[1].y - t[0].y) + scale * 1e-12 * unit(rng)};
+    }
+    for (int k = 0; k < 12; ++k) {
+      PlanarPoint p;
+      const PlanarPoint& s0 = t[k % 3];
+      const PlanarPoint& s1 = t[(k + 1) % 3];
+      const double f = k < 6 ? unit(rng) : 0.5 * (unit(rng) + 1);
+      const double nudge = nudges[static_cast<std::size_t>(k + round) % 12] * scale;
+      switch (k % 4) {
+        case 0:  // anywhere around the triangle
+          p = {offset + 2 * scale * unit(rng), offset + 2 * scale * unit(rng)};
+          break;
+        case 1:  // on the line of a side, inside or beyond its ends, nudged across
+        case 2:
+          p = {s0.x + f * (s1.x - s0.x) + nudge, s0.y + f * (s1.y - s0.y) - nudge};
+          break;
+        default:  // at a corner, nudged
+          p = {s0.x + nudge, s0.y + nudge * 0.5};
+          break;
+      }
+      for (int turn = 0; turn < 2; ++turn) {  // both orientations
+        const PlanarPoint& b = turn == 0 ? t[1] : t[2];
+        const PlanarPoint& c = turn == 0 ? t[2] : t[1];
+        const PointClass expected = PlainClassify(t[0], b, c, p.x, p.y);
+        ASSERT_EQ(ClassifyPoint(t[0], b, c, p.x, p.y), expected)
+            << "round " << round << " case " << k << " turn " << turn;
+        outside += expected == PointClass::Outside;
+        ++total;
+      }
+    }
+  }
+  // The cases reach both sides of the shortcut.
+  EXPECT_GT(outside, total / 10);
+  EXPECT_LT(outside, total - total / 10);
 }
 
 struct CircleCase {
