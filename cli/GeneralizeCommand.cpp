@@ -7,6 +7,8 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/FileProgressBar.h"
+#include "cli/TerminalProgress.h"
 #include "workspace/GeneralizeAction.h"
 #include "workspace/LoadAction.h"
 #include "workspace/SaveActions.h"
@@ -41,13 +43,18 @@ int RunGeneralizeCommand(const Command& self, const std::vector<std::string>& ar
     return kExitUsage;
   }
 
-  const LoadOutcome outcome = LoadInputData(ws, files->input);
+  const LoadOutcome outcome = LoadWithProgress(ws, files->input);
   if (!outcome.opened) {
     std::fprintf(stderr, "%s\n", kErrorOpeningFile);
     return kExitFailure;
   }
   const GeneralizeCounts counts = RunGeneralize(ws);
-  const std::vector<std::string> saveMessages = SaveGeneralizeResults(ws, files->output);
+  std::vector<std::string> saveMessages;
+  {
+    TerminalProgress bar;
+    FileProgressBar saving = SaveProgressBar(bar);
+    saveMessages = SaveGeneralizeResults(ws, files->output, &saving);
+  }
   std::fputs(GeneralizeInfoText(counts).c_str(), stdout);
   std::fflush(stdout);
   for (const std::string& m : saveMessages) std::fprintf(stderr, "%s\n", m.c_str());

@@ -7,6 +7,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/FileProgressBar.h"
 #include "cli/Json.h"
 #include "geometry/InputData.h"
 #include "workspace/LoadAction.h"
@@ -100,7 +101,7 @@ int RunInfo(const Command& self, const std::vector<std::string>& args) {
   if (full && !json) return UsageError(self, "--full needs --json");
 
   Workspace ws;
-  const LoadOutcome outcome = LoadInputData(ws, parsed->positional.front());
+  const LoadOutcome outcome = LoadWithProgress(ws, parsed->positional.front());
   if (!outcome.opened) {
     std::fprintf(stderr, "%s\n", kErrorOpeningFile);
     return kExitFailure;

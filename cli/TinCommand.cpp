@@ -13,6 +13,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/FileProgressBar.h"
 #include "cli/Json.h"
 #include "cli/TerminalProgress.h"
 #include "processing/ProgressReporter.h"
@@ -210,7 +211,7 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
 
   RunFigures figures;
   Clock::time_point start = Clock::now();
-  const LoadOutcome outcome = LoadInputData(ws, files->input);
+  const LoadOutcome outcome = LoadWithProgress(ws, files->input);
   figures.load = SecondsSince(start);
   if (!outcome.opened) {
     std::fprintf(stderr, "%s\n", kErrorOpeningFile);
@@ -228,6 +229,12 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s\n", kInputNotLoadedMessage);
     return kExitFailure;
   }
+  // The corners "All Points" stand for the extents of what was just loaded: the grid's size
+  // is known only now.
+  if (!CheckGridSize(ws, message)) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return kExitUsage;
+  }
 
   figures.inputPoints = InputPointCount(ws);
   {
@@ -242,8 +249,13 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
   }
 
   start = Clock::now();
-  const std::vector<std::string> saveMessages =
-      xyzPath ? SaveTinResults(ws, files->output, *xyzPath) : SaveTinResults(ws, files->output);
+  std::vector<std::string> saveMessages;
+  {
+    TerminalProgress bar;
+    FileProgressBar saving = SaveProgressBar(bar);
+    saveMessages = xyzPath ? SaveTinResults(ws, files->output, *xyzPath, &saving)
+                           : SaveTinResults(ws, files->output, &saving);
+  }
   figures.save = SecondsSince(start);
 
   if (parsed->Has("--json")) {

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include <sys/stat.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -271,6 +273,10 @@ DxfParser::DxfParser(const std::string& path, std::size_t bufferSize) {
   }
   // Our own buffer is the only one: the stream's would just copy the bytes twice.
   std::setvbuf(m_file.get(), nullptr, _IONBF, 0);
+  struct stat info {};
+  if (fstat(fileno(m_file.get()), &info) == 0 && S_ISREG(info.st_mode)) {
+    m_fileSize = static_cast<std::uint64_t>(info.st_size);
+  }
   m_bufferSize = std::max<std::size_t>(bufferSize, 1);
   m_buffer = std::make_unique_for_overwrite<char[]>(m_bufferSize);
   Rewind();
@@ -295,6 +301,7 @@ void DxfParser::Rewind() {
   m_pos = m_end = m_buffer.get();
   m_fileDrained = false;
   m_eof = false;
+  m_passBytes = 0;
   m_resumePos = m_resumeEnd = nullptr;
 }
 
@@ -315,7 +322,15 @@ bool DxfParser::Refill() {
   }
   m_pos = m_buffer.get();
   m_end = m_pos + count;
+  m_passBytes += count;
+  if (m_progress != nullptr) ReportProgress();
   return true;
+}
+
+// Out of line, so that the refill inlined into the scanning loops stays as small as before.
+void DxfParser::ReportProgress() {
+  // A file that grew since it was opened is shown as complete.
+  if (m_fileSize != 0) m_progress->Advance(std::min(m_passBytes, m_fileSize), m_fileSize);
 }
 
 void DxfParser::PushBack(std::string_view text) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "dxf/FileProgress.h"
 #include "geometry/InputData.h"
 
 namespace varnelo {
@@ -35,6 +37,14 @@ class DxfParser {
 
   bool IsOpen() const { return m_file != nullptr; }
 
+  // The file's size when it was opened; 0 for a file without one (a pipe).
+  std::uint64_t FileSize() const { return m_fileSize; }
+
+  // Receives, after each buffer read, the bytes read in this pass of FileSize(); a pass that
+  // reaches the end of the file ends with FileSize(). Not called for a file without a size.
+  // The progress must outlive the passes; nullptr stops the reports.
+  void SetProgress(FileProgress* progress) { m_progress = progress; }
+
   // Append what the file holds; true when the pass reached the end of the file, false on
   // an error (message appended to m_errorText). Objects read before an error stay; the one
   // being read is dropped. Where a number is due but none begins, or it overflows, the pass
@@ -62,6 +72,7 @@ class DxfParser {
   PolylineRead FailPolyline(const char* message);
   void Rewind();
   bool Refill();
+  [[gnu::cold, gnu::noinline]] void ReportProgress();
   void SkipWhiteSpace();
   // Moves to the next token start that the test accepts; false at the end of the file.
   template <typename Test>
@@ -83,6 +94,9 @@ class DxfParser {
   const char* m_end = nullptr;  // end of the bytes in the buffer
   bool m_fileDrained = false;   // the file has no more bytes to give
   bool m_eof = false;           // an earlier read met the end of the file
+  std::uint64_t m_fileSize = 0;
+  std::uint64_t m_passBytes = 0;  // bytes read since the last rewind
+  FileProgress* m_progress = nullptr;
 
   // A number that ended just before "e" or "e+" across a refill gives those bytes back;
   // they are served from here before the rest of the buffer.

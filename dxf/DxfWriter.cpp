@@ -69,6 +69,8 @@ bool DxfWriter::Failed() {
 
 bool DxfWriter::WritePoints(const PointList& points) {
   if (!CheckOpen()) return false;
+  const std::uint64_t total = points.size();
+  std::uint64_t done = 0;
   for (const auto& point : points) {
     char* out = m_file.Reserve(kPointMax);
     if (out == nullptr) return Failed();
@@ -76,12 +78,16 @@ bool DxfWriter::WritePoints(const PointList& points) {
     out = PutCorner(out, '0', point->x, point->y, point->z);
     m_file.Advance(out);
     m_fixedNumbers = true;
+    Count(done, total);
   }
   return true;
 }
 
 bool DxfWriter::WritePolylines(const PolylineList& polylines) {
   if (!CheckOpen()) return false;
+  std::uint64_t total = 0;
+  for (const auto& polyline : polylines) total += polyline->m_vertices.size();
+  std::uint64_t done = 0;
   for (const auto& polyline : polylines) {
     const std::vector<Vector3>& vertices = polyline->m_vertices;
     if (vertices.empty()) continue;
@@ -101,6 +107,7 @@ bool DxfWriter::WritePolylines(const PolylineList& polylines) {
       out = Put(out, "0\r\nVERTEX\r\n8\r\nPOLYLINES\r\n");
       out = PutCorner(out, '0', v.x, v.y, v.z);
       m_file.Advance(out);
+      Count(done, total);
     }
     out = m_file.Reserve(16);
     if (out == nullptr) return Failed();
@@ -111,6 +118,8 @@ bool DxfWriter::WritePolylines(const PolylineList& polylines) {
 
 bool DxfWriter::WriteMesh(const Mesh25D& mesh) {
   if (!CheckOpen()) return false;
+  const std::uint64_t total = mesh.m_faces.size() + mesh.m_vertices.size();
+  std::uint64_t done = 0;
   for (const Face25D* face : mesh.m_faces) {
     const Vertex25D* c[3];
     for (int k = 0; k < 3; ++k) c[k] = mesh.m_vertices[static_cast<std::size_t>(face->m_v[k]->m_index)];
@@ -131,6 +140,7 @@ bool DxfWriter::WriteMesh(const Mesh25D& mesh) {
     }
     m_file.Advance(Put(out, "0\r\nSEQEND\r\n"));
     m_fixedNumbers = true;
+    Count(done, total);
   }
   for (const Vertex25D* v : mesh.m_vertices) {
     char* out = m_file.Reserve(kPointMax);
@@ -138,6 +148,7 @@ bool DxfWriter::WriteMesh(const Mesh25D& mesh) {
     out = Put(out, "0\r\nPOINT\r\n8\r\nDNO\r\n");
     m_file.Advance(PutCorner(out, '0', v->x, v->y, v->z));
     m_fixedNumbers = true;
+    Count(done, total);
   }
   return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "dxf/FileProgress.h"
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "geometry/ReplacingFile.h"
@@ -31,6 +33,11 @@ class DxfWriter {
   bool WriteMesh(
       const Mesh25D& mesh);  // per face 3DFACE "FACES" + POLYLINE "TROKUTI"; vertices as POINT "DNO"
 
+  // Each Write call then reports the records it has written of those it is given (points;
+  // polyline vertices; faces and then vertices), every kFileProgressRecords records and
+  // once at its end. The progress must outlive the writes; nullptr stops the reports.
+  void SetProgress(FileProgress* progress) { m_progress = progress; }
+
   // Writes the section end and "EOF", closes the file and puts it in place of the target.
   // False when the file was not open or anything could not be written; the target then
   // stays as it was.
@@ -41,6 +48,13 @@ class DxfWriter {
  private:
   bool CheckOpen();
   bool Failed();
+  // Counts one record; reports every kFileProgressRecords and at done == total.
+  void Count(std::uint64_t& done, std::uint64_t total) {
+    ++done;
+    if (m_progress != nullptr && (done % kFileProgressRecords == 0 || done == total)) {
+      m_progress->Advance(done, total);
+    }
+  }
 
   ReplacingFile m_file;
   // The file starts in a general number format (zero is "0"); the first coordinate switches
@@ -48,6 +62,7 @@ class DxfWriter {
   bool m_fixedNumbers = false;
   bool m_finished = false;
   bool m_finishResult = false;
+  FileProgress* m_progress = nullptr;
 };
 
 }  // namespace varnelo

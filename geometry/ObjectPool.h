@@ -18,10 +18,18 @@ namespace varnelo {
 // of small mesh records that a TIN build makes. The blocks are 2 MiB, aligned to that size
 // and offered to the kernel as huge pages: a TIN build reads its records in random order,
 // and huge pages spare it most of the address translation misses.
+//
+// Sanitizer and fuzzing builds define VARNELO_SMALL_POOL_BLOCKS: there every 2 MiB block
+// is a separate mapping with its shadow memory to set up and tear down, which made a
+// fuzzer's small inputs run at a few per second; 64 KiB blocks come from the ordinary heap.
 template <typename T>
 class ObjectPool {
  public:
+#if defined(VARNELO_SMALL_POOL_BLOCKS)
+  static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
+#else
   static constexpr std::size_t kBlockBytes = std::size_t{2} * 1024 * 1024;
+#endif
   static constexpr std::size_t kPerBlock = kBlockBytes / sizeof(T);
   static_assert(kPerBlock > 0);
 
@@ -89,7 +97,7 @@ class ObjectPool {
     static_assert(alignof(T) <= kBlockBytes);
     auto* bytes = static_cast<unsigned char*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
     if (bytes == nullptr) throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(VARNELO_SMALL_POOL_BLOCKS)
     madvise(bytes, kBlockBytes, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
 #endif
     m_blocks.emplace_back(bytes);

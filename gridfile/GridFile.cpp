@@ -1,5 +1,6 @@
 #include "gridfile/GridFile.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "geometry/NumberText.h"
@@ -21,7 +22,8 @@ bool MakeXyzPath(const std::string& dxfPath, std::string& xyzPath) {
   return true;
 }
 
-bool WriteXyzFile(const std::string& path, const PointList& points, GridFileError* error) {
+bool WriteXyzFile(const std::string& path, const PointList& points, GridFileError* error,
+                  FileProgress* progress) {
   GridFileError result = GridFileError::None;
   ReplacingFile file;
   if (!file.Open(path)) {
@@ -29,6 +31,8 @@ bool WriteXyzFile(const std::string& path, const PointList& points, GridFileErro
   } else {
     bool ok = file.Append("xyz\r\n");
     constexpr std::size_t kLineMax = 3 * (kFixed6MaxChars + 1) + 1;
+    const std::uint64_t total = points.size();
+    std::uint64_t done = 0;
     for (auto it = points.begin(); ok && it != points.end(); ++it) {
       char* out = file.Reserve(kLineMax);
       if (out == nullptr) {
@@ -44,6 +48,10 @@ bool WriteXyzFile(const std::string& path, const PointList& points, GridFileErro
       *out++ = '\r';
       *out++ = '\n';
       file.Advance(out);
+      ++done;
+      if (progress != nullptr && (done % kFileProgressRecords == 0 || done == total)) {
+        progress->Advance(done, total);
+      }
     }
     if (!ok || !file.Commit()) result = GridFileError::Write;
   }

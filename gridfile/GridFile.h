@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dxf/FileProgress.h"
 #include "geometry/InputData.h"
 
 namespace varnelo {
@@ -17,6 +18,9 @@ enum class GridFileError { None, Open, Write };
 // Writes "xyz" and then one "X Y Z" line per point ("%.6lf" each), all lines ending in
 // CR LF. The target is replaced only when everything was written and closed; false when the
 // file could not be opened (nothing written) or writing failed (an existing file is kept).
-bool WriteXyzFile(const std::string& path, const PointList& points, GridFileError* error = nullptr);
+// progress, when given, receives the lines written of the points' count every
+// kFileProgressRecords lines and at the last.
+bool WriteXyzFile(const std::string& path, const PointList& points, GridFileError* error = nullptr,
+                  FileProgress* progress = nullptr);
 
 }  // namespace varnelo

@@ -1,5 +1,6 @@
 #include "processing/Grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -90,6 +91,17 @@ double HeightAt(const LocationHierarchy& locator, LocationSearch& search, double
 
 }  // namespace
 
+bool GridSizeFits(double width, double height, double resolution) {
+  if (!(resolution > 0.0)) return false;
+  // Counts below zero make no nodes, as an empty extent does.
+  const double columns = std::max(width / resolution, 0.0);
+  const double rows = std::max(height / resolution, 0.0);
+  constexpr auto kMaxCount = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+  // Written so that NaN fails every test.
+  if (!(columns <= kMaxCount) || !(rows <= kMaxCount)) return false;
+  return (columns + 1.0) * (rows + 1.0) <= kGridNodeLimit;
+}
+
 double FaceHeightAt(const Face25D& face, double x, double y) {
   const Vector3 a = Position(*face.m_v[0]);
   const Vector3 b = Position(*face.m_v[1]);
@@ -123,6 +135,8 @@ void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, bool inve
   }
   columns = TruncatedCount((upperRight.x - lowerLeft.x) / resolution);
   rows = TruncatedCount((upperRight.y - lowerLeft.y) / resolution);
+  // The callers refuse such grids first; this keeps a direct call from exhausting memory.
+  if (!GridSizeFits(upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y, resolution)) return;
 
   progress.SetProgressRange(0, 100);
   progress.SetProgressPos(0);

@@ -1,5 +1,10 @@
 #include "workspace/CreateParameters.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "processing/Grid.h"
+
 #include "workspace/DialogNumbers.h"
 #include "workspace/DialogTexts.h"
 
@@ -52,7 +57,7 @@ bool ReadCreateParameters(Workspace& ws, CreateFields& fields, std::string& mess
   // One "All Points" keeps the stored corners, whatever the other three say.
   if (fields.lowerLeftX == kAllPoints || fields.lowerLeftY == kAllPoints ||
       fields.upperRightX == kAllPoints || fields.upperRightY == kAllPoints) {
-    return true;
+    return CheckGridSize(ws, message);
   }
   ws.m_gridLowerLeft.x = ReadNumber(fields.lowerLeftX);
   ws.m_gridLowerLeft.y = ReadNumber(fields.lowerLeftY);
@@ -65,7 +70,33 @@ bool ReadCreateParameters(Workspace& ws, CreateFields& fields, std::string& mess
     fields.lowerLeftX = fields.lowerLeftY = fields.upperRightX = fields.upperRightY = kAllPoints;
     return false;
   }
-  return true;
+  return CheckGridSize(ws, message);
+}
+
+bool CheckGridSize(const Workspace& ws, std::string& message) {
+  if (!ws.m_createGrid) return true;
+  double width = ws.m_gridUpperRight.x - ws.m_gridLowerLeft.x;
+  double height = ws.m_gridUpperRight.y - ws.m_gridLowerLeft.y;
+  if (IsAllPoints(ws.m_gridLowerLeft, ws.m_gridUpperRight)) {
+    constexpr double kHuge = std::numeric_limits<double>::infinity();
+    double minX = kHuge, minY = kHuge, maxX = -kHuge, maxY = -kHuge;
+    const auto take = [&](double x, double y) {
+      minX = std::min(minX, x);
+      minY = std::min(minY, y);
+      maxX = std::max(maxX, x);
+      maxY = std::max(maxY, y);
+    };
+    for (const auto& p : ws.m_points) take(p->x, p->y);
+    for (const auto& polyline : ws.m_polylines) {
+      for (const Vector3& v : polyline->m_vertices) take(v.x, v.y);
+    }
+    if (minX > maxX) return true;  // nothing loaded
+    width = maxX - minX;
+    height = maxY - minY;
+  }
+  if (GridSizeFits(width, height, ws.m_gridResolution)) return true;
+  message = kGridTooLargeMessage;
+  return false;
 }
 
 }  // namespace varnelo

@@ -31,6 +31,14 @@ CreateFields ShowCreateParameters(const Workspace& ws);
 // stops it with its message in `message` (earlier values are stored, later ones keep
 // theirs). Refused corners are zeroed and their fields set to "All Points". Returns true
 // when every value was accepted.
+// A grid that is asked for and too large (see GridSizeFits) ends it as well, with
+// kGridTooLargeMessage after every value has been stored.
 bool ReadCreateParameters(Workspace& ws, CreateFields& fields, std::string& message);
+
+// False, with kGridTooLargeMessage in `message`, when a grid is asked for whose extent at the
+// stored resolution has too many nodes. Corners that stand for all points take the extents
+// of the loaded points and polyline vertices, which the welded mesh's extents never exceed;
+// with nothing loaded they pass.
+bool CheckGridSize(const Workspace& ws, std::string& message);
 
 }  // namespace varnelo

@@ -13,6 +13,7 @@ namespace varnelo {
 inline constexpr const char* kWeldToleranceMessage = "Weld tolerance has to be greater than zero!";
 inline constexpr const char* kGridResolutionMessage = "Grid resolution has to be greater than zero!";
 inline constexpr const char* kGridCornersMessage = "Grid corner points not correctly defined!";
+inline constexpr const char* kGridTooLargeMessage = "Grid too large for the chosen resolution!";
 inline constexpr const char* kInputNotLoadedMessage = "Aborting - Input Data not Loaded!";
 inline constexpr const char* kGeneralizeToleranceMessage =
     "Generalize tolerance has to be greater than zero!";

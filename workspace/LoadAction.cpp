@@ -1,20 +1,30 @@
 #include "workspace/LoadAction.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "dxf/DxfParser.h"
 #include "geometry/InputData.h"
 
 namespace varnelo {
 
-LoadOutcome LoadInputData(Workspace& ws, const std::string& path) {
+LoadOutcome LoadInputData(Workspace& ws, const std::string& path, FileProgress* progress) {
   DxfParser parser(path);
   if (!parser.IsOpen()) return LoadOutcome{false, false, false, parser.m_errorText};
 
   ClearPoints(ws.m_points);
   ClearPolylines(ws.m_polylines);
   LoadOutcome outcome{true, false, false, {}};
+  const std::uint64_t size = parser.FileSize();
+  std::optional<FileProgressPart> pointPass, polylinePass;
+  if (progress != nullptr) {
+    pointPass.emplace(*progress, 0, 2 * size);
+    polylinePass.emplace(*progress, size, 2 * size);
+  }
+  parser.SetProgress(pointPass ? &*pointPass : nullptr);
   outcome.pointsOk = parser.ReadPoints(ws.m_points);
+  parser.SetProgress(polylinePass ? &*polylinePass : nullptr);
   outcome.polylinesOk = parser.ReadPolylines(ws.m_polylines);
   outcome.errorText = parser.m_errorText;
   return outcome;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dxf/FileProgress.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {
@@ -20,8 +21,9 @@ struct LoadOutcome {
 
 // Replaces the loaded points and polylines with those of the DXF file at path. A file that
 // cannot be opened leaves the workspace unchanged; otherwise whatever the passes read stays
-// loaded, even when a pass ended with an error.
-LoadOutcome LoadInputData(Workspace& ws, const std::string& path);
+// loaded, even when a pass ended with an error. progress, when given, sees both reader passes
+// as one job of twice the file's size in bytes.
+LoadOutcome LoadInputData(Workspace& ws, const std::string& path, FileProgress* progress = nullptr);
 
 // True when the file opened but a reader pass ended with an error.
 bool LoadHadErrors(const LoadOutcome& o);

@@ -1,6 +1,9 @@
 // Loading speed of the DXF reader: both passes over a generated survey drawing, as the
-// Load action makes them, and each pass alone. Sizes in MiB.
+// Load action makes them, each pass alone, and both passes reporting their progress.
+// Sizes in MiB.
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
 
 #include "bench/dxf/BenchDxf.h"
 #include "dxf/DxfParser.h"
@@ -11,7 +14,17 @@ namespace {
 
 enum Passes { kPointPass = 1, kPolylinePass = 2, kBothPasses = 3 };
 
-void RunLoad(benchmark::State& state, Passes passes) {
+// Takes the reports as a progress bar would, without drawing.
+struct CountingProgress final : FileProgress {
+  std::uint64_t calls = 0;
+  std::uint64_t last = 0;
+  void Advance(std::uint64_t done, std::uint64_t) override {
+    ++calls;
+    last = done;
+  }
+};
+
+void RunLoad(benchmark::State& state, Passes passes, bool reporting = false) {
   const std::size_t target = static_cast<std::size_t>(state.range(0)) << 20;
   const std::string path = bench::BenchDxfPath(target);
   const std::size_t bytes = bench::EnsureBenchDxf(path, target);
@@ -21,11 +34,13 @@ void RunLoad(benchmark::State& state, Passes passes) {
     PointList pointList;
     PolylineList polylineList;
     DxfParser parser(path);
+    CountingProgress progress;
+    if (reporting) parser.SetProgress(&progress);
     if ((passes & kPointPass) != 0) parser.ReadPoints(pointList);
     if ((passes & kPolylinePass) != 0) parser.ReadPolylines(polylineList);
     points = pointList.size();
     polylines = polylineList.size();
-    benchmark::DoNotOptimize(points + polylines);
+    benchmark::DoNotOptimize(points + polylines + progress.calls + progress.last);
   }
   // Bytes of the file per load, so the rate reads as "file MB per second".
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -36,6 +51,9 @@ void RunLoad(benchmark::State& state, Passes passes) {
 void BM_LoadBothPasses(benchmark::State& state) {
   RunLoad(state, kBothPasses);
 }
+void BM_LoadBothPassesReporting(benchmark::State& state) {
+  RunLoad(state, kBothPasses, true);
+}
 void BM_PointPass(benchmark::State& state) {
   RunLoad(state, kPointPass);
 }
@@ -44,6 +62,7 @@ void BM_PolylinePass(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadBothPasses)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadBothPassesReporting)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PointPass)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PolylinePass)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 

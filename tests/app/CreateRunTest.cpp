@@ -149,6 +149,7 @@ struct RejectedCase {
   std::map<int, std::string> edits;
   std::string message;
   std::map<int, std::string> shownAfter;
+  bool createGrid = false;  // tick "Create Grid" first
 };
 
 TEST_F(GuiTest, CreateWithRejectedParametersShowsTheMessageOverTheProgressWindowAndRestoresTheEdits) {
@@ -165,6 +166,21 @@ TEST_F(GuiTest, CreateWithRejectedParametersShowsTheMessageOverTheProgressWindow
        {{kIdLowerLeftX, "10"}, {kIdLowerLeftY, "10"}, {kIdUpperRightX, "10"}, {kIdUpperRightY, "20"}},
        "Grid corner points not correctly defined!",
        {{kIdLowerLeftX, "All Points"}, {kIdUpperRightY, "All Points"}}},
+      // The lattice spans 30 x 20: 3e10 columns.
+      {"grid too large over all points",
+       {{kIdGridResolution, "1e-9"}},
+       "Grid too large for the chosen resolution!",
+       {{kIdGridResolution, "1e-09"}, {kIdLowerLeftX, "All Points"}},
+       true},
+      {"grid too large between the corners",
+       {{kIdGridResolution, "0.001"},
+        {kIdLowerLeftX, "0"},
+        {kIdLowerLeftY, "0"},
+        {kIdUpperRightX, "1e6"},
+        {kIdUpperRightY, "1"}},
+       "Grid too large for the chosen resolution!",
+       {{kIdGridResolution, "0.001"}, {kIdUpperRightX, "1000000.00"}},
+       true},
   };
   for (const RejectedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,10 +188,12 @@ TEST_F(GuiTest, CreateWithRejectedParametersShowsTheMessageOverTheProgressWindow
     LoadLattice(ws);
     ScriptedPrompts prompts;
     Shown<RecordingCreateDlg> dialog(ws);
+    if (c.createGrid) Click(*dialog, kIdCreateGrid);
     for (const auto& [id, text] : c.edits) dialog->SetItemText(id, text);
     Click(*dialog, kIdCreate);
     ASSERT_EQ(prompts.m_messages.size(), 1u);
     EXPECT_EQ(prompts.m_messages[0].text, c.message);
+    EXPECT_EQ(prompts.m_messages[0].icon, MessageIcon::Exclamation);
     const auto& open = prompts.m_messages[0].openWindows;
     EXPECT_NE(std::find(open.begin(), open.end(), "Progress"), open.end()) << "the progress window is up";
     EXPECT_EQ(dialog->m_progressWindows, 1);
@@ -185,6 +203,7 @@ TEST_F(GuiTest, CreateWithRejectedParametersShowsTheMessageOverTheProgressWindow
     EXPECT_EQ(test::VisibleWindowTitles(), std::vector<std::string>{"Create TIN&Grid"});
     for (const auto& [id, text] : c.shownAfter) EXPECT_EQ(dialog->ItemText(id), text) << id;
     EXPECT_TRUE(ws.m_mesh.m_vertices.empty());
+    EXPECT_TRUE(ws.m_gridPoints.empty());
   }
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "cli/Args.h"
+#include "cli/FileProgressBar.h"
 #include "cli/Json.h"
 #include "cli/TerminalProgress.h"
 
@@ -156,6 +158,61 @@ TEST(TerminalProgress, ShorterLineBlanksTheRestOfTheLonger) {
   }
   const std::string empty = "[" + std::string(30, '-') + "]   0%";
   EXPECT_EQ(stream.Text(), "\rInserting vertices " + empty + "\rGrid " + empty + std::string(14, ' ') + "\n");
+}
+
+}  // namespace
+}  // namespace varnelo::cli
+
+namespace varnelo::cli {
+namespace {
+
+std::string Line(const char* status, int percent) {
+  const int filled = percent * TerminalProgress::kBarWidth / 100;
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "] %3d%%", percent);
+  return std::string("\r") + status + " [" + std::string(static_cast<std::size_t>(filled), '#') +
+         std::string(static_cast<std::size_t>(TerminalProgress::kBarWidth - filled), '-') + tail;
+}
+
+TEST(FileProgressBar, DrawsStatusAndShareOfLargeJobsOnly) {
+  const struct {
+    const char* name;
+    bool load;
+    std::uint64_t total;
+    bool drawn;
+  } cases[] = {
+      {"save just below the record limit", false, 99999, false},
+      {"save at the record limit", false, 100000, true},
+      {"load of a file just below 4 MiB, both passes", true, 2 * ((4u << 20) - 1), false},
+      {"load of a 4 MiB file", true, 2 * (4u << 20), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempStream stream;
+    ASSERT_NE(stream.file, nullptr);
+    {
+      TerminalProgress terminal(stream.file, true);
+      FileProgressBar bar = c.load ? LoadProgressBar(terminal) : SaveProgressBar(terminal);
+      bar.Advance(c.total / 4, c.total);
+      bar.Advance(c.total / 4 + 1, c.total);  // the same percent: not drawn again
+      bar.Advance(c.total, c.total);
+    }
+    const char* status = c.load ? "Loading..." : "Saving...";
+    EXPECT_EQ(stream.Text(),
+              c.drawn ? Line(status, 0) + Line(status, 0) + Line(status, 25) + Line(status, 100) + "\n" : "");
+  }
+}
+
+TEST(FileProgressBar, NothingOnAStreamThatIsNotATerminal) {
+  TempStream stream;
+  ASSERT_NE(stream.file, nullptr);
+  {
+    TerminalProgress terminal(stream.file, false);
+    FileProgressBar bar = SaveProgressBar(terminal);
+    bar.Advance(500000, 1000000);
+    bar.Advance(1000000, 1000000);
+  }
+  EXPECT_EQ(stream.Text(), "");
 }
 
 }  // namespace

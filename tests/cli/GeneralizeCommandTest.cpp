@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +89,38 @@ TEST(GeneralizeCommand, NoPolylinesReportsZeros) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
             "Polylines: 0\n--------------------\nPoints in Polylines:\n  Original: 0\n  Generalized: 0\n");
+}
+
+// A load of over 4 MiB and a save of over 100,000 records show the bar on a terminal and
+// nothing on a redirected stderr.
+TEST(GeneralizeCommand, LargeFilesShowProgressOnlyOnATerminal) {
+  ScratchFolder folder;
+  DxfText input;
+  for (int i = 0; i < 110000; ++i) input.Point(100000.125 + i, 200000.5 - i, 300.25);
+  const std::string text = input.Text();
+  ASSERT_GE(text.size(), std::size_t{4} << 20);
+  WriteBytes(folder / "in.dxf", text);
+
+  CliResult result = RunCli(folder, {"generalize", folder / "in.dxf", "-o", folder / "out.dxf"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(CountLines(ReadBytes(folder / "out.dxf"), "POINT"), 110000);
+  result = RunCli(folder, {"info", folder / "in.dxf"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+
+  // script(1) gives the tool a terminal and copies what it draws there; stdout goes to a file.
+  if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) to provide a terminal";
+  const std::string inner = "'" VARNELO_CLI "' generalize '" + folder / "in.dxf" + "' -o '" +
+                            folder / "out2.dxf" + "' >'" + folder / "stdout.txt" + "'";
+  const std::string command =
+      "/usr/bin/script -qec \"" + inner + "\" /dev/null >'" + folder / "tty.txt" + "' 2>&1 </dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string tty = ReadBytes(folder / "tty.txt");
+  for (const char* drawn : {"\rLoading... [", "\rSaving... [", "] 100%"}) {
+    EXPECT_NE(tty.find(drawn), std::string::npos) << drawn << " in " << tty.substr(0, 300);
+  }
+  EXPECT_EQ(ReadBytes(folder / "out2.dxf"), ReadBytes(folder / "out.dxf"));
 }
 
 }  // namespace

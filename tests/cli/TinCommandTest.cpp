@@ -188,6 +188,11 @@ TEST(TinCommand, RefusedValuesPrintTheDialogMessage) {
       {{"--lower-left", "20,20", "--upper-right", "10,30"}, "Grid corner points not correctly defined!"},
       {{"--lower-left", "1,2"}, "Grid corner points not correctly defined!"},
       {{"--lower-left", "1;2", "--upper-right", "3,4"}, "Grid corner points not correctly defined!"},
+      // All Points: 1e10 columns over the loaded extent do not fit a 32-bit count.
+      {{"--resolution", "1e-9"}, "Grid too large for the chosen resolution!"},
+      // Counts that fit, but 1e9 x 1e3 nodes.
+      {{"--resolution", "0.001", "--lower-left", "0,0", "--upper-right", "1e6,1"},
+       "Grid too large for the chosen resolution!"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.message);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "processing/Grid.h"
 #include "processing/TinBuilder.h"
@@ -166,6 +169,41 @@ TEST_F(GridFixture, ProgressSteps) {
                                              "pos 80",
                                              "pump"};
   EXPECT_EQ(progress.calls, expected);
+}
+
+TEST(Grid, SizeFits) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const struct {
+    double width, height, resolution;
+    bool fits;
+  } cases[] = {
+      {14141, 14141, 1, true},   // 14142 x 14142 nodes, below 200 million
+      {14142, 14142, 1, false},  // 14143 x 14143, above
+      {199999999, 0, 1, true},   // one row of 200 million
+      {200000000, 0, 1, false},  // one more
+      {1, 1e10, 1, false},       // the row count does not fit 32 bits
+      {-5, 1e20, 1, false},      // no columns, yet rows beyond 32 bits
+      {-5, -5, 1e-300, true},    // an empty extent makes no nodes
+      {10, 10, 0, false},       {10, 10, -1, false}, {10, 10, nan, false},
+      {nan, 10, 1, false},      {inf, 10, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " by " << c.resolution);
+    EXPECT_EQ(GridSizeFits(c.width, c.height, c.resolution), c.fits);
+  }
+}
+
+// The callers refuse such a grid; called anyway it makes no node rather than running out
+// of memory, and the counts are clamped rather than overflowing.
+TEST_F(GridFixture, TooLargeGridMakesNothing) {
+  Build(kPlane);
+  Vector3 ll{0, 0, 0}, ur{20, 20, 0};
+  Run(ll, ur, 1e-12);
+  EXPECT_TRUE(grid.empty());
+  EXPECT_EQ(columns, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(rows, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(progress.calls, std::vector<std::string>{"text Creating Grid..."});
 }
 
 TEST(Grid, MeshWithoutFacesMakesNothing) {

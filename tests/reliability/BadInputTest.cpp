@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -325,15 +326,34 @@ TEST(BadInput, FailuresExitWithOneLine) {
 
 // A grid resolution below the spacing of doubles at the survey's coordinates: adding it
 // never moves a node on, so the grid must stop instead of filling memory without end.
-TEST(BadInput, GridResolutionBelowTheSpacingOfDoublesEnds) {
+// A resolution far below the extent asks for more nodes than memory holds: refused before
+// anything runs, like the other invalid values.
+TEST(BadInput, GridOfTooManyNodesIsRefused) {
   ScratchFolder folder;
   WriteBytes(folder / "in.dxf",
              Drawing(PointText("500000", "4000000", "1") + PointText("500010", "4000000", "2") +
                      PointText("500000", "4000010", "3")));
   const CliResult r = RunCli(folder, {"tin", folder / "in.dxf", "-o", folder / "out.dxf", "--grid",
                                       "--resolution", "1e-12", "--json"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "Grid too large for the chosen resolution!\n");
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.dxf"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.xyz"));
+}
+
+// Far from the origin a small grid's resolution can be below the spacing of doubles: each
+// row and the column of rows end after their first node instead of running forever.
+TEST(BadInput, GridResolutionBelowTheSpacingOfDoublesEnds) {
+  ScratchFolder folder;
+  WriteBytes(folder / "in.dxf",
+             Drawing(PointText("1e15", "1e15", "1") + PointText("1000000000000008", "1e15", "2") +
+                     PointText("1e15", "1000000000000008", "3")));
+  const CliResult r = RunCli(folder, {"tin", folder / "in.dxf", "-o", folder / "out.dxf", "--grid",
+                                      "--resolution", "0.01", "--json"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadBytes(folder / "out.xyz"), "xyz\r\n500000.000000 4000000.000000 1.000000\r\n");
+  EXPECT_EQ(ReadBytes(folder / "out.xyz"),
+            "xyz\r\n1000000000000000.000000 1000000000000000.000000 1.000000\r\n");
 }
 
 // Runs script with sh in a private mount namespace, where it may mount a tmpfs of its own

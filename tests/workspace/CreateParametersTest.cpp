@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "workspace/CreateParameters.h"
 #include "workspace/DialogTexts.h"
@@ -200,6 +205,84 @@ TEST(CreateParameters, StoredExtentsShowAsNumbers) {
   EXPECT_EQ(f.lowerLeftY, "5000000.01");
   EXPECT_EQ(f.upperRightX, "500100.50");
   EXPECT_EQ(f.upperRightY, "5000200.25");
+}
+
+}  // namespace
+}  // namespace varnelo
+
+namespace varnelo {
+namespace {
+
+// Loaded data: points and one polyline, by their plan coordinates.
+struct GridSizeCase {
+  const char* name;
+  bool createGrid;
+  const char* resolution;
+  const char* corners[4];  // lower-left x, y, upper-right x, y; "All Points" or numbers
+  std::vector<std::pair<double, double>> points;
+  std::vector<std::pair<double, double>> polyline;
+  bool accepted;
+};
+
+TEST(CreateParameters, GridTooLargeIsRefusedAfterStoringTheValues) {
+  const char* const all = "All Points";
+  const GridSizeCase cases[] = {
+      {"1e9 x 1e3 nodes", true, "0.001", {"0", "0", "1000000", "1"}, {}, {}, false},
+      {"1e10 columns do not fit 32 bits", true, "1e-9", {"0", "0", "10", "10"}, {}, {}, false},
+      {"14143 x 14143 nodes, just above 200 million", true, "1", {"0", "0", "14142", "14142"}, {}, {}, false},
+      {"14142 x 14142 nodes, just below", true, "1", {"0", "0", "14141", "14141"}, {}, {}, true},
+      {"infinite corner", true, "1", {"0", "0", "1e400", "1"}, {}, {}, false},
+      {"no grid asked for", false, "0.001", {"0", "0", "1000000", "1"}, {}, {}, true},
+      {"all points: extent of the loaded points",
+       true,
+       "0.001",
+       {all, all, all, all},
+       {{0, 0}, {1e6, 1}},
+       {},
+       false},
+      {"all points: polyline vertices count",
+       true,
+       "1",
+       {all, all, all, all},
+       {{0, 0}},
+       {{0, 0}, {1e5, 1e5}},
+       false},
+      {"all points: small extent", true, "0.01", {all, all, all, all}, {{0, 0}, {100, 100}}, {}, true},
+      {"all points, nothing loaded", true, "1e-9", {all, all, all, all}, {}, {}, true},
+  };
+  for (const GridSizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    for (const auto& [x, y] : c.points)
+      ws.m_points.push_back(std::make_unique<Point25D>(Point25D{x, y, 1.0}));
+    if (!c.polyline.empty()) {
+      auto polyline = std::make_unique<Polyline25D>();
+      for (const auto& [x, y] : c.polyline) polyline->AppendVertex({x, y, 2.0});
+      ws.m_polylines.push_back(std::move(polyline));
+    }
+    CreateFields f = ShowCreateParameters(ws);
+    f.createGrid = c.createGrid;
+    f.gridResolution = c.resolution;
+    f.invertZ = true;
+    f.lowerLeftX = c.corners[0];
+    f.lowerLeftY = c.corners[1];
+    f.upperRightX = c.corners[2];
+    f.upperRightY = c.corners[3];
+    std::string message;
+    EXPECT_EQ(ReadCreateParameters(ws, f, message), c.accepted);
+    EXPECT_EQ(message, c.accepted ? "" : "Grid too large for the chosen resolution!");
+    // Each value on its own is valid, so all of them are kept for the next try.
+    EXPECT_EQ(ws.m_gridResolution, std::atof(c.resolution));
+    EXPECT_TRUE(ws.m_invertZ);
+    EXPECT_EQ(ws.m_createGrid, c.createGrid);
+    if (std::string_view(c.corners[0]) != all) {
+      EXPECT_EQ(ws.m_gridUpperRight.y, std::atof(c.corners[3]));
+    }
+    EXPECT_EQ(f.lowerLeftX, c.corners[0]);
+    std::string again;
+    EXPECT_EQ(CheckGridSize(ws, again), c.accepted);
+    EXPECT_EQ(again, message);
+  }
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/dxf/DxfTestFiles.h"
@@ -142,6 +144,25 @@ TEST(LoadAction, BundledSample) {
     EXPECT_GT(p->z, 235.0);
     EXPECT_LT(p->z, 305.0);
   }
+}
+
+// Both reader passes as one job of twice the file's size, rising to its end, whatever the
+// buffer; here the default buffer holds the whole file, one read per pass.
+TEST(LoadAction, ProgressShowsBothPassesAsOneJob) {
+  struct Recorder final : FileProgress {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+    void Advance(std::uint64_t done, std::uint64_t total) override { calls.emplace_back(done, total); }
+  };
+  TempDir dir;
+  const std::string text = SurveyFixture();
+  Workspace ws;
+  Recorder progress;
+  const LoadOutcome outcome = LoadInputData(ws, dir.Write("survey.dxf", text), &progress);
+  EXPECT_TRUE(outcome.pointsOk && outcome.polylinesOk);
+  EXPECT_EQ(ws.m_points.size(), 120u);
+  const std::uint64_t size = text.size();
+  EXPECT_EQ(progress.calls,
+            (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{size, 2 * size}, {2 * size, 2 * size}}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -195,6 +196,50 @@ TEST_F(SaveGeneralizeTest, Failures) {
   EXPECT_EQ(messages, Messages{"Error writing file!"});
   EXPECT_EQ(ReadBytes(dxf), "old");
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"lines.dxf"});
+}
+
+}  // namespace
+}  // namespace varnelo
+
+namespace varnelo {
+namespace {
+
+struct Recorder final : FileProgress {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+  void Advance(std::uint64_t done, std::uint64_t total) override { calls.emplace_back(done, total); }
+};
+
+using Reports = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+// The TIN's 6 records, the 2 grid points in the DXF file and, with a grid, in the grid file:
+// one job whose parts follow each other.
+TEST_F(SaveTinTest, ProgressShowsTheWholeSaveAsOneJob) {
+  Recorder withGrid;
+  EXPECT_EQ(SaveTinResults(ws, dxf, &withGrid), Messages{});
+  EXPECT_EQ(withGrid.calls, (Reports{{6, 10}, {8, 10}, {10, 10}}));
+
+  Recorder givenPath;
+  EXPECT_EQ(SaveTinResults(ws, dxf, folder / "other.xyz", &givenPath), Messages{});
+  EXPECT_EQ(givenPath.calls, withGrid.calls);
+
+  ws.m_createGrid = false;
+  Recorder withoutGrid;
+  EXPECT_EQ(SaveTinResults(ws, dxf, &withoutGrid), Messages{});
+  EXPECT_EQ(withoutGrid.calls, (Reports{{6, 8}, {8, 8}}));
+}
+
+TEST(SaveGeneralize, ProgressCountsPointsThenPolylineVertices) {
+  ScratchFolder folder;
+  Workspace ws;
+  AddPoint(ws.m_points, 1, 2, 3);
+  for (const int n : {3, 4}) {
+    auto polyline = std::make_unique<Polyline25D>();
+    for (int i = 0; i < n; ++i) polyline->AppendVertex({1.0 * i, 0, 5});
+    ws.m_polylines.push_back(std::move(polyline));
+  }
+  Recorder progress;
+  EXPECT_EQ(SaveGeneralizeResults(ws, folder / "out.dxf", &progress), Messages{});
+  EXPECT_EQ(progress.calls, (Reports{{1, 8}, {8, 8}}));
 }
 
 }  // namespace
