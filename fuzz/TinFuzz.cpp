@@ -9,7 +9,10 @@
 //   3: a point of the circle of radius 5 through 12 integer points, 1 byte picks it;
 //   4: a run of up to 16 collinear small-integer points, 4 bytes.
 // Small integers times a power of two keep every predicate exact, so then the faces must
-// also be counter-clockwise; with raw doubles only the topology is checked.
+// also be counter-clockwise; with raw doubles only the topology is checked. So it is below
+// a scale of 2^-12: there the point-on-edge test's absolute tolerance (1e-9 on products of
+// coordinates) takes points off an edge's line as on it, and splitting that edge folds a
+// face over, as those tolerances define.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double tolerance = kTolerances[(header >> 1) & 3];
   const double scale = std::ldexp(1.0, ((header >> 3) & 31) - 16);  // 2^-16 .. 2^15
 
-  bool exact = true;
+  bool exact = scale >= 0x1p-12;
   varnelo::PointList points;
   const auto add = [&](double x, double y, double z) {
     if (points.size() < kMaxPoints) points.push_back(std::make_unique<Point25D>(Point25D{x, y, z}));
