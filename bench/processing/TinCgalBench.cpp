@@ -1,4 +1,4 @@
-// Our CreateTin + CleanupTin against CGAL's Delaunay triangulation on the same uniform
+// Our weld + CreateTin + CleanupTin against CGAL's Delaunay triangulation on the same uniform
 // random survey points: CGAL's Delaunay hierarchy with the points inserted one by one in
 // random order, and CGAL's range insert (spatially sorted). The ratios of the mean real
 // times are printed after the runs.
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/processing/TinBenchSupport.h"
+#include "processing/Weld.h"
 
 namespace varnelo::bench {
 namespace {
@@ -36,14 +37,13 @@ std::vector<Kernel::Point_2> CgalPoints(std::size_t count, bool shuffled) {
   return out;
 }
 
+// The whole Create step on loaded points: welding (tolerance 0.001), CreateTin, CleanupTin.
 void Ours(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   const PointList points = SurveyPoints(count, kPointSeed);
   for (auto _ : state) {
-    state.PauseTiming();
     auto mesh = std::make_unique<Mesh25D>();
-    LoadMesh(*mesh, points);
-    state.ResumeTiming();
+    WeldPoints(*mesh, 0.001, points, true);
     BuildTin(*mesh, 12345u);
     benchmark::DoNotOptimize(mesh->m_faces.size());
     state.PauseTiming();
