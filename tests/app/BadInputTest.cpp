@@ -17,6 +17,7 @@
 #include "app/VRNDlg.h"
 #include "tests/app/DialogFixtures.h"
 #include "tests/app/GuiTest.h"
+#include "tests/support/BadInputFiles.h"
 #include "tests/support/OutputFileSupport.h"
 
 namespace varnelo {
@@ -29,28 +30,11 @@ using test::DxfPolyline;
 using test::GuiTest;
 using test::ScriptedPrompts;
 using test::Shown;
+using varnelo::testing::BinaryDxf;
+using varnelo::testing::RandomBytes;
 
 constexpr const char* kNothingLoaded =
     "INPUT DATA SUCCESFULLY LOADED!\n\nPoints: 0\nPolylines: 0\n--------------------\nTotal Points: 0\n";
-
-std::string RandomBytes(std::size_t count, std::uint32_t seed) {
-  std::mt19937 engine(seed);
-  std::string bytes(count, '\0');
-  for (char& c : bytes) c = static_cast<char>(engine() & 0xFF);
-  return bytes;
-}
-
-// The binary form's sentinel and a point in binary groups: nothing the reader takes.
-std::string BinaryDxf() {
-  std::string bytes("AutoCAD Binary DXF\r\n\x1a\0", 22);
-  const auto code = [&](std::uint16_t c) { bytes.append(reinterpret_cast<const char*>(&c), 2); };
-  const auto text = [&](const std::string& s) { bytes.append(s.c_str(), s.size() + 1); };
-  const auto number = [&](double v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); };
-  code(0), text("SECTION"), code(2), text("ENTITIES"), code(0), text("POINT"), code(100), text("AcDbPoint");
-  code(10), number(1.0), code(20), number(2.0), code(30), number(3.0);
-  code(0), text("ENDSEC"), code(0), text("EOF");
-  return bytes;
-}
 
 struct LoadCase {
   const char* name;
