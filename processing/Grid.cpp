@@ -47,7 +47,13 @@ constexpr double kLineLength = 20000.0;
 constexpr std::size_t kPiece = 4096;
 constexpr std::size_t kSharedPiece = 512;
 
-double HeightAt(const LocationHierarchy& locator, LocationSearch& search, double x, double y);
+// The height under (x, y) before substitution and inversion, found with the given search.
+double HeightAt(const LocationHierarchy& locator, LocationSearch& search, double x, double y) {
+  search.Start(locator, x, y);
+  Face25D* face = nullptr;
+  bool inside = false;
+  return search.Finish(locator, face, inside) ? FaceHeightAt(*face, x, y) : 0.0;
+}
 
 // The heights of a row's nodes before substitution and inversion. The history is only read
 // here, so a second thread can take half of a long row, each thread with its own search.
@@ -81,13 +87,6 @@ class RowSampler {
   LocationSearch m_search;
   LocationSearch m_helperSearch;
 };
-
-double HeightAt(const LocationHierarchy& locator, LocationSearch& search, double x, double y) {
-  search.Start(locator, x, y);
-  Face25D* face = nullptr;
-  bool inside = false;
-  return search.Finish(locator, face, inside) ? FaceHeightAt(*face, x, y) : 0.0;
-}
 
 }  // namespace
 
