@@ -155,6 +155,23 @@ void Mesh25D::CompactFaces() {
   m_releasedFaces.shrink_to_fit();
 }
 
+bool Mesh25D::ReorderVertexRecords(const std::vector<std::uint32_t>& order) {
+  if (!m_faces.empty() || !m_edges.empty() || !m_releasedFaces.empty() || m_facePool.Size() != 0 ||
+      m_edgePool.Size() != 0 || m_vertexPool.Size() != m_vertices.size() ||
+      order.size() != m_vertices.size()) {
+    return false;
+  }
+  ObjectPool<Vertex25D> moved;
+  std::vector<Vertex25D*> records(m_vertices.size(), nullptr);
+  for (const std::uint32_t position : order) {
+    if (position >= records.size() || records[position] != nullptr) return false;  // not a permutation
+    records[position] = moved.Create(*m_vertices[position]);
+  }
+  m_vertices.swap(records);
+  m_vertexPool.Swap(moved);
+  return true;
+}
+
 void Mesh25D::Clear() {
   m_vertices.clear();
   m_edges.clear();

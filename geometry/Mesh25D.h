@@ -220,6 +220,11 @@ class Mesh25D {
   // face record (the released faces of a TIN build). Edges that named a listed face name
   // its new record; references to released faces are left as they are.
   void CompactFaces();
+  // Makes the vertex records anew in the order given by `order` (positions in the vertex
+  // list, each once); the list keeps its order and its pointers follow. Only for a mesh of
+  // vertices alone, with no record outside the list: anything else may point at the old
+  // records, and then nothing is moved (returns false).
+  bool ReorderVertexRecords(const std::vector<std::uint32_t>& order);
   // The same for a given face: edges (a, b), (b, c), (c, a) with it as left face.
   void LinkInitialEdges(Face25D& face);
   void Clear();

@@ -9,8 +9,6 @@ namespace {
 
 // Without a worker, a few searches interleaved already overlap most waits.
 constexpr std::size_t kInterleaved = 8;
-// Steps the worker takes on a search before it turns to the next.
-constexpr int kBurst = 6;
 
 }  // namespace
 
@@ -44,9 +42,10 @@ bool LocateAhead::Next(Face25D*& leaf, bool& inside) {
   assert(!IsEmpty());
   Slot& mine = m_slots[m_head];
   if (HasWorker()) {
-    // Take the search over unless the worker is in the middle of a burst. Should both
+    // Take the search over unless the worker is in the middle of a level. Should both
     // threads share one processor after all, yielding lets the worker finish it.
     for (int attempt = 1;; ++attempt) {
+      if (mine.state.load(std::memory_order_relaxed) == kTaken) break;  // by Prefetch
       int expected = kQueued;
       if (mine.state.compare_exchange_weak(expected, kTaken, std::memory_order_acquire)) break;
       expected = kResting;
@@ -70,10 +69,24 @@ bool LocateAhead::Next(Face25D*& leaf, bool& inside) {
   return found;
 }
 
-// Takes the queued searches but the next one's in turn, a few steps each, nearest turn
-// first, until they rest at a leaf or fail. Short bursts let this thread overlap the
-// searches' waits for memory, and let the other thread take a search over at any time. The
-// history grows meanwhile; a search reads only nodes published before it reads them.
+void LocateAhead::Prefetch(std::size_t distance) {
+  if (distance >= m_count) return;
+  Slot& slot = m_slots[(m_head + distance) % kWindow];
+  if (HasWorker()) {
+    int expected = kResting;
+    if (slot.state.load(std::memory_order_relaxed) != kTaken &&
+        !slot.state.compare_exchange_strong(expected, kTaken, std::memory_order_acquire)) {
+      return;  // still searching
+    }
+  }
+  slot.search.PrefetchLeaf(m_history);
+}
+
+// Takes the queued searches but the next one's in turn, a level each, nearest turn first,
+// until they rest at a leaf or fail. A level ends where the search would wait for memory,
+// so this thread overlaps the searches' waits, and the other thread can take a search
+// over at any time. The history grows meanwhile; a search reads only nodes published
+// before it reads them.
 void LocateAhead::Work() {
   while (!m_stop.load(std::memory_order_relaxed)) {
     bool worked = false;
@@ -83,8 +96,7 @@ void LocateAhead::Work() {
       Slot& slot = m_slots[(head + k) % kWindow];
       int expected = kQueued;
       if (!slot.state.compare_exchange_strong(expected, kWorking, std::memory_order_acquire)) continue;
-      bool goesOn = true;
-      for (int step = 0; step < kBurst && goesOn; ++step) goesOn = slot.search.Step(m_history);
+      const bool goesOn = slot.search.StepLevel(m_history);
       slot.state.store(goesOn ? kQueued : kResting, std::memory_order_release);
       worked = true;
     }

@@ -18,6 +18,8 @@ namespace varnelo {
 class LocateAhead {
  public:
   static constexpr std::size_t kWindow = 32;
+  // How many points ahead Prefetch is worth calling for: each call asks for a little more.
+  static constexpr std::size_t kPrefetchDistance = 4;
 
   // A worker is started when useWorker is set and the machine has more than one processor.
   LocateAhead(LocationHierarchy& history, bool useWorker);
@@ -32,9 +34,14 @@ class LocateAhead {
   void Add(double x, double y);
   // Locates the oldest point added, as Locate would now, and removes it from the window.
   bool Next(Face25D*& leaf, bool& inside);
+  // Once the search of the point `distance` places after the oldest has come to rest:
+  // asks for the next part of the memory that inserting it will read (see
+  // LocationSearch::PrefetchLeaf). The search stays with this thread from then on.
+  void Prefetch(std::size_t distance);
 
  private:
-  // Who may touch a slot's search.
+  // Who may touch a slot's search: kQueued and kResting are free to take, kWorking is the
+  // worker's, kTaken this thread's.
   enum SlotState : int { kFree, kQueued, kWorking, kResting, kTaken };
   struct Slot {
     LocationSearch search;

@@ -134,6 +134,14 @@ bool LocationSearch::Step(const LocationHierarchy& history) {
   return true;
 }
 
+bool LocationSearch::StepLevel(const LocationHierarchy& history) {
+  for (;;) {
+    const bool atNode = m_state == State::AtNode;
+    if (!Step(history)) return false;
+    if (atNode) return true;  // the node's children are on their way
+  }
+}
+
 bool LocationSearch::Finish(const LocationHierarchy& history, Face25D*& leaf, bool& inside) {
   while (Step(history)) {
   }
@@ -147,10 +155,14 @@ bool LocationSearch::Finish(const LocationHierarchy& history, Face25D*& leaf, bo
 
 void LocationSearch::PrefetchLeaf(const LocationHierarchy& history) {
   if (m_state != State::AtNode) return;
-  const Face25D* face = history.NodeAt(m_node).m_face;
+  const LocationNode& node = history.NodeAt(m_node);
+  // Replaced since the search came to rest: its face is gone, and the search goes on later.
+  if (!node.IsLeaf()) return;
+  const Face25D* face = node.m_face;
   switch (m_prefetched++) {
     case 0:
       __builtin_prefetch(face);
+      __builtin_prefetch(&node, 1);  // the insertion gives the node its children
       break;
     case 1:
       for (int k = 0; k < 3; ++k) {

@@ -71,11 +71,15 @@ class LocationSearch {
   void Start(const LocationHierarchy& history, double x, double y);
   // One step: true when the search can go on, false once it rests at a leaf or failed.
   bool Step(const LocationHierarchy& history);
+  // Steps until the search has asked for the records of the next level (the next step would
+  // wait for them) or has ended: true when it can go on.
+  bool StepLevel(const LocationHierarchy& history);
   // Runs the search to its end and gives the result of Locate.
   bool Finish(const LocationHierarchy& history, Face25D*& leaf, bool& inside);
   // Once the search rests at a leaf: asks for the memory that inserting the point will
-  // read, a little more with each call (the face, its sides and corners, the faces beyond
-  // the sides and their corners), so that each call waits for nothing.
+  // read, a little more with each call (the face and its node, its sides and corners, the
+  // faces beyond the sides and their corners), so that each call waits for nothing. Only
+  // on the thread that builds the history: a leaf replaced since is left alone.
   void PrefetchLeaf(const LocationHierarchy& history);
 
  private:

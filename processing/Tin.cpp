@@ -7,6 +7,7 @@
 #include "processing/Grid.h"
 #include "processing/InsertionOrder.h"
 #include "processing/LocateAhead.h"
+#include "processing/PlaneOrder.h"
 #include "processing/Random15.h"
 #include "processing/TinBuilder.h"
 
@@ -34,6 +35,12 @@ void InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressRepo
       --unsearched;
       ahead.Add(queue[unsearched]->x, queue[unsearched]->y);
     }
+    // The next insertions' neighbourhoods are read a little more each turn, so that each
+    // insertion finds most of its memory waiting.
+    for (std::size_t distance = 1; distance <= LocateAhead::kPrefetchDistance; ++distance)
+      ahead.Prefetch(distance);
+    if (queue.size() > LocateAhead::kPrefetchDistance)
+      __builtin_prefetch(queue[queue.size() - 1 - LocateAhead::kPrefetchDistance], 1);
     Vertex25D* p = queue.back();
     queue.pop_back();
     Face25D* t = nullptr;
@@ -50,6 +57,11 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
                ProgressReporter& progress, double resolution, double zeroZSubstitute,
                std::optional<std::uint32_t> seed) {
   progress.SetStatusText("Creating TIN...");
+  // The build reads each vertex with its neighbours in the plane, in random order: records
+  // laid out along a space-filling curve put those neighbours on shared cache lines and pages.
+  const std::vector<std::uint32_t> order =
+      HilbertOrder(mesh.m_vertices, mesh.m_minX, mesh.m_minY, mesh.m_maxX, mesh.m_maxY);
+  mesh.ReorderVertexRecords(order);
   Random15 random(seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr)));
   std::vector<Vertex25D*> queue = DrawInsertionQueue(mesh.m_vertices, random);
 

@@ -135,5 +135,58 @@ TEST_F(OneFace, CompactFacesKeepsTheListedFacesAndTheirEdges) {
   (void)dropped;
 }
 
+TEST(Mesh25D, ReorderVertexRecordsMovesRecordsButKeepsTheList) {
+  Mesh25D mesh;
+  for (int i = 0; i < 5; ++i) mesh.AddVertex(i, 10 * i, 100 * i);
+  ASSERT_TRUE(mesh.ReorderVertexRecords({4, 2, 0, 1, 3}));
+  ASSERT_EQ(mesh.m_vertices.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    const Vertex25D& v = *mesh.m_vertices[static_cast<std::size_t>(i)];
+    EXPECT_EQ(v.x, i);
+    EXPECT_EQ(v.y, 10 * i);
+    EXPECT_EQ(v.z, 100 * i);
+    EXPECT_EQ(v.m_index, i);
+  }
+  // The records were made anew in the given order: position 4 first, then 2, 0, 1, 3.
+  EXPECT_LT(mesh.m_vertices[4], mesh.m_vertices[2]);
+  EXPECT_LT(mesh.m_vertices[2], mesh.m_vertices[0]);
+  EXPECT_LT(mesh.m_vertices[0], mesh.m_vertices[1]);
+  EXPECT_LT(mesh.m_vertices[1], mesh.m_vertices[3]);
+  mesh.AddVertex(9, 9, 9);  // the mesh goes on as before
+  EXPECT_EQ(mesh.m_vertices.back()->m_index, 5);
+}
+
+TEST(Mesh25D, ReorderVertexRecordsRefusesWhatCouldLeavePointersBehind) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> order;
+    bool withFace;
+    bool withLooseRecord;
+  };
+  const Case cases[] = {
+      {"not a permutation", {0, 0, 2}, false, false},
+      {"too short", {0, 1}, false, false},
+      {"position beyond the list", {0, 1, 3}, false, false},
+      {"faces and edges point at the vertices", {2, 1, 0}, true, false},
+      {"a record outside the list", {2, 1, 0}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh25D mesh;
+    Vertex25D* a = mesh.AddVertex(0, 0, 0);
+    Vertex25D* b = mesh.AddVertex(1, 0, 0);
+    Vertex25D* d = mesh.AddVertex(0, 1, 0);
+    if (c.withFace) {
+      mesh.AddFace(a, b, d);
+      mesh.AddInitialEdges();
+    }
+    if (c.withLooseRecord) mesh.NewVertex(5, 5, 5);
+    const std::vector<Vertex25D*> before = mesh.m_vertices;
+    EXPECT_FALSE(mesh.ReorderVertexRecords(c.order));
+    EXPECT_EQ(mesh.m_vertices, before);
+    EXPECT_EQ(mesh.m_vertices[1]->x, 1);
+  }
+}
+
 }  // namespace
 }  // namespace varnelo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/Mesh25D.h"
+
+namespace varnelo {
+
+// The positions of the vertices sorted along a Hilbert curve over the box (minX, minY) -
+// (maxX, maxY): vertices near each other in the plane end up near each other in the
+// order. Positions outside the box count as on its border; a NaN or infinite coordinate
+// sorts last. Ties keep the list order.
+std::vector<std::uint32_t> HilbertOrder(const std::vector<Vertex25D*>& vertices, double minX, double minY,
+                                        double maxX, double maxY);
+
+// The curve's index of cell (x, y) on a 2^16 x 2^16 grid.
+std::uint32_t HilbertIndex(std::uint32_t x, std::uint32_t y);
+
+}  // namespace varnelo
