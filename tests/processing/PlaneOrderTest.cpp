@@ -13,14 +13,14 @@ namespace {
 TEST(PlaneOrder, HilbertIndexVisitsEveryCellOnceInNeighbourSteps) {
   // On the 2^16 grid, the cells of the lower left 2 x 2 block come first, in the curve's
   // order, and the curve then walks the whole 16 x 16 corner before leaving it.
-  EXPECT_EQ(HilbertIndex(0, 0), 0u);
-  EXPECT_EQ(HilbertIndex(1, 0) + HilbertIndex(0, 1), 4u);  // one of them is 1, the other 3
-  EXPECT_EQ(HilbertIndex(1, 1), 2u);
+  EXPECT_EQ(HilbertIndex(0, 0, 16), 0u);
+  EXPECT_EQ(HilbertIndex(1, 0, 16) + HilbertIndex(0, 1, 16), 4u);  // one of them is 1, the other 3
+  EXPECT_EQ(HilbertIndex(1, 1, 16), 2u);
   std::vector<std::pair<std::uint32_t, std::uint32_t>> cellAt(256);
   std::set<std::uint32_t> seen;
   for (std::uint32_t x = 0; x < 16; ++x) {
     for (std::uint32_t y = 0; y < 16; ++y) {
-      const std::uint32_t d = HilbertIndex(x, y);
+      const std::uint32_t d = HilbertIndex(x, y, 16);
       ASSERT_LT(d, 256u) << x << "," << y;
       seen.insert(d);
       cellAt[d] = {x, y};
@@ -32,7 +32,9 @@ TEST(PlaneOrder, HilbertIndexVisitsEveryCellOnceInNeighbourSteps) {
     const int dy = static_cast<int>(cellAt[d].second) - static_cast<int>(cellAt[d - 1].second);
     EXPECT_EQ(std::abs(dx) + std::abs(dy), 1) << "step " << d;
   }
-  EXPECT_EQ(HilbertIndex(65535, 0), 0xFFFFFFFFu);  // the far end of the whole curve
+  EXPECT_EQ(HilbertIndex(65535, 0, 16), 0xFFFFFFFFu);  // the far end of the whole curve
+  EXPECT_EQ(HilbertIndex(3, 0, 2), 15u);
+  EXPECT_EQ(HilbertIndex(1, 0, 1), 3u);
 }
 
 TEST(PlaneOrder, SortsAlongTheCurveWithOddValuesLastAndTiesInListOrder) {
