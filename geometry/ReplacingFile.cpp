@@ -91,6 +91,8 @@ bool ReplacingFile::Open(const std::string& path) {
   if (keepMode) (void)fchmod(m_fd, st.st_mode & 07777);
   m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   m_used = 0;
+  m_written = 0;
+  m_writebackFrom = 0;
   return true;
 }
 
@@ -118,6 +120,7 @@ bool ReplacingFile::Append(std::string_view text) {
 bool ReplacingFile::Flush() {
   const char* data = m_buffer.get();
   std::size_t left = m_used;
+  m_written += m_used;
   while (left > 0) {
     const ssize_t written = write(m_fd, data, left);
     if (written < 0) {
@@ -128,6 +131,15 @@ bool ReplacingFile::Flush() {
     left -= static_cast<std::size_t>(written);
   }
   m_used = 0;
+#if defined(__linux__)
+  // A large file has the disk write what is done while the rest is made, instead of
+  // leaving it all to the sync of Commit.
+  if (!m_tempPath.empty() && m_written - m_writebackFrom >= kWritebackChunk) {
+    (void)sync_file_range(m_fd, static_cast<off_t>(m_writebackFrom), static_cast<off_t>(m_written - m_writebackFrom),
+                          SYNC_FILE_RANGE_WRITE);
+    m_writebackFrom = m_written;
+  }
+#endif
   return true;
 }
 

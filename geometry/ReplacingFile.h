@@ -14,6 +14,8 @@ namespace varnelo {
 class ReplacingFile {
  public:
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+  // Written bytes the disk is asked to start on, once that many have gathered.
+  static constexpr std::size_t kWritebackChunk = std::size_t{32} << 20;
 
   ReplacingFile() = default;
   ReplacingFile(const ReplacingFile&) = delete;
@@ -46,6 +48,8 @@ class ReplacingFile {
   std::string m_tempPath;  // empty when writing straight into the target
   std::unique_ptr<char[]> m_buffer;
   std::size_t m_used = 0;
+  std::size_t m_written = 0;        // bytes handed to the file
+  std::size_t m_writebackFrom = 0;  // where the next early write-back starts
 };
 
 }  // namespace varnelo
