@@ -18,9 +18,11 @@ void WidenExtents(Mesh25D& mesh, double x, double y, double z) {
   if (mesh.m_maxZ < z) mesh.m_maxZ = z;
 }
 
-// Buckets the vertices into square cells of the tolerance's size so that a point is
-// compared only with the vertices of the few cells its tolerance square can reach,
-// instead of with the whole vertex list. It answers exactly what the scan from index 0
+// Buckets the vertices into square cells a few tolerances wide so that a point is compared
+// only with the vertices of the one to four cells its tolerance square can reach, instead
+// of with the whole vertex list. (Cells of the tolerance's size would mean nine cells per
+// point, each a cache miss on a large input; much wider ones would collect many vertices
+// in dense clusters.) It answers exactly what the scan from index 0
 // would answer: the matching vertex with the lowest index.
 //
 // Why it cannot miss a match: a matching vertex lies within `reach` (the tolerance plus a
@@ -34,7 +36,7 @@ class WeldIndex {
  public:
   WeldIndex(double tolerance, std::size_t expectedVertices)
       : m_tolerance(tolerance),
-        m_cellSize(tolerance),
+        m_cellSize(std::isfinite(kCellTolerances * tolerance) ? kCellTolerances * tolerance : tolerance),
         m_reach(tolerance * (1.0 + 0x1p-40)),
         m_scanOnly(!std::isfinite(tolerance)) {
     std::size_t capacity = 16;
@@ -101,9 +103,10 @@ class WeldIndex {
     std::int32_t tail = kNoIndex;
   };
 
+  static constexpr double kCellTolerances = 4.0;
   // Cell coordinates are clamped to +-2^61 so that the difference of two never overflows.
   static constexpr double kCellLimit = 0x1p61;
-  // p +- reach covers three cells, now and then four; anything wider means degenerate input.
+  // p +- reach covers one or two cells; anything wider means degenerate input.
   static constexpr std::int64_t kMaxSpan = 3;
 
   // The match test: an open square around the vertex, X first; a NaN makes it fail.
