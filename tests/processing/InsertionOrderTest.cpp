@@ -32,7 +32,7 @@ TEST(InsertionOrder, DrawIndexTruncates) {
 
 // The queue equals the one made by erasing the k-th vertex from the list at every draw.
 TEST(InsertionOrder, MatchesEraseFromTheMiddle) {
-  for (std::size_t n : {0u, 1u, 2u, 7u, 100u, 5000u, 70000u}) {
+  for (std::size_t n : {0u, 1u, 2u, 7u, 63u, 64u, 65u, 100u, 4096u, 5000u, 70000u}) {
     for (std::uint32_t seed : {1u, 77u, 123456789u}) {
       SCOPED_TRACE(::testing::Message() << "n " << n << " seed " << seed);
       std::vector<Vertex25D> records(n);
