@@ -135,8 +135,8 @@ bool ReplacingFile::Flush() {
   // A large file has the disk write what is done while the rest is made, instead of
   // leaving it all to the sync of Commit.
   if (!m_tempPath.empty() && m_written - m_writebackFrom >= kWritebackChunk) {
-    (void)sync_file_range(m_fd, static_cast<off_t>(m_writebackFrom), static_cast<off_t>(m_written - m_writebackFrom),
-                          SYNC_FILE_RANGE_WRITE);
+    (void)sync_file_range(m_fd, static_cast<off_t>(m_writebackFrom),
+                          static_cast<off_t>(m_written - m_writebackFrom), SYNC_FILE_RANGE_WRITE);
     m_writebackFrom = m_written;
   }
 #endif

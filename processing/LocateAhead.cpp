@@ -94,6 +94,9 @@ void LocateAhead::Work() {
     const std::size_t head = m_sharedHead.load(std::memory_order_relaxed);
     for (std::size_t k = 1; k < kWindow; ++k) {
       Slot& slot = m_slots[(head + k) % kWindow];
+      // A plain look first: an exchange takes the slot's cache line from the other thread
+      // even when it fails.
+      if (slot.state.load(std::memory_order_relaxed) != kQueued) continue;
       int expected = kQueued;
       if (!slot.state.compare_exchange_strong(expected, kWorking, std::memory_order_acquire)) continue;
       const bool goesOn = slot.search.StepLevel(m_history);

@@ -43,7 +43,8 @@ class LocateAhead {
   // Who may touch a slot's search: kQueued and kResting are free to take, kWorking is the
   // worker's, kTaken this thread's.
   enum SlotState : int { kFree, kQueued, kWorking, kResting, kTaken };
-  struct Slot {
+  // A slot's lines are the two threads' only meeting point: no two slots share one.
+  struct alignas(64) Slot {
     LocationSearch search;
     std::atomic<int> state{kFree};
   };
