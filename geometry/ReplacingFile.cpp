@@ -8,10 +8,15 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace varnelo {
 namespace {
@@ -47,7 +52,126 @@ std::string ResolveTarget(const std::string& path) {
   return resolved;
 }
 
+// Written bytes the disk is asked to start on, once that many have gathered: a large file
+// then goes to the disk while the rest is made, instead of all of it at the final sync.
+constexpr std::size_t kWritebackChunk = std::size_t{32} << 20;
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
 }  // namespace
+
+// Writes the buffers it is handed, one at a time, on a thread of its own.
+class ReplacingFile::Writer {
+ public:
+  Writer(int fd, bool writeback) : m_fd(fd), m_writeback(writeback) {}
+  ~Writer() { Stop(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Starts the thread; false when there is none to be had.
+  bool Start() {
+    try {
+      m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Waits until the last buffer is written; false when any write failed.
+  bool WaitIdle() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_data == nullptr; });
+    return !m_failed;
+  }
+
+  // Hands over a buffer; the writer must be idle, and the buffer stays untouched until it is.
+  void Write(const char* data, std::size_t size) {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_data = data;
+      m_size = size;
+    }
+    m_changed.notify_all();
+  }
+
+  // Lets the last buffer finish and ends the thread.
+  bool Stop() {
+    if (!m_thread.joinable()) return !m_failed;
+    {
+      std::unique_lock lock(m_mutex);
+      m_changed.wait(lock, [this] { return m_data == nullptr; });
+      m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+    return !m_failed;
+  }
+
+  // The same work on the calling thread, for when no thread could be started.
+  bool WriteNow(const char* data, std::size_t size) {
+    if (!WriteAll(m_fd, data, size)) return false;
+    StartWriteback(size);
+    return true;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      m_changed.wait(lock, [this] { return m_data != nullptr || m_stop; });
+      if (m_data == nullptr) return;
+      const char* data = m_data;
+      const std::size_t size = m_size;
+      lock.unlock();
+      const bool ok = WriteNow(data, size);
+      lock.lock();
+      if (!ok) m_failed = true;
+      m_data = nullptr;
+      m_changed.notify_all();
+    }
+  }
+
+  void StartWriteback(std::size_t size) {
+    m_written += size;
+#if defined(__linux__)
+    if (m_writeback && m_written - m_writebackFrom >= kWritebackChunk) {
+      (void)sync_file_range(m_fd, static_cast<off_t>(m_writebackFrom),
+                            static_cast<off_t>(m_written - m_writebackFrom), SYNC_FILE_RANGE_WRITE);
+      m_writebackFrom = m_written;
+    }
+#endif
+  }
+
+  const int m_fd;
+  const bool m_writeback;  // only for a temporary file, which is synced at the end anyway
+  std::size_t m_written = 0;
+  std::size_t m_writebackFrom = 0;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  const char* m_data = nullptr;  // the buffer being written, nullptr when idle
+  std::size_t m_size = 0;
+  bool m_failed = false;
+  bool m_stop = false;
+  std::thread m_thread;
+};
+
+ReplacingFile::ReplacingFile() = default;
+
+ReplacingFile::~ReplacingFile() {
+  Discard();
+}
 
 bool ReplacingFile::Open(const std::string& path) {
   Discard();
@@ -91,14 +215,12 @@ bool ReplacingFile::Open(const std::string& path) {
   if (keepMode) (void)fchmod(m_fd, st.st_mode & 07777);
   m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   m_used = 0;
-  m_written = 0;
-  m_writebackFrom = 0;
   return true;
 }
 
 char* ReplacingFile::Reserve(std::size_t n) {
   if (m_fd < 0) return nullptr;
-  if (kBufferSize - m_used < n && !Flush()) {
+  if (kBufferSize - m_used < n && !Flush(false)) {
     Discard();
     return nullptr;
   }
@@ -117,35 +239,36 @@ bool ReplacingFile::Append(std::string_view text) {
   return true;
 }
 
-bool ReplacingFile::Flush() {
-  const char* data = m_buffer.get();
-  std::size_t left = m_used;
-  m_written += m_used;
-  while (left > 0) {
-    const ssize_t written = write(m_fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
+bool ReplacingFile::Flush(bool last) {
+  if (m_used == 0) return m_writer == nullptr || m_writer->WaitIdle();
+  if (m_writer == nullptr) {
+    m_writer = std::make_unique<Writer>(m_fd, !m_tempPath.empty());
+    if (!last && m_writer->Start()) m_spare = std::make_unique_for_overwrite<char[]>(kBufferSize);
   }
+  if (m_spare == nullptr) {  // no thread: written here
+    if (!m_writer->WriteNow(m_buffer.get(), m_used)) return false;
+    m_used = 0;
+    return true;
+  }
+  if (!m_writer->WaitIdle()) return false;
+  m_writer->Write(m_buffer.get(), m_used);
+  std::swap(m_buffer, m_spare);
   m_used = 0;
-#if defined(__linux__)
-  // A large file has the disk write what is done while the rest is made, instead of
-  // leaving it all to the sync of Commit.
-  if (!m_tempPath.empty() && m_written - m_writebackFrom >= kWritebackChunk) {
-    (void)sync_file_range(m_fd, static_cast<off_t>(m_writebackFrom),
-                          static_cast<off_t>(m_written - m_writebackFrom), SYNC_FILE_RANGE_WRITE);
-    m_writebackFrom = m_written;
-  }
-#endif
   return true;
+}
+
+bool ReplacingFile::StopWriter() {
+  if (m_writer == nullptr) return true;
+  const bool ok = m_writer->Stop();
+  m_writer.reset();
+  m_spare.reset();
+  return ok;
 }
 
 bool ReplacingFile::Commit() {
   if (m_fd < 0) return false;
-  bool ok = Flush();
+  bool ok = Flush(true);
+  ok = StopWriter() && ok;
   // Delayed write errors (a full disk under write-back caching) show up at fsync or close.
   if (ok && !m_tempPath.empty()) ok = fsync(m_fd) == 0;
   const int fd = m_fd;
@@ -160,6 +283,7 @@ bool ReplacingFile::Commit() {
 }
 
 void ReplacingFile::Discard() {
+  (void)StopWriter();  // before the file and the buffers go
   if (m_fd >= 0) {
     close(m_fd);
     m_fd = -1;

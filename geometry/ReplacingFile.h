@@ -8,19 +8,19 @@
 namespace varnelo {
 
 // An output file written through a large buffer into a temporary file beside the target.
+// Once a first buffer is full, a thread of its own writes each full buffer while the next
+// one is filled.
 // Only Commit, once every byte is written and the file is closed, renames it over the
 // target, so a failed save (disk full, I/O error) leaves an existing file as it was.
 // A target that exists but is no regular file (a device, a pipe) is written directly.
 class ReplacingFile {
  public:
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-  // Written bytes the disk is asked to start on, once that many have gathered.
-  static constexpr std::size_t kWritebackChunk = std::size_t{32} << 20;
 
-  ReplacingFile() = default;
+  ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
-  ~ReplacingFile() { Discard(); }
+  ~ReplacingFile();
 
   // False when the target's folder cannot be written or the target itself could not be
   // opened for writing (a folder, a read-only file); nothing is created then.
@@ -41,15 +41,21 @@ class ReplacingFile {
   void Discard();
 
  private:
-  bool Flush();
+  class Writer;
+
+  // Writes the buffer: by the writing thread, which starts with the first full buffer,
+  // unless this is the last one of a file that has none.
+  bool Flush(bool last);
+  // Waits for the writing thread, if any, to finish and stop: false when a write failed.
+  bool StopWriter();
 
   int m_fd = -1;
   std::string m_target;
   std::string m_tempPath;  // empty when writing straight into the target
   std::unique_ptr<char[]> m_buffer;
+  std::unique_ptr<char[]> m_spare;  // the buffer being written meanwhile
   std::size_t m_used = 0;
-  std::size_t m_written = 0;        // bytes handed to the file
-  std::size_t m_writebackFrom = 0;  // where the next early write-back starts
+  std::unique_ptr<Writer> m_writer;
 };
 
 }  // namespace varnelo

@@ -17,6 +17,12 @@ void CollectLeaves(LocationHierarchy& history, std::vector<Face25D*>& current) {
     if (!node.IsLeaf()) {
       node.SetVisited();  // nothing below can reach it again: the history has no cycles
       stack.push_back(index);
+      // The walk goes down the last child at once and comes back to the others much later:
+      // their children are asked for now, from the records that the way down reads anyway.
+      for (std::uint32_t i = 0; i + 1 < node.ChildCount(); ++i) {
+        const LocationNode& child = history.NodeAt(node.m_firstChild + static_cast<std::int32_t>(i));
+        if (!child.IsLeaf()) __builtin_prefetch(&history.NodeAt(child.m_firstChild));
+      }
     } else if (!node.Visited() && !node.Collected()) {
       node.SetCollected();
       current.push_back(&history.LeafFace(index));

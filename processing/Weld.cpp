@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace varnelo {
@@ -192,7 +192,7 @@ class Welder {
  public:
   Welder(Mesh25D& mesh, double tolerance, bool weld, std::size_t pointsToOffer) : m_mesh(mesh) {
     if (!weld || !(tolerance > 0.0)) return;
-    m_lookup.emplace(tolerance, mesh.m_vertices.size() + pointsToOffer);
+    m_lookup = std::make_unique<WeldIndex>(tolerance, mesh.m_vertices.size() + pointsToOffer);
     for (const Vertex25D* v : mesh.m_vertices) m_lookup->Append(v->x, v->y);
   }
 
@@ -205,7 +205,7 @@ class Welder {
 
  private:
   Mesh25D& m_mesh;
-  std::optional<WeldIndex> m_lookup;  // none when not welding
+  std::unique_ptr<WeldIndex> m_lookup;  // none when not welding
 };
 
 }  // namespace

@@ -132,6 +132,39 @@ TEST_F(ReplacingFileTest, LongTextsCrossManyBuffers) {
   EXPECT_FALSE(file.Commit()) << "a committed file is closed";
 }
 
+// Full buffers are written while the next is filled; a failed write shows at the next
+// buffer or at Commit, and the target stays as it was either way.
+TEST_F(ReplacingFileTest, AFailedWriteOfAnEarlierBufferFailsTheSave) {
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    std::size_t size;
+  };
+  const std::size_t mib = ReplacingFile::kBufferSize;
+  const Case cases[] = {
+      {"the last buffer fails, seen at Commit", mib + mib / 2, 2 * mib + mib / 4},
+      {"a middle buffer fails, seen while appending", 2 * mib + mib / 2, 6 * mib},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder / "site.dxf";
+    testing::WriteBytes(path, "old");
+    const std::string chunk(mib / 4, 'x');
+    bool appended = true;
+    bool committed = false;
+    {
+      const testing::FileSizeLimit limit(c.limit);
+      ReplacingFile file;
+      ASSERT_TRUE(file.Open(path));
+      for (std::size_t done = 0; done < c.size && appended; done += chunk.size()) appended = file.Append(chunk);
+      committed = appended && file.Commit();
+    }
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(testing::ReadBytes(path), "old");
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.dxf"});
+  }
+}
+
 // A pipe (or a device) cannot be renamed over: it is written directly and stays a pipe.
 TEST_F(ReplacingFileTest, APipeIsWrittenDirectly) {
   const std::string path = folder / "pipe";
