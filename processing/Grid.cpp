@@ -6,6 +6,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "geometry/Predicates.h"
@@ -43,46 +44,58 @@ std::int32_t TruncatedCount(double value) {
 // The vertical line through the node, from 20000 below zero upward.
 constexpr double kLineLength = 20000.0;
 
-// Nodes of a row handled together; long rows are shared between two threads.
-constexpr std::size_t kPiece = 4096;
-constexpr std::size_t kSharedPiece = 512;
+// Nodes sampled together, a few dozen rows of a typical grid; from kShared nodes on they
+// are shared between two threads.
+constexpr std::size_t kBatch = 32768;
+constexpr std::size_t kShared = 512;
 
-// The height under (x, y) before substitution and inversion, found with the given search.
-double HeightAt(const LocationHierarchy& locator, LocationSearch& search, double x, double y) {
-  search.Start(locator, x, y);
-  Face25D* face = nullptr;
-  bool inside = false;
-  return search.Finish(locator, face, inside) ? FaceHeightAt(*face, x, y) : 0.0;
-}
+// What a grid node becomes once its height is known.
+struct NodeRule {
+  bool invertZ;
+  bool substituteZeroZ;
+  double zeroZSubstitute;
+};
 
-// The heights of a row's nodes before substitution and inversion. The history is only read
-// here, so a second thread can take half of a long row, each thread with its own search.
-class RowSampler {
+// Makes the grid nodes of a batch from their positions: the heights from the history, the
+// zero substitution and inversion applied. The history is only read here, so a second
+// thread can take half of the nodes, each thread making its own nodes' records.
+class BatchSampler {
  public:
-  explicit RowSampler(const LocationHierarchy& locator)
-      : m_locator(locator), m_twoThreads(std::thread::hardware_concurrency() >= 2) {}
+  BatchSampler(const LocationHierarchy& locator, NodeRule rule)
+      : m_locator(locator), m_rule(rule), m_twoThreads(std::thread::hardware_concurrency() >= 2) {}
 
-  void SampleRow(const std::vector<double>& xs, double y, std::vector<double>& zs) {
-    zs.resize(xs.size());
-    auto sample = [&](std::size_t from, std::size_t to, LocationSearch& search) {
-      for (std::size_t i = from; i < to; ++i) zs[i] = HeightAt(m_locator, search, xs[i], y);
-    };
+  void Sample(const std::vector<double>& xs, const std::vector<double>& ys, PointList& nodes) {
+    nodes.resize(xs.size());
     std::size_t half = xs.size();
     std::thread helper;
-    if (m_twoThreads && xs.size() >= kSharedPiece) {
+    if (m_twoThreads && xs.size() >= kShared) {
       half = xs.size() / 2;
       try {
-        helper = std::thread(sample, half, xs.size(), std::ref(m_helperSearch));
+        helper = std::thread([&] { SampleRange(xs, ys, nodes, half, xs.size(), m_helperSearch); });
       } catch (const std::system_error&) {
         half = xs.size();  // no thread to be had: this one does it all
       }
     }
-    sample(0, half, m_search);
+    SampleRange(xs, ys, nodes, 0, half, m_search);
     if (helper.joinable()) helper.join();
   }
 
  private:
+  void SampleRange(const std::vector<double>& xs, const std::vector<double>& ys, PointList& nodes,
+                   std::size_t from, std::size_t to, LocationSearch& search) const {
+    for (std::size_t i = from; i < to; ++i) {
+      search.Start(m_locator, xs[i], ys[i]);
+      Face25D* face = nullptr;
+      bool inside = false;
+      double z = search.Finish(m_locator, face, inside) ? FaceHeightAt(*face, xs[i], ys[i]) : 0.0;
+      if (z == 0.0 && m_rule.substituteZeroZ) z = m_rule.zeroZSubstitute;
+      if (m_rule.invertZ) z = -z;
+      nodes[i] = std::make_unique<Point25D>(Point25D{xs[i], ys[i], z});
+    }
+  }
+
   const LocationHierarchy& m_locator;
+  NodeRule m_rule;
   bool m_twoThreads;
   LocationSearch m_search;
   LocationSearch m_helperSearch;
@@ -142,46 +155,56 @@ void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, bool inve
   std::int32_t lastStep = 0;
   if (!(upperRight.y > lowerLeft.y)) return;
 
-  RowSampler heights(locator);
+  // The nodes' positions are made in order into a batch, with a mark where each row
+  // starts; the batch's nodes are sampled together, and then its rows go out in order,
+  // each with its progress step.
+  BatchSampler sampler(locator, {invertZ, substituteZeroZ, zeroZSubstitute});
   std::vector<double> xs;
-  std::vector<double> zs;
+  std::vector<double> ys;
+  PointList made;
+  std::vector<std::pair<std::size_t, std::int32_t>> rowStarts;  // first node of each row
+  auto flush = [&] {
+    sampler.Sample(xs, ys, made);
+    std::size_t nextRow = 0;
+    for (std::size_t i = 0; i <= made.size(); ++i) {
+      for (; nextRow < rowStarts.size() && rowStarts[nextRow].first == i; ++nextRow) {
+        const std::int32_t row = rowStarts[nextRow].second;
+        const std::int32_t step =
+            rows == 0 ? 0 : TruncatedCount((static_cast<double>(row) / static_cast<double>(rows)) * 20.0);
+        if (step != lastStep) {
+          progress.SetProgressPos(5 * step);
+          progress.PumpMessages();
+          lastStep = step;
+        }
+      }
+      if (i < made.size()) gridPoints.push_back(std::move(made[i]));
+    }
+    xs.clear();
+    ys.clear();
+    made.clear();
+    rowStarts.clear();
+  };
+
   std::int32_t row = 0;
   double y = lowerLeft.y;
   do {
-    const std::int32_t step =
-        rows == 0 ? 0 : TruncatedCount((static_cast<double>(row) / static_cast<double>(rows)) * 20.0);
-    if (step != lastStep) {
-      progress.SetProgressPos(5 * step);
-      progress.PumpMessages();
-      lastStep = step;
-    }
-    // The row in pieces: their nodes' abscissae first, then the heights, then the nodes.
+    rowStarts.emplace_back(xs.size(), row);
     double x = lowerLeft.x;
     bool rowGoesOn = x < upperRight.x;
     while (rowGoesOn) {
-      xs.clear();
-      while (rowGoesOn && xs.size() < kPiece) {
-        xs.push_back(x);
-        // A resolution below the spacing of doubles at x would never end the row.
-        if (!(x + resolution > x)) {
-          rowGoesOn = false;
-          break;
-        }
-        x += resolution;
-        rowGoesOn = x < upperRight.x;
-      }
-      heights.SampleRow(xs, y, zs);
-      for (std::size_t i = 0; i < xs.size(); ++i) {
-        double z = zs[i];
-        if (z == 0.0 && substituteZeroZ) z = zeroZSubstitute;
-        if (invertZ) z = -z;
-        gridPoints.push_back(std::make_unique<Point25D>(Point25D{xs[i], y, z}));
-      }
+      xs.push_back(x);
+      ys.push_back(y);
+      // A resolution below the spacing of doubles at x would never end the row.
+      if (!(x + resolution > x)) break;
+      x += resolution;
+      rowGoesOn = x < upperRight.x;
+      if (xs.size() == kBatch) flush();
     }
     ++row;
     if (!(y + resolution > y)) break;  // the same for the rows
     y += resolution;
   } while (y < upperRight.y);
+  flush();
 }
 
 }  // namespace varnelo
