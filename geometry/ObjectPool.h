@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -22,6 +23,61 @@ namespace varnelo {
 // Sanitizer and fuzzing builds define VARNELO_SMALL_POOL_BLOCKS: there every 2 MiB block
 // is a separate mapping with its shadow memory to set up and tear down, which made a
 // fuzzer's small inputs run at a few per second; 64 KiB blocks come from the ordinary heap.
+// Blocks that pools have given back, kept for the next pool that needs one. On some
+// machines (virtual ones in particular) the first touch of a fresh page costs a fault of
+// several microseconds, about 2 s per GiB, while a reused block costs nothing: a TIN build
+// frees its history just before the final faces are compacted into new blocks. At most
+// kMaxBlocks are kept; the rest go back to the system.
+class BlockCache {
+ public:
+  static constexpr std::size_t kMaxBlocks = 256;  // 512 MiB of 2 MiB blocks
+
+  // A kept block, or nullptr.
+  static unsigned char* Take() {
+    if (s_gone) return nullptr;
+    Cache& cache = Instance();
+    const std::lock_guard lock(cache.mutex);
+    if (cache.blocks.empty()) return nullptr;
+    unsigned char* block = cache.blocks.back();
+    cache.blocks.pop_back();
+    return block;
+  }
+
+  // Keeps a block, or frees it when the cache is full.
+  static void Give(unsigned char* block) {
+    if (s_gone) {
+      std::free(block);
+      return;
+    }
+    Cache& cache = Instance();
+    {
+      const std::lock_guard lock(cache.mutex);
+      if (cache.blocks.size() < kMaxBlocks) {
+        cache.blocks.push_back(block);
+        return;
+      }
+    }
+    std::free(block);
+  }
+
+ private:
+  struct Cache {
+    std::mutex mutex;
+    std::vector<unsigned char*> blocks;
+    ~Cache() {
+      for (unsigned char* block : blocks) std::free(block);
+      s_gone = true;
+    }
+  };
+  // Set once the cache is destroyed at exit: a pool that a static object still owns then
+  // frees its blocks itself. A constant-initialized flag outlives every other static.
+  static inline bool s_gone = false;
+  static Cache& Instance() {
+    static Cache cache;
+    return cache;
+  }
+};
+
 template <typename T>
 class ObjectPool {
  public:
@@ -36,7 +92,9 @@ class ObjectPool {
   ObjectPool() = default;
   ObjectPool(const ObjectPool&) = delete;
   ObjectPool& operator=(const ObjectPool&) = delete;
-  ~ObjectPool() { Clear(); }
+  ~ObjectPool() {
+    Clear();
+  }
 
   template <typename... Args>
   T* Create(Args&&... args) {
@@ -64,12 +122,16 @@ class ObjectPool {
     m_count = 0;
   }
 
-  std::size_t Size() const { return m_count; }
+  std::size_t Size() const {
+    return m_count;
+  }
 
   // Makes room in the block table for `objects` objects, so that it does not move while
   // they are made: another thread may then read objects made before (once it learns of
   // them through its own synchronisation) while this one makes more.
-  void ReserveBlocks(std::size_t objects) { m_blocks.reserve((objects + kPerBlock - 1) / kPerBlock); }
+  void ReserveBlocks(std::size_t objects) {
+    m_blocks.reserve((objects + kPerBlock - 1) / kPerBlock);
+  }
 
   void Swap(ObjectPool& other) noexcept {
     m_blocks.swap(other.m_blocks);
@@ -89,12 +151,24 @@ class ObjectPool {
 
  private:
   struct FreeBlock {
-    void operator()(unsigned char* block) const { std::free(block); }
+    void operator()(unsigned char* block) const {
+#if defined(VARNELO_SMALL_POOL_BLOCKS)
+      std::free(block);  // the sanitizers see every block freed
+#else
+      BlockCache::Give(block);
+#endif
+    }
   };
   using Block = std::unique_ptr<unsigned char[], FreeBlock>;
 
   void AddBlock() {
     static_assert(alignof(T) <= kBlockBytes);
+#if !defined(VARNELO_SMALL_POOL_BLOCKS)
+    if (unsigned char* kept = BlockCache::Take()) {
+      m_blocks.emplace_back(kept);
+      return;
+    }
+#endif
     auto* bytes = static_cast<unsigned char*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
     if (bytes == nullptr) throw std::bad_alloc();
 #if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(VARNELO_SMALL_POOL_BLOCKS)

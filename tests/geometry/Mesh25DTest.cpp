@@ -188,5 +188,24 @@ TEST(Mesh25D, ReorderVertexRecordsRefusesWhatCouldLeavePointersBehind) {
   }
 }
 
+// A block a pool gives back serves the next pool instead of fresh memory (except in the
+// sanitizer builds, where every block is freed so that stale use is caught).
+TEST(ObjectPool, BlocksGivenBackServeTheNextPool) {
+  const Vertex25D* first = nullptr;
+  {
+    ObjectPool<Vertex25D> pool;
+    first = pool.Create(Vertex25D{1, 2, 3, 4});
+    EXPECT_EQ(pool.At(0).z, 3);
+  }
+  ObjectPool<Face25D> next;
+  const Face25D* reused = next.Create();
+  EXPECT_EQ(reused->m_index, kNoIndex) << "a reused block holds new objects";
+#if defined(VARNELO_SMALL_POOL_BLOCKS)
+  (void)first;
+#else
+  EXPECT_EQ(static_cast<const void*>(reused), static_cast<const void*>(first));
+#endif
+}
+
 }  // namespace
 }  // namespace varnelo
