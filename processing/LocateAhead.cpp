@@ -45,7 +45,7 @@ bool LocateAhead::Next(Face25D*& leaf, bool& inside) {
     // Take the search over unless the worker is in the middle of a level. Should both
     // threads share one processor after all, yielding lets the worker finish it.
     for (int attempt = 1;; ++attempt) {
-      if (mine.state.load(std::memory_order_relaxed) == kTaken) break;  // by Prefetch
+      if (mine.state.load(std::memory_order_relaxed) == kTaken) break;  // by PrefetchAhead
       int expected = kQueued;
       if (mine.state.compare_exchange_weak(expected, kTaken, std::memory_order_acquire)) break;
       expected = kResting;
@@ -54,10 +54,7 @@ bool LocateAhead::Next(Face25D*& leaf, bool& inside) {
     }
   } else {
     while (mine.search.Step(m_history)) {
-      for (std::size_t k = 1; k < m_count; ++k) {
-        LocationSearch& other = m_slots[(m_head + k) % kWindow].search;
-        if (!other.Step(m_history)) other.PrefetchLeaf(m_history);
-      }
+      for (std::size_t k = 1; k < m_count; ++k) m_slots[(m_head + k) % kWindow].search.Step(m_history);
     }
   }
   // Where the search rests may have been replaced since: Finish goes on from there.
@@ -69,17 +66,18 @@ bool LocateAhead::Next(Face25D*& leaf, bool& inside) {
   return found;
 }
 
-void LocateAhead::Prefetch(std::size_t distance) {
-  if (distance >= m_count) return;
-  Slot& slot = m_slots[(m_head + distance) % kWindow];
-  if (HasWorker()) {
-    int expected = kResting;
-    if (slot.state.load(std::memory_order_relaxed) != kTaken &&
-        !slot.state.compare_exchange_strong(expected, kTaken, std::memory_order_acquire)) {
-      return;  // still searching
+void LocateAhead::PrefetchAhead() {
+  for (std::size_t distance = 1; distance <= kPrefetchDistance && distance < m_count; ++distance) {
+    Slot& slot = m_slots[(m_head + distance) % kWindow];
+    if (HasWorker()) {
+      int expected = kResting;
+      if (slot.state.load(std::memory_order_relaxed) != kTaken &&
+          !slot.state.compare_exchange_strong(expected, kTaken, std::memory_order_acquire)) {
+        continue;  // still searching
+      }
     }
+    slot.search.PrefetchLeaf(m_history);
   }
-  slot.search.PrefetchLeaf(m_history);
 }
 
 // Takes the queued searches but the next one's in turn, a level each, nearest turn first,

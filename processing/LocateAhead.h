@@ -18,7 +18,8 @@ namespace varnelo {
 class LocateAhead {
  public:
   static constexpr std::size_t kWindow = 32;
-  // How many points ahead Prefetch is worth calling for: each call asks for a little more.
+  // How many points after the oldest PrefetchAhead serves: each call asks for a little
+  // more of each, so a point's memory comes in stages over its last turns.
   static constexpr std::size_t kPrefetchDistance = 4;
 
   // A worker is started when useWorker is set and the machine has more than one processor.
@@ -34,10 +35,10 @@ class LocateAhead {
   void Add(double x, double y);
   // Locates the oldest point added, as Locate would now, and removes it from the window.
   bool Next(Face25D*& leaf, bool& inside);
-  // Once the search of the point `distance` places after the oldest has come to rest:
-  // asks for the next part of the memory that inserting it will read (see
-  // LocationSearch::PrefetchLeaf). The search stays with this thread from then on.
-  void Prefetch(std::size_t distance);
+  // For each of the next kPrefetchDistance points whose search has come to rest: asks for
+  // the next part of the memory that inserting it will read (see
+  // LocationSearch::PrefetchLeaf). Those searches stay with this thread from then on.
+  void PrefetchAhead();
 
  private:
   // Who may touch a slot's search: kQueued and kResting are free to take, kWorking is the

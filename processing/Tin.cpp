@@ -37,8 +37,7 @@ void InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressRepo
     }
     // The next insertions' neighbourhoods are read a little more each turn, so that each
     // insertion finds most of its memory waiting.
-    for (std::size_t distance = 1; distance <= LocateAhead::kPrefetchDistance; ++distance)
-      ahead.Prefetch(distance);
+    ahead.PrefetchAhead();
     if (queue.size() > LocateAhead::kPrefetchDistance)
       __builtin_prefetch(queue[queue.size() - 1 - LocateAhead::kPrefetchDistance], 1);
     Vertex25D* p = queue.back();
