@@ -228,6 +228,10 @@ class Mesh25D {
   // The same for a given face: edges (a, b), (b, c), (c, a) with it as left face.
   void LinkInitialEdges(Face25D& face);
   void Clear();
+  // Makes ready the records and lists of a TIN build of `vertices` vertices (about two
+  // current faces and three edges each), so that the build itself allocates little. Fresh
+  // blocks whose pages are still to be touched are added to `fresh`.
+  void PrepareTinBuild(std::size_t vertices, std::vector<unsigned char*>& fresh);
 
   // A vertex owned by the mesh but not in m_vertices (a TIN build's insertion queue).
   Vertex25D* NewVertex(double x, double y, double z);

@@ -78,6 +78,12 @@ class BlockCache {
   }
 };
 
+// Writes the first byte of every 4 KiB page of the given blocks of `blockBytes` each, on
+// two threads when there are many. Touching the memory a long computation will fill before
+// it starts keeps page faults out of it: on some virtual machines a fault stalls every
+// thread of the process, not only the one that takes it.
+void TouchPages(const std::vector<unsigned char*>& blocks, std::size_t blockBytes);
+
 template <typename T>
 class ObjectPool {
  public:
@@ -118,12 +124,25 @@ class ObjectPool {
       m_blocks.pop_back();
       used = kPerBlock;
     }
+    m_spare.clear();
     m_used = 0;
     m_count = 0;
   }
 
   std::size_t Size() const {
     return m_count;
+  }
+
+  // Makes now the blocks that `objects` objects in all need, so that making them later
+  // takes no allocation. Blocks that are fresh from the system are listed in `fresh`: their
+  // pages are still to be touched (TouchPages), since a page's first touch is a fault.
+  void PrepareBlocks(std::size_t objects, std::vector<unsigned char*>& fresh) {
+    const std::size_t blocks = (objects + kPerBlock - 1) / kPerBlock;
+    while (m_blocks.size() + m_spare.size() < blocks) {
+      bool isFresh = false;
+      m_spare.emplace_back(NewBlock(isFresh));
+      if (isFresh) fresh.push_back(m_spare.back().get());
+    }
   }
 
   // Makes room in the block table for `objects` objects, so that it does not move while
@@ -135,6 +154,7 @@ class ObjectPool {
 
   void Swap(ObjectPool& other) noexcept {
     m_blocks.swap(other.m_blocks);
+    m_spare.swap(other.m_spare);
     std::swap(m_used, other.m_used);
     std::swap(m_count, other.m_count);
   }
@@ -162,24 +182,34 @@ class ObjectPool {
   using Block = std::unique_ptr<unsigned char[], FreeBlock>;
 
   void AddBlock() {
-    static_assert(alignof(T) <= kBlockBytes);
-#if !defined(VARNELO_SMALL_POOL_BLOCKS)
-    if (unsigned char* kept = BlockCache::Take()) {
-      m_blocks.emplace_back(kept);
+    if (!m_spare.empty()) {
+      m_blocks.push_back(std::move(m_spare.back()));
+      m_spare.pop_back();
       return;
     }
+    bool fresh = false;
+    m_blocks.emplace_back(NewBlock(fresh));
+  }
+
+  // A kept block, or one fresh from the system (`fresh` set).
+  static unsigned char* NewBlock(bool& fresh) {
+    static_assert(alignof(T) <= kBlockBytes);
+#if !defined(VARNELO_SMALL_POOL_BLOCKS)
+    if (unsigned char* kept = BlockCache::Take()) return kept;
 #endif
+    fresh = true;
     auto* bytes = static_cast<unsigned char*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
     if (bytes == nullptr) throw std::bad_alloc();
 #if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(VARNELO_SMALL_POOL_BLOCKS)
     madvise(bytes, kBlockBytes, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
 #endif
-    m_blocks.emplace_back(bytes);
+    return bytes;
   }
 
   std::vector<Block> m_blocks;
-  std::size_t m_used = 0;   // objects in the newest block
-  std::size_t m_count = 0;  // objects in all blocks
+  std::vector<Block> m_spare;  // made by PrepareBlocks, not used yet
+  std::size_t m_used = 0;      // objects in the newest block
+  std::size_t m_count = 0;     // objects in all blocks
 };
 
 }  // namespace varnelo

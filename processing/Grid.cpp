@@ -58,14 +58,17 @@ struct NodeRule {
 
 // Makes the grid nodes of a batch from their positions: the heights from the history, the
 // zero substitution and inversion applied. The history is only read here, so a second
-// thread can take half of the nodes, each thread making its own nodes' records.
+// thread can take half of the nodes, each thread filling in its own nodes' records.
 class BatchSampler {
  public:
   BatchSampler(const LocationHierarchy& locator, NodeRule rule)
       : m_locator(locator), m_rule(rule), m_twoThreads(std::thread::hardware_concurrency() >= 2) {}
 
   void Sample(const std::vector<double>& xs, const std::vector<double>& ys, PointList& nodes) {
+    // The records are made here, before the second thread starts: fresh heap pages fault
+    // on their first touch, and on some virtual machines a fault stalls every thread.
     nodes.resize(xs.size());
+    for (auto& node : nodes) node = std::make_unique<Point25D>();
     std::size_t half = xs.size();
     std::thread helper;
     if (m_twoThreads && xs.size() >= kShared) {
@@ -90,7 +93,7 @@ class BatchSampler {
       double z = search.Finish(m_locator, face, inside) ? FaceHeightAt(*face, xs[i], ys[i]) : 0.0;
       if (z == 0.0 && m_rule.substituteZeroZ) z = m_rule.zeroZSubstitute;
       if (m_rule.invertZ) z = -z;
-      nodes[i] = std::make_unique<Point25D>(Point25D{xs[i], ys[i], z});
+      *nodes[i] = Point25D{xs[i], ys[i], z};
     }
   }
 

@@ -126,6 +126,11 @@ class LocationHierarchy {
   // Keeps the node table in place from now on, so that searches on another thread can read
   // published nodes while this one adds more.
   void AllowConcurrentSearches();
+  // Makes the records for `nodes` nodes in all ready; fresh blocks go to `fresh` as in
+  // ObjectPool::PrepareBlocks.
+  void PrepareNodes(std::size_t nodes, std::vector<unsigned char*>& fresh) {
+    m_nodes.PrepareBlocks(nodes, fresh);
+  }
 
   std::size_t FaceCount() const { return m_nodes.Size(); }
   // The face of a leaf.

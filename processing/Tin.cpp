@@ -15,6 +15,10 @@ namespace varnelo {
 
 namespace {
 
+// A vertex split makes three faces and each of the three flips that follow on average two:
+// nine history nodes per vertex for uniform points.
+constexpr std::size_t kNodesPerVertex = 9;
+
 // Step 5 of the build: the queue from its back, with the progress position before each
 // vertex. The searches run ahead of the insertions.
 void InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressReporter& progress) {
@@ -64,13 +68,14 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
   Random15 random(seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr)));
   std::vector<Vertex25D*> queue = DrawInsertionQueue(mesh.m_vertices, random);
 
-  // A build makes about three edges per vertex; reserving spares the copies of the
-  // largest lists while they grow.
-  mesh.m_vertices.reserve(queue.size() + 3);
-  mesh.m_edges.reserve(3 * queue.size() + 16);
-
   {
     TinBuilder builder(mesh);
+    // The records of the build are made ready and their pages touched before the search
+    // thread starts: a page fault taken during the build stalls both threads.
+    std::vector<unsigned char*> fresh;
+    mesh.PrepareTinBuild(queue.size(), fresh);
+    builder.Hierarchy().PrepareNodes(kNodesPerVertex * queue.size() + queue.size() / 4 + 64, fresh);
+    TouchPages(fresh, ObjectPool<LocationNode>::kBlockBytes);
     InsertAll(builder, queue, progress);
     queue.shrink_to_fit();
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "geometry/Mesh25D.h"
 
 namespace varnelo {
@@ -205,6 +208,38 @@ TEST(ObjectPool, BlocksGivenBackServeTheNextPool) {
 #else
   EXPECT_EQ(static_cast<const void*>(reused), static_cast<const void*>(first));
 #endif
+}
+
+// Blocks made ready beforehand take the objects made afterwards, and a second call for as
+// many objects makes nothing more.
+TEST(ObjectPool, PreparedBlocksTakeTheObjectsMadeLater) {
+  using Pool = ObjectPool<Edge25D>;
+  const std::size_t count = 2 * Pool::kPerBlock + 1;
+  Pool pool;
+  std::vector<unsigned char*> fresh;
+  pool.PrepareBlocks(count, fresh);
+  TouchPages(fresh, Pool::kBlockBytes);
+  std::vector<unsigned char*> again;
+  pool.PrepareBlocks(count, again);
+  EXPECT_TRUE(again.empty());
+
+  std::vector<const Edge25D*> made;
+  for (std::size_t i = 0; i < count; ++i) made.push_back(pool.Create());
+  for (const unsigned char* block : fresh) {
+    const bool holdsOne = std::any_of(made.begin(), made.end(), [&](const Edge25D* e) {
+      const auto* p = reinterpret_cast<const unsigned char*>(e);
+      return p >= block && p < block + Pool::kBlockBytes;
+    });
+    EXPECT_TRUE(holdsOne) << "a prepared block was left unused";
+  }
+  EXPECT_EQ(&pool.At(count - 1), made.back());
+
+  // Prepared but never used: cleared with the rest (the leak check sees to it).
+  Pool unused;
+  std::vector<unsigned char*> ignored;
+  unused.PrepareBlocks(3 * Pool::kPerBlock, ignored);
+  unused.Clear();
+  EXPECT_EQ(unused.Size(), 0u);
 }
 
 }  // namespace
