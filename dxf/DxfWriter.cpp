@@ -1,7 +1,10 @@
 #include "dxf/DxfWriter.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "geometry/NumberText.h"
 
@@ -41,6 +44,92 @@ char* PutCorner(char* out, char k, double x, double y, double z) {
   }
   return out;
 }
+
+// The numbers of every vertex of a mesh, formatted once: a vertex is a corner of about six
+// faces, each written as a 3DFACE and as a polyline, so its numbers would otherwise be
+// formatted a dozen times over.
+class VertexTexts {
+ public:
+  explicit VertexTexts(const std::vector<Vertex25D*>& vertices) {
+    m_entries.reserve(vertices.size());
+    Grow(vertices.size() * kTypicalBytes);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+      // The records lie in another order than the list: each one read is a cache miss.
+      if (i + kAhead < vertices.size()) __builtin_prefetch(vertices[i + kAhead]);
+      const Vertex25D* v = vertices[i];
+      if (m_capacity - m_size < kVertexMax) Grow(2 * m_capacity);
+      char* const start = m_text.get() + m_size;
+      char* out = PutNumber(start, v->x);
+      const auto xBytes = static_cast<std::uint16_t>(out - start);
+      char* const y = out;
+      out = PutNumber(out, v->y);
+      const auto yBytes = static_cast<std::uint16_t>(out - y);
+      char* const z = out;
+      out = PutNumber(out, v->z);
+      m_entries.push_back({m_size, xBytes, yBytes, static_cast<std::uint16_t>(out - z)});
+      m_size = static_cast<std::size_t>(out - m_text.get());
+    }
+  }
+
+  // The memory a PutCorner of the vertex reads, asked for ahead: first the entry, then
+  // (once the entry is there) the text.
+  void PrefetchEntry(std::size_t vertex) const { __builtin_prefetch(&m_entries[vertex]); }
+  void PrefetchText(std::size_t vertex) const { __builtin_prefetch(m_text.get() + m_entries[vertex].start); }
+
+  // The groups 1k, 2k and 3k of a corner, as PutCorner writes them. Up to kCopyBytes - 1
+  // bytes past the end may be overwritten: every caller reserves far more room than that.
+  char* PutCorner(char* out, char k, std::size_t vertex) const {
+    const Entry& entry = m_entries[vertex];
+    const char* text = m_text.get() + entry.start;
+    out = PutGroup(out, '1', k, text, entry.xBytes);
+    out = PutGroup(out, '2', k, text + entry.xBytes, entry.yBytes);
+    return PutGroup(out, '3', k, text + entry.xBytes + entry.yBytes, entry.zBytes);
+  }
+
+ private:
+  static constexpr std::size_t kTypicalBytes = 48;  // three numbers of survey coordinates
+  static constexpr std::size_t kAhead = 16;         // vertex records asked for ahead
+  static constexpr std::size_t kVertexMax = 3 * (kFixed6MaxChars + 2);
+  // Numbers up to this long (nearly all) are copied as a block of this size, which is
+  // faster than a copy of their exact length; the text keeps as much again at its end.
+  static constexpr std::size_t kCopyBytes = 32;
+
+  struct Entry {
+    std::size_t start;     // of the vertex's X in m_text, followed by its Y and Z
+    std::uint16_t xBytes;  // each number with its CR LF
+    std::uint16_t yBytes;
+    std::uint16_t zBytes;
+  };
+
+  void Grow(std::size_t capacity) {
+    capacity = std::max(capacity, m_size + kVertexMax);
+    auto text = std::make_unique<char[]>(capacity + kCopyBytes);
+    if (m_size > 0) std::memcpy(text.get(), m_text.get(), m_size);
+    m_text = std::move(text);
+    m_capacity = capacity;
+  }
+
+  static char* PutGroup(char* out, char code, char k, const char* number, std::size_t bytes) {
+    *out++ = code;
+    *out++ = k;
+    *out++ = '\r';
+    *out++ = '\n';
+    if (bytes <= kCopyBytes) {
+      std::memcpy(out, number, kCopyBytes);
+    } else {
+      std::memcpy(out, number, bytes);
+    }
+    return out + bytes;
+  }
+
+  std::unique_ptr<char[]> m_text;
+  std::size_t m_size = 0;
+  std::size_t m_capacity = 0;  // without the kCopyBytes at the end
+  std::vector<Entry> m_entries;
+};
+
+// Faces between the steps of the prefetches in WriteMesh.
+constexpr std::size_t kFacesAhead = 4;
 
 }  // namespace
 
@@ -120,33 +209,50 @@ bool DxfWriter::WriteMesh(const Mesh25D& mesh) {
   if (!CheckOpen()) return false;
   const std::uint64_t total = mesh.m_faces.size() + mesh.m_vertices.size();
   std::uint64_t done = 0;
-  for (const Face25D* face : mesh.m_faces) {
-    const Vertex25D* c[3];
-    for (int k = 0; k < 3; ++k) c[k] = mesh.m_vertices[static_cast<std::size_t>(face->m_v[k]->m_index)];
+  const VertexTexts texts(mesh.m_vertices);
+  const std::vector<Face25D*>& faces = mesh.m_faces;
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    // A face leads through its corner records to their entries and texts, all in random
+    // places: each step is asked for a few faces before the next one needs it.
+    if (f + 4 * kFacesAhead < faces.size()) __builtin_prefetch(faces[f + 4 * kFacesAhead]);
+    if (f + 3 * kFacesAhead < faces.size()) {
+      for (const Vertex25D* v : faces[f + 3 * kFacesAhead]->m_v) __builtin_prefetch(v);
+    }
+    if (f + 2 * kFacesAhead < faces.size()) {
+      for (const Vertex25D* v : faces[f + 2 * kFacesAhead]->m_v)
+        texts.PrefetchEntry(static_cast<std::size_t>(v->m_index));
+    }
+    if (f + kFacesAhead < faces.size()) {
+      for (const Vertex25D* v : faces[f + kFacesAhead]->m_v)
+        texts.PrefetchText(static_cast<std::size_t>(v->m_index));
+    }
+    const Face25D* face = faces[f];
+    std::size_t c[3];
+    for (int k = 0; k < 3; ++k) c[k] = static_cast<std::size_t>(face->m_v[k]->m_index);
     char* out = m_file.Reserve(kFaceMax);
     if (out == nullptr) return Failed();
     out = Put(out, "0\r\n3DFACE\r\n8\r\nFACES\r\n");
-    out = PutCorner(out, '0', c[0]->x, c[0]->y, c[0]->z);
-    out = PutCorner(out, '1', c[1]->x, c[1]->y, c[1]->z);
-    out = PutCorner(out, '2', c[2]->x, c[2]->y, c[2]->z);
-    out = PutCorner(out, '3', c[2]->x, c[2]->y, c[2]->z);
+    out = texts.PutCorner(out, '0', c[0]);
+    out = texts.PutCorner(out, '1', c[1]);
+    out = texts.PutCorner(out, '2', c[2]);
+    out = texts.PutCorner(out, '3', c[2]);
     // The same face as a closed 3D polyline; the 3DFACE before it made the format fixed.
     out = Put(out,
               "0\r\nPOLYLINE\r\n66\r\n1\r\n8\r\nTROKUTI\r\n"
               "10\r\n0.000000\r\n20\r\n0.000000\r\n30\r\n0.000000\r\n70\r\n9\r\n");
-    for (const Vertex25D* v : c) {
+    for (const std::size_t v : c) {
       out = Put(out, "0\r\nVERTEX\r\n8\r\nTROKUTI\r\n70\r\n32\r\n");
-      out = PutCorner(out, '0', v->x, v->y, v->z);
+      out = texts.PutCorner(out, '0', v);
     }
     m_file.Advance(Put(out, "0\r\nSEQEND\r\n"));
     m_fixedNumbers = true;
     Count(done, total);
   }
-  for (const Vertex25D* v : mesh.m_vertices) {
+  for (std::size_t v = 0; v < mesh.m_vertices.size(); ++v) {
     char* out = m_file.Reserve(kPointMax);
     if (out == nullptr) return Failed();
     out = Put(out, "0\r\nPOINT\r\n8\r\nDNO\r\n");
-    m_file.Advance(PutCorner(out, '0', v->x, v->y, v->z));
+    m_file.Advance(texts.PutCorner(out, '0', v));
     m_fixedNumbers = true;
     Count(done, total);
   }

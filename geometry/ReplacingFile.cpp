@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -56,11 +57,33 @@ std::string ResolveTarget(const std::string& path) {
 // then goes to the disk while the rest is made, instead of all of it at the final sync.
 constexpr std::size_t kWritebackChunk = std::size_t{32} << 20;
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
+// Direct writes (past the page cache) take whole blocks of this size from memory aligned
+// to it, at offsets that are multiples of it.
+constexpr std::size_t kDirectBlock = 4096;
+
+// Turns direct writes on or off for an open file; false when the file system refuses.
+bool SetDirect(int fd, bool on) {
+#if defined(__linux__) && defined(O_DIRECT)
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return false;
+  return fcntl(fd, F_SETFL, on ? (flags | O_DIRECT) : (flags & ~O_DIRECT)) == 0;
+#else
+  (void)fd;
+  return !on;
+#endif
+}
+
+// Writes every byte. A direct write the file system refuses after all (EINVAL) is made
+// again through the page cache, and so is everything after it.
+bool WriteAll(int fd, const char* data, std::size_t size, bool& direct) {
   while (size > 0) {
     const ssize_t written = write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EINVAL && direct && SetDirect(fd, false)) {
+        direct = false;
+        continue;
+      }
       return false;
     }
     data += written;
@@ -69,12 +92,18 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+char* NewBuffer() {
+  auto* buffer = static_cast<char*>(std::aligned_alloc(kDirectBlock, ReplacingFile::kBufferCapacity));
+  if (buffer == nullptr) throw std::bad_alloc();
+  return buffer;
+}
+
 }  // namespace
 
 // Writes the buffers it is handed, one at a time, on a thread of its own.
 class ReplacingFile::Writer {
  public:
-  Writer(int fd, bool writeback) : m_fd(fd), m_writeback(writeback) {}
+  Writer(int fd, bool writeback, bool direct) : m_fd(fd), m_writeback(writeback), m_direct(direct) {}
   ~Writer() { Stop(); }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -121,7 +150,15 @@ class ReplacingFile::Writer {
 
   // The same work on the calling thread, for when no thread could be started.
   bool WriteNow(const char* data, std::size_t size) {
-    if (!WriteAll(m_fd, data, size)) return false;
+    std::size_t done = 0;
+    if (m_direct && size % kDirectBlock != 0) {
+      // Only the file's end is not a whole block: the blocks before it go directly, the
+      // rest through the page cache.
+      done = size - size % kDirectBlock;
+      if (!WriteAll(m_fd, data, done, m_direct)) return false;
+      if (m_direct && SetDirect(m_fd, false)) m_direct = false;
+    }
+    if (!WriteAll(m_fd, data + done, size - done, m_direct)) return false;
     StartWriteback(size);
     return true;
   }
@@ -156,6 +193,7 @@ class ReplacingFile::Writer {
 
   const int m_fd;
   const bool m_writeback;  // only for a temporary file, which is synced at the end anyway
+  bool m_direct;           // the file takes direct writes
   std::size_t m_written = 0;
   std::size_t m_writebackFrom = 0;
   std::mutex m_mutex;
@@ -186,7 +224,7 @@ bool ReplacingFile::Open(const std::string& path) {
       // A device or a pipe cannot be replaced; write into it as a plain open would.
       m_fd = open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
       if (m_fd < 0) return false;
-      m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+      m_buffer.reset(NewBuffer());
       return true;
     }
     // A file that could not be opened for writing is not replaced either.
@@ -213,14 +251,14 @@ bool ReplacingFile::Open(const std::string& path) {
   if (m_fd < 0) return false;
   // Replacing an existing file keeps its permissions, as rewriting it in place would.
   if (keepMode) (void)fchmod(m_fd, st.st_mode & 07777);
-  m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  m_buffer.reset(NewBuffer());
   m_used = 0;
   return true;
 }
 
 char* ReplacingFile::Reserve(std::size_t n) {
   if (m_fd < 0) return nullptr;
-  if (kBufferSize - m_used < n && !Flush(false)) {
+  if (kBufferCapacity - m_used < n && !Flush(false)) {
     Discard();
     return nullptr;
   }
@@ -242,18 +280,25 @@ bool ReplacingFile::Append(std::string_view text) {
 bool ReplacingFile::Flush(bool last) {
   if (m_used == 0) return m_writer == nullptr || m_writer->WaitIdle();
   if (m_writer == nullptr) {
-    m_writer = std::make_unique<Writer>(m_fd, !m_tempPath.empty());
-    if (!last && m_writer->Start()) m_spare = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    // A file of more than one buffer goes past the page cache: filling the cache costs the
+    // time and memory of fresh pages, and a temporary file is synced at the end anyway.
+    m_direct = !last && !m_tempPath.empty() && SetDirect(m_fd, true);
+    m_writer = std::make_unique<Writer>(m_fd, !m_tempPath.empty(), m_direct);
+    if (!last && m_writer->Start()) m_spare.reset(NewBuffer());
   }
+  // Direct writes take whole blocks: the part of a block at the end waits for the next buffer.
+  const std::size_t handed = m_direct && !last ? m_used - m_used % kDirectBlock : m_used;
+  const std::size_t kept = m_used - handed;
   if (m_spare == nullptr) {  // no thread: written here
-    if (!m_writer->WriteNow(m_buffer.get(), m_used)) return false;
-    m_used = 0;
-    return true;
+    if (!m_writer->WriteNow(m_buffer.get(), handed)) return false;
+    std::memmove(m_buffer.get(), m_buffer.get() + handed, kept);
+  } else {
+    if (!m_writer->WaitIdle()) return false;
+    m_writer->Write(m_buffer.get(), handed);
+    std::memcpy(m_spare.get(), m_buffer.get() + handed, kept);
+    std::swap(m_buffer, m_spare);
   }
-  if (!m_writer->WaitIdle()) return false;
-  m_writer->Write(m_buffer.get(), m_used);
-  std::swap(m_buffer, m_spare);
-  m_used = 0;
+  m_used = kept;
   return true;
 }
 
@@ -294,6 +339,7 @@ void ReplacingFile::Discard() {
   }
   m_buffer.reset();
   m_used = 0;
+  m_direct = false;
 }
 
 }  // namespace varnelo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,13 +10,15 @@ namespace varnelo {
 
 // An output file written through a large buffer into a temporary file beside the target.
 // Once a first buffer is full, a thread of its own writes each full buffer while the next
-// one is filled.
+// one is filled, past the page cache where the file system allows it.
 // Only Commit, once every byte is written and the file is closed, renames it over the
 // target, so a failed save (disk full, I/O error) leaves an existing file as it was.
-// A target that exists but is no regular file (a device, a pipe) is written directly.
+// A target that exists but is no regular file (a device, a pipe) is written in place.
 class ReplacingFile {
  public:
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+  // A buffer also holds the part of a block that direct writes carry over to the next one.
+  static constexpr std::size_t kBufferCapacity = kBufferSize + 4096;
 
   ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
@@ -49,12 +52,18 @@ class ReplacingFile {
   // Waits for the writing thread, if any, to finish and stop: false when a write failed.
   bool StopWriter();
 
+  struct FreeBuffer {
+    void operator()(char* buffer) const { std::free(buffer); }
+  };
+  using Buffer = std::unique_ptr<char[], FreeBuffer>;
+
   int m_fd = -1;
   std::string m_target;
   std::string m_tempPath;  // empty when writing straight into the target
-  std::unique_ptr<char[]> m_buffer;
-  std::unique_ptr<char[]> m_spare;  // the buffer being written meanwhile
+  Buffer m_buffer;
+  Buffer m_spare;  // the buffer being written meanwhile
   std::size_t m_used = 0;
+  bool m_direct = false;  // whole blocks are written past the page cache
   std::unique_ptr<Writer> m_writer;
 };
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dxf/DxfWriter.h"
+#include "geometry/NumberText.h"
 #include "tests/support/OutputFileSupport.h"
 
 namespace varnelo {
@@ -190,6 +192,47 @@ TEST_F(DxfWriterTest, FaceAsThreeDFaceAndClosedPolylineThenVerticesAsPoints) {
                                  PointLines("DNO", "10.000000", "0.000000", "2.000000"),
                                  PointLines("DNO", "0.000000", "10.000000", "3.000000"),
                              })));
+}
+
+// Numbers of very different lengths side by side: each corner carries its own vertex's
+// numbers, whole, wherever the vertex appears.
+TEST_F(DxfWriterTest, CornersCarryTheirOwnNumbersOfAnyLength) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[4][3] = {
+      {1e300, -1e-7, nan}, {-0.0, 123456789.125, inf}, {0.5, -1e300, 7}, {5e-324, -inf, 1e22}};
+  Mesh25D mesh;
+  Vertex25D* v[4];
+  for (int i = 0; i < 4; ++i) v[i] = mesh.AddVertex(values[i][0], values[i][1], values[i][2]);
+  mesh.AddFace(v[3], v[1], v[0]);
+  mesh.AddFace(v[2], v[3], v[1]);
+  {
+    DxfWriter writer(path);
+    EXPECT_TRUE(writer.WriteMesh(mesh));
+  }
+  auto text = [](double value) {
+    char buffer[kFixed6MaxChars];
+    return std::string(buffer, AppendFixed6(buffer, value));
+  };
+  // Every group 1k, 2k, 3k of the file holds X, Y and Z of the vertex its face names there:
+  // per face four 3DFACE corners (the last repeated) and three polyline vertices, then
+  // the vertices as points.
+  const std::vector<int> expected = {3, 1, 0, 0, 3, 1, 0, 2, 3, 1, 1, 2, 3, 1, 0, 1, 2, 3};
+  const Lines lines = SplitCrLf(ReadBytes(path));
+  std::vector<int> seen;
+  for (std::size_t i = 0; i + 5 < lines.size(); ++i) {
+    if (lines[i].size() != 2 || lines[i][0] != '1' || lines[i + 2][0] != '2' || lines[i + 4][0] != '3')
+      continue;
+    if (i > 0 && lines[i - 1] == "TROKUTI") continue;  // the polyline header's dummy zeros
+    int which = -1;
+    for (int k = 0; k < 4; ++k) {
+      if (lines[i + 1] == text(values[k][0]) && lines[i + 3] == text(values[k][1]) &&
+          lines[i + 5] == text(values[k][2]))
+        which = k;
+    }
+    seen.push_back(which);
+  }
+  EXPECT_EQ(seen, expected);
 }
 
 TEST_F(DxfWriterTest, FacesComeInListOrderWithTheirOwnCornerOrder) {

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "geometry/NumberText.h"
 #include "geometry/ReplacingFile.h"
@@ -119,17 +123,52 @@ TEST_F(ReplacingFileTest, DiscardLeavesTheTargetAsItWas) {
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.dxf"});
 }
 
+// Long files cross many buffers; past the first, whole blocks are written past the page
+// cache and the part of a block at a buffer's end moves on to the next buffer.
 TEST_F(ReplacingFileTest, LongTextsCrossManyBuffers) {
-  const std::string path = folder / "big.txt";
-  std::string text(3 * ReplacingFile::kBufferSize + 17, 'a');
-  for (std::size_t i = 0; i < text.size(); i += 4093) text[i] = static_cast<char>('b' + i % 20);
-  ReplacingFile file;
-  ASSERT_TRUE(file.Open(path));
-  ASSERT_TRUE(file.Append("head"));
-  ASSERT_TRUE(file.Append(text));
-  ASSERT_TRUE(file.Commit());
-  EXPECT_EQ(testing::ReadBytes(path), "head" + text);
-  EXPECT_FALSE(file.Commit()) << "a committed file is closed";
+  const std::size_t mib = ReplacingFile::kBufferSize;
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::size_t piece;  // appended this many bytes at a time
+    bool reserve;       // through Reserve and Advance instead of Append
+  };
+  const Case cases[] = {
+      {"one append, no whole number of blocks", 3 * mib + 17, 3 * mib + 17, false},
+      {"exactly two buffers", 2 * mib, 4096, false},
+      {"just one buffer", mib, mib, false},
+      {"pieces that leave part of a block at each buffer's end", 5 * mib + 4095, 1000003, false},
+      {"reserved pieces of a whole buffer", 4 * mib + 1, mib, true},
+      {"reserved small pieces", 3 * mib + 333, 77, true},
+  };
+  std::vector<std::string> folders{folder.Path().string()};
+  if (access("/dev/shm", W_OK) == 0) folders.emplace_back("/dev/shm");  // tmpfs, if there is one
+  for (const std::string& where : folders) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(where + ": " + c.name);
+      const std::string path = where + "/varnelo-long-" + std::to_string(getpid()) + ".txt";
+      std::string text(c.size, 'a');
+      for (std::size_t i = 0; i < text.size(); i += 4093) text[i] = static_cast<char>('b' + i % 20);
+      ReplacingFile file;
+      ASSERT_TRUE(file.Open(path));
+      ASSERT_TRUE(file.Append("head"));
+      for (std::size_t done = 0; done < text.size(); done += c.piece) {
+        const std::size_t n = std::min(c.piece, text.size() - done);
+        if (c.reserve) {
+          char* out = file.Reserve(n);
+          ASSERT_NE(out, nullptr);
+          std::memcpy(out, text.data() + done, n);
+          file.Advance(out + n);
+        } else {
+          ASSERT_TRUE(file.Append(std::string_view(text).substr(done, n)));
+        }
+      }
+      ASSERT_TRUE(file.Commit());
+      EXPECT_EQ(testing::ReadBytes(path), "head" + text);
+      EXPECT_FALSE(file.Commit()) << "a committed file is closed";
+      std::remove(path.c_str());
+    }
+  }
 }
 
 // Full buffers are written while the next is filled; a failed write shows at the next
@@ -156,7 +195,8 @@ TEST_F(ReplacingFileTest, AFailedWriteOfAnEarlierBufferFailsTheSave) {
       const testing::FileSizeLimit limit(c.limit);
       ReplacingFile file;
       ASSERT_TRUE(file.Open(path));
-      for (std::size_t done = 0; done < c.size && appended; done += chunk.size()) appended = file.Append(chunk);
+      for (std::size_t done = 0; done < c.size && appended; done += chunk.size())
+        appended = file.Append(chunk);
       committed = appended && file.Commit();
     }
     EXPECT_FALSE(committed);
