@@ -16,6 +16,7 @@
 #include "cli/FileProgressBar.h"
 #include "cli/Json.h"
 #include "cli/TerminalProgress.h"
+#include "geometry/ObjectPool.h"
 #include "processing/ProgressReporter.h"
 #include "workspace/CreateAction.h"
 #include "workspace/CreateParameters.h"
@@ -247,6 +248,9 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
     figures.tin = timer.Seconds(PhaseTimer::kTin);
     figures.grid = timer.Seconds(PhaseTimer::kGrid);
   }
+  // The build's freed record blocks are kept for a next build, which this run does not make:
+  // they go back before the save needs memory of its own.
+  BlockCache::Release();
 
   start = Clock::now();
   std::vector<std::string> saveMessages;

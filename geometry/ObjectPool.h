@@ -43,6 +43,20 @@ class BlockCache {
     return block;
   }
 
+  // Frees every kept block, for a program that makes no more pools for a while; returns
+  // how many there were.
+  static std::size_t Release() {
+    if (s_gone) return 0;
+    Cache& cache = Instance();
+    std::vector<unsigned char*> blocks;
+    {
+      const std::lock_guard lock(cache.mutex);
+      blocks.swap(cache.blocks);
+    }
+    for (unsigned char* block : blocks) std::free(block);
+    return blocks.size();
+  }
+
   // Keeps a block, or frees it when the cache is full.
   static void Give(unsigned char* block) {
     if (s_gone) {

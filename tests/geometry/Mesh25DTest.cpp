@@ -210,6 +210,19 @@ TEST(ObjectPool, BlocksGivenBackServeTheNextPool) {
 #endif
 }
 
+TEST(ObjectPool, ReleasedCacheKeepsNoBlocks) {
+  {
+    ObjectPool<Vertex25D> pool;
+    for (std::size_t i = 0; i <= ObjectPool<Vertex25D>::kPerBlock; ++i) pool.Create();
+  }
+#if defined(VARNELO_SMALL_POOL_BLOCKS)
+  EXPECT_EQ(BlockCache::Release(), 0u) << "small blocks are never kept";
+#else
+  EXPECT_GE(BlockCache::Release(), 2u) << "the pool's two blocks were kept";
+#endif
+  EXPECT_EQ(BlockCache::Release(), 0u);
+}
+
 // Blocks made ready beforehand take the objects made afterwards, and a second call for as
 // many objects makes nothing more.
 TEST(ObjectPool, PreparedBlocksTakeTheObjectsMadeLater) {
