@@ -1,17 +1,23 @@
 // Our weld + CreateTin + CleanupTin against CGAL's Delaunay triangulation on the same uniform
 // random survey points: CGAL's Delaunay hierarchy with the points inserted one by one in
-// random order, and CGAL's range insert (spatially sorted). The ratios of the mean real
+// random order, and CGAL's range insert (spatially sorted). The ratios of the median real
 // times are printed after the runs.
+//
+// On a machine whose speed drifts, run the contenders by turns, a few times each:
+//   tin_cgal_bench --benchmark_filter=/1000000 --benchmark_repetitions=3
+//                  --benchmark_enable_random_interleaving=true      (one line)
 
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_hierarchy_2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/processing/TinBenchSupport.h"
 #include "processing/Weld.h"
@@ -81,7 +87,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration) m_times[run.run_name.str()].push_back(run.GetAdjustedRealTime());
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -90,17 +96,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 "ours/hierarchy", "ours/range");
     for (long n : sizes) {
       const std::string arg = "/" + std::to_string(n);
-      const auto ours = m_times.find("Ours" + arg);
-      const auto hierarchy = m_times.find("CgalHierarchyOneByOne" + arg);
-      const auto range = m_times.find("CgalRangeInsert" + arg);
-      if (ours == m_times.end() || hierarchy == m_times.end() || range == m_times.end()) continue;
-      std::printf("%10ld %12.1f %12.1f %12.1f %14.2f %14.2f\n", n, ours->second, hierarchy->second,
-                  range->second, ours->second / hierarchy->second, ours->second / range->second);
+      const double ours = Median("Ours" + arg);
+      const double hierarchy = Median("CgalHierarchyOneByOne" + arg);
+      const double range = Median("CgalRangeInsert" + arg);
+      if (ours == 0.0 || hierarchy == 0.0 || range == 0.0) continue;
+      std::printf("%10ld %12.1f %12.1f %12.1f %14.2f %14.2f\n", n, ours, hierarchy, range, ours / hierarchy,
+                  ours / range);
     }
   }
 
  private:
-  std::map<std::string, double> m_times;
+  // The median of a benchmark's runs (of the two middle ones for an even count), 0 for none.
+  double Median(const std::string& name) const {
+    const auto found = m_times.find(name);
+    if (found == m_times.end() || found->second.empty()) return 0.0;
+    std::vector<double> times = found->second;
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2.0;
+  }
+
+  std::map<std::string, std::vector<double>> m_times;
 };
 
 }  // namespace
