@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # From points to grid: times `varnelo-cli tin --grid` against `gdal_grid -a linear` on the
-# same random survey points and the same 1000 x 1000 grid, and prints the ratio.
-#   bash bench/processing/grid_vs_gdal.sh [POINTS] [WORKDIR]
+# same random survey points and the same 1000 x 1000 grid, and prints the ratio. The two run
+# by turns RUNS times (default 3); the ratio of each turn and their median are printed, since
+# the speed of a virtual machine can drift between runs.
+#   RUNS=5 bash bench/processing/grid_vs_gdal.sh [POINTS] [WORKDIR]
 # Needs a Release build in build/release; installs GDAL through `scripts/setup --bench`.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -41,12 +43,17 @@ VRT
 seconds() { /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || {
   cat "$work/stderr.txt" >&2; exit 1; }; cat "$work/time.txt"; }
 
-read -r ours oursKb < <(seconds "$cli" tin "$work/points.dxf" -o "$work/tin.dxf" --grid --resolution 10 \
-  --lower-left 500000,5000000 --upper-right 510000,5010000 --seed 1)
-read -r gdal gdalKb < <(seconds gdal_grid -q -a linear -zfield z -txe 500000 510000 -tye 5000000 5010000 \
-  -outsize 1000 1000 -of GTiff -l points "$work/points.vrt" "$work/gdal.tif")
-
-echo "points: $points, grid 1000 x 1000"
-echo "varnelo-cli tin --grid: ${ours} s, peak ${oursKb} KB (also writes the TIN as DXF)"
-echo "gdal_grid -a linear:    ${gdal} s, peak ${gdalKb} KB"
-python3 -c "import sys; print(f'ratio varnelo/gdal: {float(sys.argv[1]) / float(sys.argv[2]):.2f} (goal <= 0.5)')" "$ours" "$gdal"
+runs=${RUNS:-3}
+echo "points: $points, grid 1000 x 1000, $runs turns"
+ratios=()
+for turn in $(seq "$runs"); do
+  read -r ours oursKb < <(seconds "$cli" tin "$work/points.dxf" -o "$work/tin.dxf" --grid --resolution 10 \
+    --lower-left 500000,5000000 --upper-right 510000,5010000 --seed 1)
+  read -r gdal gdalKb < <(seconds gdal_grid -q -a linear -zfield z -txe 500000 510000 -tye 5000000 5010000 \
+    -outsize 1000 1000 -of GTiff -l points "$work/points.vrt" "$work/gdal.tif")
+  ratio=$(python3 -c "import sys; print(f'{float(sys.argv[1]) / float(sys.argv[2]):.2f}')" "$ours" "$gdal")
+  ratios+=("$ratio")
+  echo "turn $turn: varnelo-cli tin --grid ${ours} s, peak ${oursKb} KB (also writes the TIN as DXF);" \
+    "gdal_grid -a linear ${gdal} s, peak ${gdalKb} KB; ratio ${ratio}"
+done
+python3 -c "import statistics, sys; print(f'median ratio varnelo/gdal: {statistics.median(map(float, sys.argv[1:])):.2f} (goal <= 0.5)')" "${ratios[@]}"
