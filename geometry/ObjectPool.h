@@ -154,7 +154,8 @@ class ObjectPool {
     const std::size_t blocks = (objects + kPerBlock - 1) / kPerBlock;
     while (m_blocks.size() + m_spare.size() < blocks) {
       bool isFresh = false;
-      m_spare.emplace_back(NewBlock(isFresh));
+      Block block(NewBlock(isFresh));  // owned before the lists can throw
+      m_spare.push_back(std::move(block));
       if (isFresh) fresh.push_back(m_spare.back().get());
     }
   }
@@ -202,7 +203,8 @@ class ObjectPool {
       return;
     }
     bool fresh = false;
-    m_blocks.emplace_back(NewBlock(fresh));
+    Block block(NewBlock(fresh));
+    m_blocks.push_back(std::move(block));
   }
 
   // A kept block, or one fresh from the system (`fresh` set).
