@@ -31,18 +31,20 @@ char* PutNumber(char* out, double v) {
   return out;
 }
 
+// A coordinate's group code: the axis digit, then k.
+char* PutCode(char* out, char axis, char k) {
+  *out++ = axis;
+  *out++ = k;
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
+
 // The groups 1k, 2k and 3k with X, Y and Z of one corner (k = '0' for a single point).
 char* PutCorner(char* out, char k, double x, double y, double z) {
-  const char codes[3] = {'1', '2', '3'};
-  const double values[3] = {x, y, z};
-  for (int i = 0; i < 3; ++i) {
-    *out++ = codes[i];
-    *out++ = k;
-    *out++ = '\r';
-    *out++ = '\n';
-    out = PutNumber(out, values[i]);
-  }
-  return out;
+  out = PutNumber(PutCode(out, '1', k), x);
+  out = PutNumber(PutCode(out, '2', k), y);
+  return PutNumber(PutCode(out, '3', k), z);
 }
 
 // The numbers of every vertex of a mesh, formatted once: a vertex is a corner of about six
@@ -109,11 +111,8 @@ class VertexTexts {
     m_capacity = capacity;
   }
 
-  static char* PutGroup(char* out, char code, char k, const char* number, std::size_t bytes) {
-    *out++ = code;
-    *out++ = k;
-    *out++ = '\r';
-    *out++ = '\n';
+  static char* PutGroup(char* out, char axis, char k, const char* number, std::size_t bytes) {
+    out = PutCode(out, axis, k);
     if (bytes <= kCopyBytes) {
       std::memcpy(out, number, kCopyBytes);
     } else {

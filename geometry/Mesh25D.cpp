@@ -139,12 +139,13 @@ void Mesh25D::LinkInitialEdges(Face25D& face) {
   f->m_e[2] = AddEdge(c, a, f);
 }
 
-void Mesh25D::PrepareTinBuild(std::size_t vertices, std::vector<unsigned char*>& fresh) {
-  m_facePool.PrepareBlocks(m_facePool.Size() + 2 * vertices + 16, fresh);
-  m_edgePool.PrepareBlocks(m_edgePool.Size() + 3 * vertices + 16, fresh);
-  // Filling the lists writes every page of their storage now rather than during the build.
-  m_vertices.reserve(m_vertices.size() + vertices + 3);
-  m_edges.reserve(m_edges.size() + 3 * vertices + 16);
+void Mesh25D::PrepareRecords(std::size_t vertices, std::size_t faces, std::size_t edges,
+                             std::vector<unsigned char*>& fresh) {
+  m_facePool.PrepareBlocks(m_facePool.Size() + faces, fresh);
+  m_edgePool.PrepareBlocks(m_edgePool.Size() + edges, fresh);
+  // Filling the lists writes every page of their storage now rather than while they grow.
+  m_vertices.reserve(m_vertices.size() + vertices);
+  m_edges.reserve(m_edges.size() + edges);
   const auto fill = [](auto& list) {
     const std::size_t size = list.size();
     list.resize(list.capacity());

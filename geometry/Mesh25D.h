@@ -228,10 +228,11 @@ class Mesh25D {
   // The same for a given face: edges (a, b), (b, c), (c, a) with it as left face.
   void LinkInitialEdges(Face25D& face);
   void Clear();
-  // Makes ready the records and lists of a TIN build of `vertices` vertices (about two
-  // current faces and three edges each), so that the build itself allocates little. Fresh
-  // blocks whose pages are still to be touched are added to `fresh`.
-  void PrepareTinBuild(std::size_t vertices, std::vector<unsigned char*>& fresh);
+  // Makes ready room for `vertices` more entries of the vertex list, `faces` more face
+  // records made by NewFace and `edges` more edges, so that making them allocates nothing.
+  // Fresh blocks whose pages are still to be touched are added to `fresh`.
+  void PrepareRecords(std::size_t vertices, std::size_t faces, std::size_t edges,
+                      std::vector<unsigned char*>& fresh);
 
   // A vertex owned by the mesh but not in m_vertices (a TIN build's insertion queue).
   Vertex25D* NewVertex(double x, double y, double z);

@@ -23,6 +23,13 @@ namespace varnelo {
 // Sanitizer and fuzzing builds define VARNELO_SMALL_POOL_BLOCKS: there every 2 MiB block
 // is a separate mapping with its shadow memory to set up and tear down, which made a
 // fuzzer's small inputs run at a few per second; 64 KiB blocks come from the ordinary heap.
+// So the size of every pool block, whatever its objects, is:
+#if defined(VARNELO_SMALL_POOL_BLOCKS)
+inline constexpr std::size_t kPoolBlockBytes = std::size_t{64} * 1024;
+#else
+inline constexpr std::size_t kPoolBlockBytes = std::size_t{2} * 1024 * 1024;
+#endif
+
 // Blocks that pools have given back, kept for the next pool that needs one. On some
 // machines (virtual ones in particular) the first touch of a fresh page costs a fault of
 // several microseconds, about 2 s per GiB, while a reused block costs nothing: a TIN build
@@ -92,29 +99,23 @@ class BlockCache {
   }
 };
 
-// Writes the first byte of every 4 KiB page of the given blocks of `blockBytes` each, on
-// two threads when there are many. Touching the memory a long computation will fill before
-// it starts keeps page faults out of it: on some virtual machines a fault stalls every
-// thread of the process, not only the one that takes it.
-void TouchPages(const std::vector<unsigned char*>& blocks, std::size_t blockBytes);
+// Writes the first byte of every 4 KiB page of the given pool blocks, on two threads when
+// there are many. Touching the memory a long computation will fill before it starts keeps
+// page faults out of it: on some virtual machines a fault stalls every thread of the
+// process, not only the one that takes it.
+void TouchPages(const std::vector<unsigned char*>& blocks);
 
 template <typename T>
 class ObjectPool {
  public:
-#if defined(VARNELO_SMALL_POOL_BLOCKS)
-  static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
-#else
-  static constexpr std::size_t kBlockBytes = std::size_t{2} * 1024 * 1024;
-#endif
+  static constexpr std::size_t kBlockBytes = kPoolBlockBytes;
   static constexpr std::size_t kPerBlock = kBlockBytes / sizeof(T);
   static_assert(kPerBlock > 0);
 
   ObjectPool() = default;
   ObjectPool(const ObjectPool&) = delete;
   ObjectPool& operator=(const ObjectPool&) = delete;
-  ~ObjectPool() {
-    Clear();
-  }
+  ~ObjectPool() { Clear(); }
 
   template <typename... Args>
   T* Create(Args&&... args) {
@@ -143,9 +144,7 @@ class ObjectPool {
     m_count = 0;
   }
 
-  std::size_t Size() const {
-    return m_count;
-  }
+  std::size_t Size() const { return m_count; }
 
   // Makes now the blocks that `objects` objects in all need, so that making them later
   // takes no allocation. Blocks that are fresh from the system are listed in `fresh`: their
@@ -163,9 +162,7 @@ class ObjectPool {
   // Makes room in the block table for `objects` objects, so that it does not move while
   // they are made: another thread may then read objects made before (once it learns of
   // them through its own synchronisation) while this one makes more.
-  void ReserveBlocks(std::size_t objects) {
-    m_blocks.reserve((objects + kPerBlock - 1) / kPerBlock);
-  }
+  void ReserveBlocks(std::size_t objects) { m_blocks.reserve((objects + kPerBlock - 1) / kPerBlock); }
 
   void Swap(ObjectPool& other) noexcept {
     m_blocks.swap(other.m_blocks);

@@ -57,9 +57,7 @@ std::string ResolveTarget(const std::string& path) {
 // then goes to the disk while the rest is made, instead of all of it at the final sync.
 constexpr std::size_t kWritebackChunk = std::size_t{32} << 20;
 
-// Direct writes (past the page cache) take whole blocks of this size from memory aligned
-// to it, at offsets that are multiples of it.
-constexpr std::size_t kDirectBlock = 4096;
+constexpr std::size_t kDirectBlock = ReplacingFile::kDirectBlock;
 
 // Turns direct writes on or off for an open file; false when the file system refuses.
 bool SetDirect(int fd, bool on) {

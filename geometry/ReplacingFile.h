@@ -17,8 +17,11 @@ namespace varnelo {
 class ReplacingFile {
  public:
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+  // Direct writes (past the page cache) take whole blocks of this size from memory aligned
+  // to it, at offsets that are multiples of it.
+  static constexpr std::size_t kDirectBlock = 4096;
   // A buffer also holds the part of a block that direct writes carry over to the next one.
-  static constexpr std::size_t kBufferCapacity = kBufferSize + 4096;
+  static constexpr std::size_t kBufferCapacity = kBufferSize + kDirectBlock;
 
   ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;

@@ -15,8 +15,11 @@ namespace varnelo {
 
 namespace {
 
-// A vertex split makes three faces and each of the three flips that follow on average two:
-// nine history nodes per vertex for uniform points.
+// What a build makes per vertex: two current faces and three edges (a triangulation's
+// counts), and nine history nodes for uniform points (the three faces of a split and two
+// for each of the three flips that follow on average).
+constexpr std::size_t kFacesPerVertex = 2;
+constexpr std::size_t kEdgesPerVertex = 3;
 constexpr std::size_t kNodesPerVertex = 9;
 
 // Step 5 of the build: the queue from its back, with the progress position before each
@@ -73,9 +76,10 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
     // The records of the build are made ready and their pages touched before the search
     // thread starts: a page fault taken during the build stalls both threads.
     std::vector<unsigned char*> fresh;
-    mesh.PrepareTinBuild(queue.size(), fresh);
-    builder.Hierarchy().PrepareNodes(kNodesPerVertex * queue.size() + queue.size() / 4 + 64, fresh);
-    TouchPages(fresh, ObjectPool<LocationNode>::kBlockBytes);
+    const std::size_t n = queue.size();
+    mesh.PrepareRecords(n, kFacesPerVertex * n + 16, kEdgesPerVertex * n + 16, fresh);
+    builder.Hierarchy().PrepareNodes(kNodesPerVertex * n + n / 4 + 64, fresh);
+    TouchPages(fresh);
     InsertAll(builder, queue, progress);
     queue.shrink_to_fit();
 

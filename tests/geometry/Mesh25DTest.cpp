@@ -231,7 +231,7 @@ TEST(ObjectPool, PreparedBlocksTakeTheObjectsMadeLater) {
   Pool pool;
   std::vector<unsigned char*> fresh;
   pool.PrepareBlocks(count, fresh);
-  TouchPages(fresh, Pool::kBlockBytes);
+  TouchPages(fresh);
   std::vector<unsigned char*> again;
   pool.PrepareBlocks(count, again);
   EXPECT_TRUE(again.empty());
