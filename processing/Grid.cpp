@@ -86,8 +86,10 @@ class BatchSampler {
  private:
   void SampleRange(const std::vector<double>& xs, const std::vector<double>& ys, PointList& nodes,
                    std::size_t from, std::size_t to, LocationSearch& search) const {
+    // Nodes of a row lie side by side, and the searches for neighbours share most of their
+    // way down the history: each search takes up where the last one turned off.
     for (std::size_t i = from; i < to; ++i) {
-      search.Start(m_locator, xs[i], ys[i]);
+      search.StartNear(m_locator, xs[i], ys[i]);
       Face25D* face = nullptr;
       bool inside = false;
       double z = search.Finish(m_locator, face, inside) ? FaceHeightAt(*face, xs[i], ys[i]) : 0.0;

@@ -116,14 +116,18 @@ bool LocationSearch::Step(const LocationHierarchy& history) {
     if (m_stack.empty()) m_state = State::Failed;
     return !m_stack.empty();
   }
-  const std::uint32_t i = level.next++;
+  TryChild(level, level.next++);
+  return true;
+}
+
+bool LocationSearch::TryChild(const Level& level, std::uint32_t i) {
   PlanarPoint corners[3];
   for (std::uint32_t k = 0; k < 3; ++k) {
     const std::uint32_t code = (level.shape >> (4 + 6 * i + 2 * k)) & 3u;
     corners[k] = code == LocationNode::kFromSplit ? level.split : level.corners[code];
   }
   const PointClass where = ClassifyPoint(corners[0], corners[1], corners[2], m_x, m_y);
-  if (where == PointClass::Outside) return true;
+  if (where == PointClass::Outside) return false;
   m_state = State::AtNode;
   m_prefetched = 0;
   m_node = level.firstChild + static_cast<std::int32_t>(i);
@@ -132,6 +136,33 @@ bool LocationSearch::Step(const LocationHierarchy& history) {
   m_corners[2] = corners[2];
   m_where = where;
   return true;
+}
+
+void LocationSearch::StartNear(const LocationHierarchy& history, double x, double y) {
+  // Only a search that rests at a leaf below the root keeps a whole path to reuse.
+  if (m_state != State::AtNode || m_stack.empty()) {
+    Start(history, x, y);
+    return;
+  }
+  m_x = x;
+  m_y = y;
+  // Each kept level is tried again from its first child, as a search from the root tries
+  // it; the level below is kept only when the point goes into the same child as before.
+  for (std::size_t depth = 0; depth < m_stack.size(); ++depth) {
+    Level& level = m_stack[depth];
+    const std::uint32_t before = level.next - 1;  // the child the last search went into
+    const std::uint32_t count = level.shape & 3u;
+    std::uint32_t i = 0;
+    while (i < count && !TryChild(level, i)) ++i;
+    level.next = i + 1;
+    if (i == before && depth + 1 < m_stack.size()) continue;
+    m_stack.resize(depth + 1);
+    if (i == count) {
+      level.next = count;
+      m_state = State::Descending;  // no child takes the point: Step goes back up
+    }
+    return;
+  }
 }
 
 bool LocationSearch::StepLevel(const LocationHierarchy& history) {

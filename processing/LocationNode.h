@@ -69,6 +69,11 @@ class LocationSearch {
  public:
   // Starts at the root.
   void Start(const LocationHierarchy& history, double x, double y);
+  // Starts a search that ends where Start's would. The levels of the last search's path
+  // are tried again from what this search kept of them, without reading their nodes, as
+  // long as the new point goes the same way; only the levels below its first turn of its
+  // own read the history. Pays for a point near the one searched last.
+  void StartNear(const LocationHierarchy& history, double x, double y);
   // One step: true when the search can go on, false once it rests at a leaf or failed.
   bool Step(const LocationHierarchy& history);
   // Steps until the search has asked for the records of the next level (the next step would
@@ -92,6 +97,10 @@ class LocationSearch {
     PlanarPoint split;
     PlanarPoint corners[3];
   };
+
+  // Classifies the point against child i of level; unless it is Outside, the search rests
+  // at that child from then on.
+  bool TryChild(const Level& level, std::uint32_t i);
 
   double m_x = 0;
   double m_y = 0;

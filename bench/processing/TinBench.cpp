@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "bench/processing/TinBenchSupport.h"
+#include "processing/Grid.h"
 #include "processing/TinBuilder.h"
 #include "processing/Weld.h"
 
@@ -78,6 +79,33 @@ void LocateGridNodes(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000000);
 }
 
+// The grid step as the CLI runs it: a 1000 x 1000 grid at 10 m over a history of 1,000,000
+// random survey points (both samplers when there are two processors).
+void SampleGrid(benchmark::State& state) {
+  const PointList points = SurveyPoints(1000000, 20240601);
+  Mesh25D mesh;
+  LoadMesh(mesh, points);
+  std::vector<Vertex25D*> vertices;
+  vertices.swap(mesh.m_vertices);
+  TinBuilder builder(mesh);
+  for (Vertex25D* v : vertices) builder.Insert(v);
+  NullProgressReporter progress;
+  std::size_t nodes = 0;
+  for (auto _ : state) {
+    PointList grid;
+    std::int32_t rows = 0, columns = 0;
+    Vector3 lowerLeft{500000.0, 5000000.0, 0.0}, upperRight{510000.0, 5010000.0, 0.0};
+    CreateGrid(mesh, builder.Hierarchy(), false, true, grid, rows, columns, lowerLeft, upperRight, progress,
+               10.0, 0.01);
+    nodes = grid.size();
+    state.PauseTiming();
+    grid.clear();
+    state.ResumeTiming();
+  }
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * nodes));
+}
+
 }  // namespace
 }  // namespace varnelo::bench
 
@@ -91,6 +119,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LocateGridNodes", varnelo::bench::LocateGridNodes)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SampleGrid", varnelo::bench::SampleGrid)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("WeldCreateTinSurvey", WeldCreateTinSurvey)
       ->Arg(1000000)
       ->Unit(benchmark::kMillisecond);

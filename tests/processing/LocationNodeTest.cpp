@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
+#include <vector>
 
 #include "geometry/Mesh25D.h"
 #include "processing/LocationNode.h"
 #include "processing/TinBuilder.h"
+#include "tests/processing/TinTestSupport.h"
 
 namespace varnelo {
 namespace {
@@ -113,6 +116,83 @@ TEST_F(Hierarchy, BacktracksToTheNextSibling) {
   const Found inSliver = Locate(builder, 12, 4.5);
   ASSERT_TRUE(inSliver.ok);
   EXPECT_EQ(inSliver.face, sliver);
+
+  // A search started near the last one goes back up through the kept path the same way:
+  // from the sliver to the root's second child, then out of the root and back in.
+  LocationSearch search;
+  const struct {
+    double x, y;
+    Face25D* face;  // nullptr: not found
+  } sequence[] = {{12, 4.5, sliver}, {0, 0, second}, {12, 4.5, sliver}, {100, 100, nullptr}, {0, 0, second}};
+  for (const auto& step : sequence) {
+    SCOPED_TRACE(::testing::Message() << step.x << ", " << step.y);
+    search.StartNear(history, step.x, step.y);
+    Face25D* face = nullptr;
+    bool inside = false;
+    EXPECT_EQ(search.Finish(history, face, inside), step.face != nullptr);
+    EXPECT_EQ(face, step.face);
+  }
+}
+
+// A search started near the last one ends where a search from the root ends, whatever the
+// distance between the two points: along grid rows over and beyond the data (through
+// vertices, along sides, outside the enclosing triangle) and in random jumps, over
+// histories with duplicate points and many ties.
+TEST(LocationSearch, StartedNearTheLastOneEndsAsFromTheRoot) {
+  std::vector<testing::InputVertex> duplicates = testing::RandomPoints(300, 11, 0, 0, 20);
+  const std::vector<testing::InputVertex> lattice = testing::Lattice(9, 7, 2.5, 0, 0);
+  duplicates.insert(duplicates.end(), lattice.begin(), lattice.end());
+  duplicates.insert(duplicates.end(), lattice.begin(), lattice.end());
+  const struct {
+    const char* name;
+    std::vector<testing::InputVertex> vertices;
+  } inputs[] = {{"random survey points", testing::RandomPoints(2000, 5, 500000, 5000000, 1000)},
+                {"lattice", testing::Lattice(21, 13, 1.0, 0, 0)},
+                {"duplicates and lattice", duplicates}};
+  for (const auto& in : inputs) {
+    SCOPED_TRACE(in.name);
+    Mesh25D mesh;
+    testing::LoadVertices(mesh, in.vertices);
+    std::vector<Vertex25D*> vertices;
+    vertices.swap(mesh.m_vertices);
+    TinBuilder builder(mesh);
+    for (Vertex25D* v : vertices) builder.Insert(v);
+    const LocationHierarchy& history = builder.Hierarchy();
+
+    // Rows at half the lattice spacing from a quarter beyond the extents on each side, then
+    // random points over four times the extents.
+    const double width = mesh.m_maxX - mesh.m_minX, height = mesh.m_maxY - mesh.m_minY;
+    std::vector<PlanarPoint> queries;
+    for (double y = mesh.m_minY - height; y <= mesh.m_maxY + height; y += height / 24) {
+      for (double x = mesh.m_minX - width; x <= mesh.m_maxX + width; x += width / 40)
+        queries.push_back({x, y});
+    }
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> unit(-1.5, 2.5);
+    for (int i = 0; i < 2000; ++i)
+      queries.push_back({mesh.m_minX + width * unit(rng), mesh.m_minY + height * unit(rng)});
+    for (const Vertex25D* v : vertices) queries.push_back({v->x, v->y});
+
+    LocationSearch search;
+    std::size_t found = 0, onBoundary = 0;
+    for (const PlanarPoint& q : queries) {
+      Face25D* expected = nullptr;
+      bool expectedInside = false;
+      const bool expectedFound = history.Locate(q.x, q.y, expected, expectedInside);
+      search.StartNear(history, q.x, q.y);
+      Face25D* face = nullptr;
+      bool inside = false;
+      ASSERT_EQ(search.Finish(history, face, inside), expectedFound) << q.x << ", " << q.y;
+      ASSERT_EQ(face, expected) << q.x << ", " << q.y;
+      ASSERT_EQ(inside, expectedInside) << q.x << ", " << q.y;
+      found += expectedFound;
+      onBoundary += expectedFound && !expectedInside;
+    }
+    // The queries reach both outcomes, and points on sides and corners.
+    EXPECT_GT(found, queries.size() / 4);
+    EXPECT_LT(found, queries.size());
+    EXPECT_GT(onBoundary, 0u);
+  }
 }
 
 }  // namespace
