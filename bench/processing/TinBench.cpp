@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "bench/processing/TinBenchSupport.h"
 #include "processing/Grid.h"
@@ -54,16 +56,26 @@ void WeldCreateTinSurvey(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
 }
 
+// The vertices of `count` random survey points inserted one by one in their order, without
+// the cleanup: the history stays complete for searches.
+struct BuiltHistory {
+  Mesh25D mesh;
+  std::unique_ptr<TinBuilder> builder;
+
+  explicit BuiltHistory(std::size_t count) {
+    LoadMesh(mesh, SurveyPoints(count, 20240601));
+    std::vector<Vertex25D*> vertices;
+    vertices.swap(mesh.m_vertices);
+    builder = std::make_unique<TinBuilder>(mesh);
+    for (Vertex25D* v : vertices) builder->Insert(v);
+  }
+};
+
 // Point location alone: a history of 200,000 random survey points, searched at the nodes
 // of a 1000 x 1000 grid over the data, row by row as the grid does.
 void LocateGridNodes(benchmark::State& state) {
-  const PointList points = SurveyPoints(200000, 20240601);
-  Mesh25D mesh;
-  LoadMesh(mesh, points);
-  std::vector<Vertex25D*> vertices;
-  vertices.swap(mesh.m_vertices);
-  TinBuilder builder(mesh);
-  for (Vertex25D* v : vertices) builder.Insert(v);
+  const BuiltHistory built(200000);
+  const TinBuilder& builder = *built.builder;
   std::size_t found = 0;
   for (auto _ : state) {
     found = 0;
@@ -82,21 +94,15 @@ void LocateGridNodes(benchmark::State& state) {
 // The grid step as the CLI runs it: a 1000 x 1000 grid at 10 m over a history of 1,000,000
 // random survey points (both samplers when there are two processors).
 void SampleGrid(benchmark::State& state) {
-  const PointList points = SurveyPoints(1000000, 20240601);
-  Mesh25D mesh;
-  LoadMesh(mesh, points);
-  std::vector<Vertex25D*> vertices;
-  vertices.swap(mesh.m_vertices);
-  TinBuilder builder(mesh);
-  for (Vertex25D* v : vertices) builder.Insert(v);
+  BuiltHistory built(1000000);
   NullProgressReporter progress;
   std::size_t nodes = 0;
   for (auto _ : state) {
     PointList grid;
     std::int32_t rows = 0, columns = 0;
     Vector3 lowerLeft{500000.0, 5000000.0, 0.0}, upperRight{510000.0, 5010000.0, 0.0};
-    CreateGrid(mesh, builder.Hierarchy(), false, true, grid, rows, columns, lowerLeft, upperRight, progress,
-               10.0, 0.01);
+    CreateGrid(built.mesh, built.builder->Hierarchy(), false, true, grid, rows, columns, lowerLeft,
+               upperRight, progress, 10.0, 0.01);
     nodes = grid.size();
     state.PauseTiming();
     grid.clear();
