@@ -120,7 +120,8 @@ bool LocationSearch::Step(const LocationHierarchy& history) {
   return true;
 }
 
-bool LocationSearch::TryChild(const Level& level, std::uint32_t i) {
+// Inlined: every step of every search runs it.
+[[gnu::always_inline]] inline bool LocationSearch::TryChild(const Level& level, std::uint32_t i) {
   PlanarPoint corners[3];
   for (std::uint32_t k = 0; k < 3; ++k) {
     const std::uint32_t code = (level.shape >> (4 + 6 * i + 2 * k)) & 3u;
