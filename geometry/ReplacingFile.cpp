@@ -57,8 +57,6 @@ std::string ResolveTarget(const std::string& path) {
 // then goes to the disk while the rest is made, instead of all of it at the final sync.
 constexpr std::size_t kWritebackChunk = std::size_t{32} << 20;
 
-constexpr std::size_t kDirectBlock = ReplacingFile::kDirectBlock;
-
 // Turns direct writes on or off for an open file; false when the file system refuses.
 bool SetDirect(int fd, bool on) {
 #if defined(__linux__) && defined(O_DIRECT)
@@ -91,7 +89,8 @@ bool WriteAll(int fd, const char* data, std::size_t size, bool& direct) {
 }
 
 char* NewBuffer() {
-  auto* buffer = static_cast<char*>(std::aligned_alloc(kDirectBlock, ReplacingFile::kBufferCapacity));
+  auto* buffer =
+      static_cast<char*>(std::aligned_alloc(ReplacingFile::kDirectBlock, ReplacingFile::kBufferCapacity));
   if (buffer == nullptr) throw std::bad_alloc();
   return buffer;
 }

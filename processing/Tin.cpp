@@ -17,7 +17,8 @@ namespace {
 
 // What a build makes per vertex: two current faces and three edges (a triangulation's
 // counts), and nine history nodes for uniform points (the three faces of a split and two
-// for each of the three flips that follow on average).
+// for each of the three flips that follow on average), with a quarter more for inputs that
+// flip more; a build that needs still more records makes them as it goes.
 constexpr std::size_t kFacesPerVertex = 2;
 constexpr std::size_t kEdgesPerVertex = 3;
 constexpr std::size_t kNodesPerVertex = 9;
