@@ -1,55 +1,82 @@
 #include "processing/Cleanup.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace varnelo {
 
 namespace {
 
-// The walk over the history that lists every current face once, at its first visit. A
-// node whose children have all been taken is marked visited (its face was replaced); a
-// second parent that reaches it later finds nothing more to do. Each current face carries
-// its own "listed" mark, so no search of the list is needed.
-void CollectLeaves(LocationHierarchy& history, std::vector<Face25D*>& current) {
-  std::vector<std::int32_t> stack;
+// A bit per history node, set when the walk first arrives at it. Kept apart from the
+// nodes, the marks take an eighth of a byte per node and the walk writes to no node record.
+class ArrivalMarks {
+ public:
+  explicit ArrivalMarks(std::size_t nodes) : m_words((nodes + 63) / 64, 0) {}
+
+  // True at the first arrival.
+  bool Arrive(std::int32_t index) {
+    std::uint64_t& word = m_words[static_cast<std::size_t>(index) >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+    if ((word & bit) != 0) return false;
+    word |= bit;
+    return true;
+  }
+
+ private:
+  std::vector<std::uint64_t> m_words;
+};
+
+// The walk over the history that lists every current face once, at its first visit:
+// depth-first from the root, a node's children from the last added to the first. A node
+// that a second parent reaches later has been dealt with already, whether a replaced face
+// whose children were all taken or a current face that was listed.
+void CollectLeaves(const LocationHierarchy& history, std::vector<Face25D*>& current) {
+  if (history.FaceCount() == 0) return;
+  ArrivalMarks marks(history.FaceCount());
+  struct Pending {
+    std::int32_t firstChild;
+    std::uint32_t left;  // children still to take, from the last one down
+  };
+  std::vector<Pending> stack;
   auto arrive = [&](std::int32_t index) {
-    LocationNode& node = history.NodeAt(index);
-    if (!node.IsLeaf()) {
-      node.SetVisited();  // nothing below can reach it again: the history has no cycles
-      stack.push_back(index);
-      // The walk goes down the last child at once and comes back to the others much later:
-      // their children are asked for now, from the records that the way down reads anyway.
-      for (std::uint32_t i = 0; i + 1 < node.ChildCount(); ++i) {
-        const LocationNode& child = history.NodeAt(node.m_firstChild + static_cast<std::int32_t>(i));
-        if (!child.IsLeaf()) __builtin_prefetch(&history.NodeAt(child.m_firstChild));
-      }
-    } else if (!node.Visited() && !node.Collected()) {
-      node.SetCollected();
-      current.push_back(&history.LeafFace(index));
+    if (!marks.Arrive(index)) return;
+    const LocationNode& node = history.NodeAt(index);
+    const std::uint32_t count = node.ChildCount();
+    if (count == 0) {
+      current.push_back(node.m_face);
+      return;
+    }
+    stack.push_back({node.m_firstChild, count});
+    // The walk goes down the last child at once and comes back to the others much later:
+    // their children are asked for now, from the records that the way down reads anyway.
+    for (std::uint32_t i = 0; i + 1 < count; ++i) {
+      const LocationNode& child = history.NodeAt(node.m_firstChild + static_cast<std::int32_t>(i));
+      if (!child.IsLeaf()) __builtin_prefetch(&history.NodeAt(child.m_firstChild));
     }
   };
   arrive(0);
   while (!stack.empty()) {
-    LocationNode& node = history.NodeAt(stack.back());
-    if (node.IsLeaf()) {
+    Pending& top = stack.back();
+    if (top.left == 0) {
       stack.pop_back();
       continue;
     }
-    node.RemoveLastChild();
-    arrive(node.m_firstChild + static_cast<std::int32_t>(node.ChildCount()));
+    --top.left;
+    arrive(top.firstChild + static_cast<std::int32_t>(top.left));
   }
-}
-
-bool TouchesEnclosingVertex(const Face25D& f) {
-  return f.m_v[0]->m_index <= 2 || f.m_v[1]->m_index <= 2 || f.m_v[2]->m_index <= 2;
 }
 
 // Removes the faces that touch an enclosing vertex, keeping the order of the rest, and then
 // the enclosing vertices themselves.
 void RemoveEnclosingFaces(Mesh25D& mesh) {
+  // The enclosing vertices are the first three: compared by record, no vertex is read.
+  const Vertex25D* const a = mesh.m_vertices[0];
+  const Vertex25D* const b = mesh.m_vertices[1];
+  const Vertex25D* const c = mesh.m_vertices[2];
+  auto enclosing = [&](const Vertex25D* v) { return v == a || v == b || v == c; };
   std::size_t kept = 0;
   for (Face25D* f : mesh.m_faces) {
-    if (!TouchesEnclosingVertex(*f)) {
+    if (!enclosing(f->m_v[0]) && !enclosing(f->m_v[1]) && !enclosing(f->m_v[2])) {
       mesh.m_faces[kept++] = f;
       continue;
     }

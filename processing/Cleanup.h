@@ -9,9 +9,8 @@ namespace varnelo {
 // Ends a TIN build: lists the current faces (the leaves of the history) in the
 // order of a depth-first walk that takes each node's children from the last added to the
 // first, drops the replaced faces, removes the enclosing vertices 0, 1, 2 with every face
-// that touches one of them and renumbers faces and vertices. The walk consumes the child
-// lists; the hierarchy is not searched again and its nodes die with it. The replaced
-// faces' records stay in the mesh's pool until its Clear.
+// that touches one of them and renumbers faces and vertices. The walk leaves the history as
+// it was. The replaced faces' records stay in the mesh's pool until its Clear.
 void CleanupTin(Mesh25D& mesh, LocationHierarchy& history, ProgressReporter& progress);
 
 }  // namespace varnelo

@@ -29,7 +29,7 @@ struct LocationNode {
     Face25D* m_face;
   };
   std::int32_t m_firstChild = kNoIndex;
-  std::uint32_t m_shape = 0;  // child count, flags and corner codes, see below
+  std::uint32_t m_shape = 0;  // child count and corner codes, see below
 
   std::uint32_t ChildCount() const { return m_shape & 3u; }
   bool IsLeaf() const { return ChildCount() == 0; }
@@ -38,13 +38,6 @@ struct LocationNode {
     return (m_shape >> (4 + 6 * i + 2 * k)) & 3u;
   }
 
-  // Set by the cleanup's walk: the children have been taken (the face was replaced).
-  bool Visited() const { return (m_shape & 4u) != 0; }
-  // Set by the cleanup's walk: the (current) face has been listed.
-  bool Collected() const { return (m_shape & 8u) != 0; }
-  void SetVisited() { m_shape |= 4u; }
-  void SetCollected() { m_shape |= 8u; }
-  void RemoveLastChild() { --m_shape; }
   // The shape with child i added, its corners coded as in CornerCode.
   static std::uint32_t WithChild(std::uint32_t shape, std::uint32_t i, std::uint32_t codes) {
     return ((shape & ~3u) | (i + 1)) | (codes << (4 + 6 * i));
