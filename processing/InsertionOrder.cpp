@@ -74,26 +74,32 @@ class RemainingPositions {
 
 }  // namespace
 
-std::vector<Vertex25D*> DrawInsertionQueue(std::vector<Vertex25D*>& vertices, Random15& random) {
-  const std::size_t count = vertices.size();
-  std::vector<Vertex25D*> queue;
-  queue.reserve(count);
+std::vector<std::uint32_t> DrawInsertionPositions(std::size_t count, Random15& random) {
   std::vector<std::uint32_t> positions;
   positions.reserve(count);
-  {
-    RemainingPositions remaining(count);
-    for (std::size_t n = count; n > 0; --n) {
-      const std::size_t k = DrawIndex(n, random.Next());
-      const std::size_t position = remaining.Find(k);
-      remaining.Remove(position);
-      positions.push_back(static_cast<std::uint32_t>(position));
-    }
+  RemainingPositions remaining(count);
+  for (std::size_t n = count; n > 0; --n) {
+    const std::size_t k = DrawIndex(n, random.Next());
+    const std::size_t position = remaining.Find(k);
+    remaining.Remove(position);
+    positions.push_back(static_cast<std::uint32_t>(position));
   }
+  return positions;
+}
+
+std::vector<Vertex25D*> TakeInQueueOrder(std::vector<Vertex25D*>& vertices,
+                                         const std::vector<std::uint32_t>& positions) {
+  std::vector<Vertex25D*> queue;
+  queue.reserve(positions.size());
   // Apart from the draws: these reads do not wait for one another.
   for (const std::uint32_t position : positions) queue.push_back(vertices[position]);
   vertices.clear();
   vertices.shrink_to_fit();
   return queue;
+}
+
+std::vector<Vertex25D*> DrawInsertionQueue(std::vector<Vertex25D*>& vertices, Random15& random) {
+  return TakeInQueueOrder(vertices, DrawInsertionPositions(vertices.size(), random));
 }
 
 }  // namespace varnelo

@@ -1,6 +1,8 @@
 #include "processing/Tin.h"
 
 #include <ctime>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "processing/Cleanup.h"
@@ -22,6 +24,8 @@ namespace {
 constexpr std::size_t kFacesPerVertex = 2;
 constexpr std::size_t kEdgesPerVertex = 3;
 constexpr std::size_t kNodesPerVertex = 9;
+// From this many vertices on, the insertion order is drawn on a thread of its own.
+constexpr std::size_t kDrawnAside = 1024;
 
 // Step 5 of the build: the queue from its back, with the progress position before each
 // vertex. The searches run ahead of the insertions.
@@ -66,11 +70,31 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
   progress.SetStatusText("Creating TIN...");
   // The build reads each vertex with its neighbours in the plane, in random order: records
   // laid out along a space-filling curve put those neighbours on shared cache lines and pages.
-  const std::vector<std::uint32_t> order =
-      HilbertOrder(mesh.m_vertices, mesh.m_minX, mesh.m_minY, mesh.m_maxX, mesh.m_maxY);
-  mesh.ReorderVertexRecords(order);
+  // The draws of the insertion order depend on nothing but the vertex count: with a second
+  // processor they are made meanwhile.
   Random15 random(seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr)));
-  std::vector<Vertex25D*> queue = DrawInsertionQueue(mesh.m_vertices, random);
+  std::vector<std::uint32_t> drawn;
+  {
+    const std::size_t count = mesh.m_vertices.size();
+    auto draw = [&] { drawn = DrawInsertionPositions(count, random); };
+    std::jthread drawer;
+    if (count >= kDrawnAside && std::thread::hardware_concurrency() >= 2) {
+      try {
+        drawer = std::jthread(draw);
+      } catch (const std::system_error&) {
+        // No thread to be had: the draws follow here.
+      }
+    }
+    const std::vector<std::uint32_t> order =
+        HilbertOrder(mesh.m_vertices, mesh.m_minX, mesh.m_minY, mesh.m_maxX, mesh.m_maxY);
+    mesh.ReorderVertexRecords(order);
+    if (drawer.joinable()) {
+      drawer.join();
+    } else {
+      draw();
+    }
+  }
+  std::vector<Vertex25D*> queue = TakeInQueueOrder(mesh.m_vertices, drawn);
 
   {
     TinBuilder builder(mesh);
