@@ -68,8 +68,6 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
                ProgressReporter& progress, double resolution, double zeroZSubstitute,
                std::optional<std::uint32_t> seed) {
   progress.SetStatusText("Creating TIN...");
-  // The build reads each vertex with its neighbours in the plane, in random order: records
-  // laid out along a space-filling curve put those neighbours on shared cache lines and pages.
   // The draws of the insertion order depend on nothing but the vertex count: with a second
   // processor they are made meanwhile.
   Random15 random(seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr)));
@@ -85,6 +83,8 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
         // No thread to be had: the draws follow here.
       }
     }
+    // The build reads each vertex with its neighbours in the plane, in random order: records
+    // laid out along a space-filling curve put those neighbours on shared cache lines and pages.
     const std::vector<std::uint32_t> order =
         HilbertOrder(mesh.m_vertices, mesh.m_minX, mesh.m_minY, mesh.m_maxX, mesh.m_maxY);
     mesh.ReorderVertexRecords(order);
