@@ -61,6 +61,15 @@ class WeldIndex {
     cell.tail = index;
   }
 
+  // Asks for the slot of the point's cell, which a lookup of the point a few turns later
+  // reads: the slots of successive points lie far apart in a table far larger than the cache.
+  // Inlined by force: a call whose only effect is a prefetch counts as having no effect, and
+  // the compiler drops it.
+  [[gnu::always_inline]] void Prefetch(double x, double y) const {
+    if (m_scanOnly || !std::isfinite(x) || !std::isfinite(y)) return;
+    __builtin_prefetch(&m_cells[Slot(CellOf(x), CellOf(y)) & (m_cells.size() - 1)], 1);
+  }
+
   // Lowest index of a vertex that the point matches, or kNoIndex.
   std::int32_t FindFirstMatch(double x, double y) const {
     if (!std::isfinite(x) || !std::isfinite(y)) return kNoIndex;
@@ -186,6 +195,9 @@ class WeldIndex {
   std::vector<Entry> m_vertices;  // indexed like the mesh's vertex list
 };
 
+// Points whose cells are asked for ahead of their lookup.
+constexpr std::size_t kLookAhead = 16;
+
 // Offers points to one mesh. Welding is off when asked, and also when the tolerance cannot
 // match anything under the strict test (zero, negative or NaN).
 class Welder {
@@ -194,6 +206,10 @@ class Welder {
     if (!weld || !(tolerance > 0.0)) return;
     m_lookup = std::make_unique<WeldIndex>(tolerance, mesh.m_vertices.size() + pointsToOffer);
     for (const Vertex25D* v : mesh.m_vertices) m_lookup->Append(v->x, v->y);
+  }
+
+  [[gnu::always_inline]] void Prefetch(double x, double y) const {
+    if (m_lookup) m_lookup->Prefetch(x, y);
   }
 
   void Offer(double x, double y, double z) {
@@ -212,7 +228,11 @@ class Welder {
 
 void WeldPoints(Mesh25D& mesh, double tolerance, const PointList& points, bool weld) {
   Welder welder(mesh, tolerance, weld, points.size());
-  for (const auto& p : points) welder.Offer(p->x, p->y, p->z);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i + kLookAhead < points.size()) welder.Prefetch(points[i + kLookAhead]->x, points[i + kLookAhead]->y);
+    const Point25D& p = *points[i];
+    welder.Offer(p.x, p.y, p.z);
+  }
 }
 
 void WeldPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& polylines, bool weld) {
