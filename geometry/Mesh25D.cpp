@@ -155,22 +155,6 @@ void Mesh25D::PrepareRecords(std::size_t vertices, std::size_t faces, std::size_
   fill(m_edges);
 }
 
-void Mesh25D::CompactFaces() {
-  ObjectPool<Face25D> kept;
-  for (Face25D*& face : m_faces) {
-    Face25D* moved = kept.Create(*face);
-    for (Edge25D* e : moved->m_e) {
-      if (e == nullptr) continue;
-      if (e->m_leftFace == face) e->m_leftFace = moved;
-      if (e->m_rightFace == face) e->m_rightFace = moved;
-    }
-    face = moved;
-  }
-  m_facePool.Swap(kept);
-  m_releasedFaces.clear();
-  m_releasedFaces.shrink_to_fit();
-}
-
 bool Mesh25D::ReorderVertexRecords(const std::vector<std::uint32_t>& order) {
   if (!m_faces.empty() || !m_edges.empty() || !m_releasedFaces.empty() || m_facePool.Size() != 0 ||
       m_edgePool.Size() != 0 || m_vertexPool.Size() != m_vertices.size() ||

@@ -216,10 +216,6 @@ class Mesh25D {
   void ReleaseFace(Face25D* face) { m_releasedFaces.push_back(face); }
   Edge25D* AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right = nullptr);
   void AddInitialEdges();
-  // Moves the faces of m_faces into fresh records, in list order, and frees every other
-  // face record (the released faces of a TIN build). Edges that named a listed face name
-  // its new record; references to released faces are left as they are.
-  void CompactFaces();
   // Makes the vertex records anew in the order given by `order` (positions in the vertex
   // list, each once); the list keeps its order and its pointers follow. Only for a mesh of
   // vertices alone, with no record outside the list: anything else may point at the old

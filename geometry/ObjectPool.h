@@ -33,8 +33,8 @@ inline constexpr std::size_t kPoolBlockBytes = std::size_t{2} * 1024 * 1024;
 // Blocks that pools have given back, kept for the next pool that needs one. On some
 // machines (virtual ones in particular) the first touch of a fresh page costs a fault of
 // several microseconds, about 2 s per GiB, while a reused block costs nothing: a TIN build
-// frees its history just before the final faces are compacted into new blocks. At most
-// kMaxBlocks are kept; the rest go back to the system.
+// frees its history, and the next build (the desktop program's next Create) takes those
+// blocks again. At most kMaxBlocks are kept; the rest go back to the system.
 class BlockCache {
  public:
   static constexpr std::size_t kMaxBlocks = 256;  // 512 MiB of 2 MiB blocks

@@ -114,9 +114,8 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
     }
     CleanupTin(mesh, builder.Hierarchy(), progress);
   }
-  // With the history gone, the final faces move out of the records of every face the build
-  // made (about nine per vertex), which are released.
-  mesh.CompactFaces();
+  // The faces stay in the records the build made them in: it reused the records of the faces
+  // it replaced, so there are few others to free.
 }
 
 }  // namespace varnelo

@@ -123,21 +123,6 @@ TEST(Mesh25D, AddEdgeWithBothFaces) {
   EXPECT_EQ(g->m_index, 1);
 }
 
-TEST_F(OneFace, CompactFacesKeepsTheListedFacesAndTheirEdges) {
-  Face25D* dropped = mesh.AddFace(a, b, c);  // a face made and replaced, say
-  mesh.m_faces = {f};
-  const std::array<Edge25D*, 3> edges = f->m_e;
-  mesh.CompactFaces();
-  ASSERT_EQ(mesh.m_faces.size(), 1u);
-  const Face25D* moved = mesh.m_faces[0];
-  EXPECT_EQ(moved->m_index, 0);
-  EXPECT_EQ(moved->m_v[0], a);
-  EXPECT_EQ(moved->m_v[2], c);
-  EXPECT_EQ(moved->m_e, edges);
-  for (const Edge25D* e : edges) EXPECT_EQ(e->m_leftFace, moved);
-  (void)dropped;
-}
-
 TEST(Mesh25D, ReorderVertexRecordsMovesRecordsButKeepsTheList) {
   Mesh25D mesh;
   for (int i = 0; i < 5; ++i) mesh.AddVertex(i, 10 * i, 100 * i);
