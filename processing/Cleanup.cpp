@@ -88,9 +88,7 @@ void RemoveEnclosingFaces(Mesh25D& mesh) {
       }
     }
   }
-  mesh.m_faces.resize(kept);
-  for (std::size_t i = 0; i < mesh.m_faces.size(); ++i)
-    mesh.m_faces[i]->m_index = static_cast<std::int32_t>(i);
+  mesh.m_faces.resize(kept);  // numbered in the cleanup's last step
 
   mesh.m_vertices.erase(mesh.m_vertices.begin(), mesh.m_vertices.begin() + 3);
   for (std::size_t i = 0; i < mesh.m_vertices.size(); ++i) {
