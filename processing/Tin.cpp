@@ -114,8 +114,6 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
     }
     CleanupTin(mesh, builder.Hierarchy(), progress);
   }
-  // The faces stay in the records the build made them in: it reused the records of the faces
-  // it replaced, so there are few others to free.
 }
 
 }  // namespace varnelo
