@@ -19,10 +19,10 @@
 #include "geometry/ObjectPool.h"
 #include "processing/ProgressReporter.h"
 #include "workspace/CreateAction.h"
+#include "workspace/CreateAndSave.h"
 #include "workspace/CreateParameters.h"
 #include "workspace/DialogTexts.h"
 #include "workspace/LoadAction.h"
-#include "workspace/SaveActions.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo::cli {
@@ -238,10 +238,13 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
   }
 
   figures.inputPoints = InputPointCount(ws);
+  // The TIN is written while the grid is sampled: "grid" covers that time, and "save" what
+  // is left of the save after it.
+  CreateAndSaveTin run(ws, files->output, xyzPath);
   {
     TerminalProgress bar;
     PhaseTimer timer(bar);
-    figures.welded = RunCreate(ws, figures.rows, figures.columns, timer, seed);
+    figures.welded = run.Create(figures.rows, figures.columns, timer, seed);
     timer.Stop();
     bar.Finish();
     figures.weld = timer.Seconds(PhaseTimer::kWeld);
@@ -257,8 +260,7 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
   {
     TerminalProgress bar;
     FileProgressBar saving = SaveProgressBar(bar);
-    saveMessages = xyzPath ? SaveTinResults(ws, files->output, *xyzPath, &saving)
-                           : SaveTinResults(ws, files->output, &saving);
+    saveMessages = run.Save(&saving);
   }
   figures.save = SecondsSince(start);
 

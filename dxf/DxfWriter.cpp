@@ -267,4 +267,15 @@ bool DxfWriter::Finish() {
   return true;
 }
 
+bool DxfWriter::SyncWritten() {
+  if (!CheckOpen()) return false;
+  return m_file.SyncWritten() || Failed();
+}
+
+void DxfWriter::Discard() {
+  if (m_finished) return;
+  m_finished = true;
+  m_file.Discard();
+}
+
 }  // namespace varnelo

@@ -42,6 +42,11 @@ class DxfWriter {
   // False when the file was not open or anything could not be written; the target then
   // stays as it was.
   bool Finish();
+  // Makes what was written so far durable ahead of Finish (ReplacingFile::SyncWritten):
+  // for a pause before the last records. False, with the file dropped, on an error.
+  bool SyncWritten();
+  // Drops the file unfinished: the target stays as it was. For a save abandoned halfway.
+  void Discard();
 
   std::string m_errorText;
 

@@ -307,6 +307,17 @@ bool ReplacingFile::StopWriter() {
   return ok;
 }
 
+bool ReplacingFile::SyncWritten() {
+  if (m_fd < 0) return false;
+  if (m_tempPath.empty()) return true;  // written in place: Commit does not sync either
+  // A failed sync is reported once; a later one could succeed, so the file goes now.
+  if ((m_writer != nullptr && !m_writer->WaitIdle()) || fdatasync(m_fd) != 0) {
+    Discard();
+    return false;
+  }
+  return true;
+}
+
 bool ReplacingFile::Commit() {
   if (m_fd < 0) return false;
   bool ok = Flush(true);

@@ -40,6 +40,10 @@ class ReplacingFile {
   void Advance(const char* end) { m_used = static_cast<std::size_t>(end - m_buffer.get()); }
   bool Append(std::string_view text);
 
+  // Syncs what has been handed to the writing thread so far, so that Commit's sync has
+  // only the rest left: for a file whose last part waits for a long computation. On an
+  // error the file is discarded and the result is false.
+  bool SyncWritten();
   // Writes the rest, syncs, closes and puts the file in place of the target. On any error
   // the file is discarded and the result is false.
   bool Commit();

@@ -11,7 +11,6 @@
 #include "processing/LocateAhead.h"
 #include "processing/PlaneOrder.h"
 #include "processing/Random15.h"
-#include "processing/TinBuilder.h"
 
 namespace varnelo {
 
@@ -63,10 +62,8 @@ void InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressRepo
 
 }  // namespace
 
-void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invertZ, PointList& gridPoints,
-               std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft, Vector3& upperRight,
-               ProgressReporter& progress, double resolution, double zeroZSubstitute,
-               std::optional<std::uint32_t> seed) {
+std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
+                                     std::optional<std::uint32_t> seed) {
   progress.SetStatusText("Creating TIN...");
   // The draws of the insertion order depend on nothing but the vertex count: with a second
   // processor they are made meanwhile.
@@ -96,24 +93,28 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
   }
   std::vector<Vertex25D*> queue = TakeInQueueOrder(mesh.m_vertices, drawn);
 
-  {
-    TinBuilder builder(mesh);
-    // The records of the build are made ready and their pages touched before the search
-    // thread starts: a page fault taken during the build stalls both threads.
-    std::vector<unsigned char*> fresh;
-    const std::size_t n = queue.size();
-    mesh.PrepareRecords(n, kFacesPerVertex * n + 16, kEdgesPerVertex * n + 16, fresh);
-    builder.Hierarchy().PrepareNodes(kNodesPerVertex * n + n / 4 + 64, fresh);
-    TouchPages(fresh);
-    InsertAll(builder, queue, progress);
-    queue.shrink_to_fit();
+  auto builder = std::make_unique<TinBuilder>(mesh);
+  // The records of the build are made ready and their pages touched before the search
+  // thread starts: a page fault taken during the build stalls both threads.
+  std::vector<unsigned char*> fresh;
+  const std::size_t n = queue.size();
+  mesh.PrepareRecords(n, kFacesPerVertex * n + 16, kEdgesPerVertex * n + 16, fresh);
+  builder->Hierarchy().PrepareNodes(kNodesPerVertex * n + n / 4 + 64, fresh);
+  TouchPages(fresh);
+  InsertAll(*builder, queue, progress);
+  return builder;
+}
 
-    if (createGrid) {
-      CreateGrid(mesh, builder.Hierarchy(), invertZ, substituteZeroZ, gridPoints, rows, columns, lowerLeft,
-                 upperRight, progress, resolution, zeroZSubstitute);
-    }
-    CleanupTin(mesh, builder.Hierarchy(), progress);
+void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invertZ, PointList& gridPoints,
+               std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft, Vector3& upperRight,
+               ProgressReporter& progress, double resolution, double zeroZSubstitute,
+               std::optional<std::uint32_t> seed) {
+  const std::unique_ptr<TinBuilder> builder = BuildTin(mesh, progress, seed);
+  if (createGrid) {
+    CreateGrid(mesh, builder->Hierarchy(), invertZ, substituteZeroZ, gridPoints, rows, columns, lowerLeft,
+               upperRight, progress, resolution, zeroZSubstitute);
   }
+  CleanupTin(mesh, builder->Hierarchy(), progress);
 }
 
 }  // namespace varnelo

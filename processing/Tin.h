@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
 #include "processing/ProgressReporter.h"
+#include "processing/TinBuilder.h"
 
 namespace varnelo {
 
@@ -17,5 +19,12 @@ void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invert
                std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft, Vector3& upperRight,
                ProgressReporter& progress, double resolution, double zeroZSubstitute,
                std::optional<std::uint32_t> seed = std::nullopt);
+
+// The triangulation of CreateTin without its grid and cleanup: the mesh's vertex list holds
+// the inserted vertices and the builder's history every face of the build. The grid can be
+// sampled from that history before or after CleanupTin: the cleanup lists and renumbers,
+// but moves no vertex and changes no node, so either order gives the same grid.
+std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
+                                     std::optional<std::uint32_t> seed = std::nullopt);
 
 }  // namespace varnelo

@@ -6,8 +6,7 @@
 
 namespace varnelo {
 
-std::int32_t RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
-                       std::optional<std::uint32_t> seed) {
+std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress) {
   ClearPoints(ws.m_gridPoints);
   ws.m_mesh.Clear();
 
@@ -15,8 +14,12 @@ std::int32_t RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns,
   WeldPoints(ws.m_mesh, ws.m_weldTolerance, ws.m_points, ws.m_weldPoints);
   progress.SetStatusText(kWeldingPolylinePointsStatus);
   WeldPolylinePoints(ws.m_mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints);
-  const auto welded = static_cast<std::int32_t>(ws.m_mesh.m_vertices.size());
+  return static_cast<std::int32_t>(ws.m_mesh.m_vertices.size());
+}
 
+std::int32_t RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
+                       std::optional<std::uint32_t> seed) {
+  const std::int32_t welded = ClearAndWeld(ws, progress);
   CreateTin(ws.m_mesh, ws.m_createGrid, ws.m_substituteZeroZ, ws.m_invertZ, ws.m_gridPoints, rows, columns,
             ws.m_gridLowerLeft, ws.m_gridUpperRight, progress, ws.m_gridResolution, ws.m_zeroZSubstitute,
             seed);

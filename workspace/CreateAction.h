@@ -14,6 +14,10 @@ inline bool IsInputLoaded(const Workspace& ws) {
   return !ws.m_points.empty() || !ws.m_polylines.empty();
 }
 
+// The first steps of the Create action: empties the grid points and the mesh and welds the
+// loaded points and then the polyline points into the mesh. Returns the vertex count.
+std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress);
+
 // The processing of the Create action: empties the grid points and the mesh, welds the
 // loaded points and then the polyline points into the mesh, and builds the TIN (with the
 // grid when m_createGrid is set) from the workspace's parameters. rows and columns are the

@@ -5,87 +5,88 @@
 
 #include "dxf/DxfWriter.h"
 #include "gridfile/GridFile.h"
+#include "workspace/TinSave.h"
 
 namespace varnelo {
-namespace {
 
-// One list or file of a save placed on the whole save's progress; nothing without one.
-class SavePart {
- public:
-  SavePart(FileProgress* whole, std::uint64_t offset, std::uint64_t total) {
-    if (whole != nullptr) m_part.emplace(*whole, offset, total);
-  }
-  FileProgress* Get() { return m_part ? &*m_part : nullptr; }
+TinDxfFile::~TinDxfFile() {
+  if (!m_finished) m_writer.Discard();
+}
 
- private:
-  std::optional<FileProgressPart> m_part;
-};
+void TinDxfFile::WriteTin(const Mesh25D& mesh, FileProgress* progress) {
+  if (!m_opened) return;
+  m_writer.SetProgress(progress);
+  m_written = m_writer.WriteMesh(mesh);
+  m_writer.SetProgress(nullptr);
+}
 
-// Records of a TIN save in the order they are written: the TIN, the grid points in the DXF
-// file and, with a grid, in the grid file.
-struct TinSaveRecords {
-  explicit TinSaveRecords(const Workspace& ws)
-      : mesh(ws.m_mesh.m_faces.size() + ws.m_mesh.m_vertices.size()),
-        grid(ws.m_gridPoints.size()),
-        total(mesh + grid + (ws.m_createGrid ? grid : 0)) {}
-  std::uint64_t mesh;
-  std::uint64_t grid;
-  std::uint64_t total;
-};
+void TinDxfFile::SyncTin() {
+  if (m_opened && m_written) m_written = m_writer.SyncWritten();
+}
 
-void SaveTinDxf(const Workspace& ws, const std::string& dxfPath, std::vector<std::string>& messages,
-                FileProgress* progress) {
-  DxfWriter writer(dxfPath);
-  if (!writer.IsOpen()) {
+void TinDxfFile::Finish(const PointList& gridPoints, FileProgress* progress,
+                        std::vector<std::string>& messages) {
+  m_finished = true;
+  if (!m_opened) {
     messages.emplace_back("Error opening .dxf file!");
     return;
   }
-  const TinSaveRecords records(ws);
-  SavePart meshPart(progress, 0, records.total);
-  writer.SetProgress(meshPart.Get());
-  bool ok = writer.WriteMesh(ws.m_mesh);
-  SavePart gridPart(progress, records.mesh, records.total);
-  writer.SetProgress(gridPart.Get());
-  if (writer.IsOpen()) ok = writer.WritePoints(ws.m_gridPoints) && ok;
-  writer.SetProgress(nullptr);
-  ok = writer.Finish() && ok;
+  m_writer.SetProgress(progress);
+  bool ok = m_written;
+  if (m_writer.IsOpen()) ok = m_writer.WritePoints(gridPoints) && ok;
+  m_writer.SetProgress(nullptr);
+  ok = m_writer.Finish() && ok;
   if (!ok) messages.emplace_back("Error writing .dxf file!");
 }
 
-void SaveGrid(const Workspace& ws, const std::string& xyzPath, std::vector<std::string>& messages,
-              FileProgress* progress) {
+void SaveGridFile(const Workspace& ws, const std::string& dxfPath, const std::string* xyzPath,
+                  std::vector<std::string>& messages, FileProgress* progress) {
+  if (!ws.m_createGrid) return;
+  std::string besideDxf;
+  if (xyzPath == nullptr) {
+    if (!MakeXyzPath(dxfPath, besideDxf)) {
+      // Without a file name there is nothing to put the grid file beside: no stray "xyz" in
+      // the working folder.
+      messages.emplace_back("Error determining name of .xyz file!");
+      return;
+    }
+    xyzPath = &besideDxf;
+  }
   const TinSaveRecords records(ws);
   SavePart part(progress, records.mesh + records.grid, records.total);
   GridFileError error = GridFileError::None;
-  if (WriteXyzFile(xyzPath, ws.m_gridPoints, &error, part.Get())) return;
+  if (WriteXyzFile(*xyzPath, ws.m_gridPoints, &error, part.Get())) return;
   messages.emplace_back(error == GridFileError::Open ? "Error opening .xyz file!"
                                                      : "Error writing .xyz file!");
+}
+
+namespace {
+
+std::vector<std::string> SaveTin(const Workspace& ws, const std::string& dxfPath, const std::string* xyzPath,
+                                 FileProgress* progress) {
+  std::vector<std::string> messages;
+  const TinSaveRecords records(ws);
+  {
+    TinDxfFile file(dxfPath);
+    SavePart meshPart(progress, 0, records.total);
+    file.WriteTin(ws.m_mesh, meshPart.Get());
+    SavePart gridPart(progress, records.mesh, records.total);
+    file.Finish(ws.m_gridPoints, gridPart.Get(), messages);
+  }
+  SaveGridFile(ws, dxfPath, xyzPath, messages, progress);
+  return messages;
 }
 
 }  // namespace
 
 std::vector<std::string> SaveTinResults(const Workspace& ws, const std::string& dxfPath,
                                         FileProgress* progress) {
-  std::vector<std::string> messages;
-  SaveTinDxf(ws, dxfPath, messages, progress);
-  if (!ws.m_createGrid) return messages;
-  std::string xyzPath;
-  if (!MakeXyzPath(dxfPath, xyzPath)) {
-    // Without a file name there is nothing to put the grid file beside: no stray "xyz" in
-    // the working folder.
-    messages.emplace_back("Error determining name of .xyz file!");
-    return messages;
-  }
-  SaveGrid(ws, xyzPath, messages, progress);
-  return messages;
+  return SaveTin(ws, dxfPath, nullptr, progress);
 }
 
 std::vector<std::string> SaveTinResults(const Workspace& ws, const std::string& dxfPath,
                                         const std::string& xyzPath, FileProgress* progress) {
-  std::vector<std::string> messages;
-  SaveTinDxf(ws, dxfPath, messages, progress);
-  if (ws.m_createGrid) SaveGrid(ws, xyzPath, messages, progress);
-  return messages;
+  return SaveTin(ws, dxfPath, &xyzPath, progress);
 }
 
 std::vector<std::string> SaveGeneralizeResults(const Workspace& ws, const std::string& dxfPath,

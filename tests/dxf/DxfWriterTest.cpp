@@ -353,6 +353,21 @@ TEST_F(DxfWriterTest, WriteFailureInAnOperationKeepsTheOldFile) {
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.dxf"});
 }
 
+// An abandoned save: neither Discard nor the destructor after it puts anything in place.
+TEST_F(DxfWriterTest, DiscardKeepsTheOldFile) {
+  WriteBytes(path, "old");
+  {
+    DxfWriter writer(path);
+    ASSERT_TRUE(writer.WritePoints(ManyPoints(30000)));  // more than one buffer of text
+    EXPECT_TRUE(writer.SyncWritten());
+    writer.Discard();
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_FALSE(writer.Finish());
+  }
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.dxf"});
+}
+
 // The same when everything still fitted in the buffer and only finishing meets the full disk.
 TEST_F(DxfWriterTest, WriteFailureWhenFinishingKeepsTheOldFile) {
   WriteBytes(path, "old");

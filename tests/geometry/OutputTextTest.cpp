@@ -205,6 +205,44 @@ TEST_F(ReplacingFileTest, AFailedWriteOfAnEarlierBufferFailsTheSave) {
   }
 }
 
+// A sync halfway (while the rest waits for a long computation) changes nothing of what is
+// written: the file stays open, hidden and growing until Commit. A write that failed before
+// it fails the sync and drops the file.
+TEST_F(ReplacingFileTest, SyncWrittenHalfwayKeepsTheFileGoing) {
+  const std::size_t mib = ReplacingFile::kBufferSize;
+  const std::string path = folder / "site.dxf";
+  testing::WriteBytes(path, "old");
+  std::string text(3 * mib + 123, 'a');
+  for (std::size_t i = 0; i < text.size(); i += 997) text[i] = static_cast<char>('b' + i % 17);
+  {
+    ReplacingFile file;
+    EXPECT_FALSE(file.SyncWritten()) << "not open";
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_TRUE(file.SyncWritten()) << "nothing handed over yet";
+    ASSERT_TRUE(file.Append(std::string_view(text).substr(0, 2 * mib + 5)));
+    EXPECT_TRUE(file.SyncWritten());
+    EXPECT_EQ(testing::ReadBytes(path), "old");
+    ASSERT_TRUE(file.Append(std::string_view(text).substr(2 * mib + 5)));
+    ASSERT_TRUE(file.Commit());
+  }
+  EXPECT_EQ(testing::ReadBytes(path), text);
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.dxf"});
+
+  bool synced = true;
+  {
+    const testing::FileSizeLimit limit(mib / 2);
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(path));
+    // The first full buffer is written past the limit while the second is filled.
+    ASSERT_TRUE(file.Append(std::string_view(text).substr(0, 2 * mib + 5)));
+    synced = file.SyncWritten();
+    EXPECT_FALSE(file.Append("more")) << "a failed sync drops the file";
+  }
+  EXPECT_FALSE(synced);
+  EXPECT_EQ(testing::ReadBytes(path), text);
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.dxf"});
+}
+
 // A pipe (or a device) cannot be renamed over: it is written directly and stays a pipe.
 TEST_F(ReplacingFileTest, APipeIsWrittenDirectly) {
   const std::string path = folder / "pipe";

@@ -1,0 +1,254 @@
+#include "workspace/CreateAndSave.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/OutputFileSupport.h"
+#include "workspace/CreateAction.h"
+#include "workspace/SaveActions.h"
+
+namespace varnelo {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::WriteBytes;
+using Messages = std::vector<std::string>;
+
+class SilentProgress final : public ProgressReporter {
+ public:
+  std::vector<std::string> statuses;
+  void SetStatusText(const char* text) override { statuses.emplace_back(text); }
+  void SetProgressRange(int, int) override {}
+  void SetProgressPos(int) override {}
+  void PumpMessages() override {}
+};
+
+struct Recorder final : FileProgress {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+  void Advance(std::uint64_t done, std::uint64_t total) override { calls.emplace_back(done, total); }
+};
+
+// Random survey points, every tenth one loaded twice, and a polyline across them: enough
+// for a TIN file of several write buffers and for the build's second thread.
+void Load(Workspace& ws, int points) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> along(0.0, 1000.0);
+  for (int i = 0; i < points; ++i) {
+    const Point25D p{500000.0 + along(random), 5000000.0 + along(random), along(random) / 10.0};
+    ws.m_points.push_back(std::make_unique<Point25D>(p));
+    if (i % 10 == 0) ws.m_points.push_back(std::make_unique<Point25D>(p));
+  }
+  auto polyline = std::make_unique<Polyline25D>();
+  for (int i = 0; i < 50; ++i)
+    polyline->m_vertices.push_back({500000.0 + 20.0 * i, 5000000.0 + 7.0 * i, 1.0});
+  ws.m_polylines.push_back(std::move(polyline));
+}
+
+struct Settings {
+  const char* name;
+  bool grid;
+  bool weld;
+  bool corners;  // grid corners given instead of all points
+  bool invertZ;
+  bool substituteZeroZ;
+  bool xyzGiven;
+};
+
+void Apply(const Settings& s, Workspace& ws) {
+  ws.m_createGrid = s.grid;
+  ws.m_weldPoints = s.weld;
+  ws.m_gridResolution = 25.0;
+  ws.m_invertZ = s.invertZ;
+  ws.m_substituteZeroZ = s.substituteZeroZ;
+  if (s.corners) {
+    ws.m_gridLowerLeft = {499900.0, 5000100.0, 0.0};  // partly outside the TIN: heights of 0
+    ws.m_gridUpperRight = {500600.0, 5000950.0, 0.0};
+  }
+}
+
+struct Outcome {
+  std::int32_t welded = 0;
+  std::int32_t rows = -1;
+  std::int32_t columns = -1;
+  Messages messages;
+  std::string dxf;
+  std::string xyz;
+  Vector3 lowerLeft;
+  Vector3 upperRight;
+};
+
+constexpr std::uint32_t kSeed = 11;
+
+Outcome OneAfterTheOther(const Settings& s, const ScratchFolder& folder) {
+  Workspace ws;
+  Load(ws, 3000);
+  Apply(s, ws);
+  Outcome out;
+  SilentProgress progress;
+  out.welded = RunCreate(ws, out.rows, out.columns, progress, kSeed);
+  const std::string dxf = folder / "apart.dxf";
+  const std::string xyz = folder / (s.xyzGiven ? "apart-grid.txt" : "apart.xyz");
+  out.messages = s.xyzGiven ? SaveTinResults(ws, dxf, xyz) : SaveTinResults(ws, dxf);
+  out.dxf = ReadBytes(dxf);
+  out.xyz = ReadBytes(xyz);
+  out.lowerLeft = ws.m_gridLowerLeft;
+  out.upperRight = ws.m_gridUpperRight;
+  return out;
+}
+
+Outcome AtOnce(const Settings& s, const ScratchFolder& folder) {
+  Workspace ws;
+  Load(ws, 3000);
+  Apply(s, ws);
+  Outcome out;
+  const std::string dxf = folder / "together.dxf";
+  const std::string xyz = folder / (s.xyzGiven ? "together-grid.txt" : "together.xyz");
+  CreateAndSaveTin run(ws, dxf, s.xyzGiven ? std::optional<std::string>(xyz) : std::nullopt);
+  SilentProgress progress;
+  out.welded = run.Create(out.rows, out.columns, progress, kSeed);
+  out.messages = run.Save();
+  out.dxf = ReadBytes(dxf);
+  out.xyz = ReadBytes(xyz);
+  out.lowerLeft = ws.m_gridLowerLeft;
+  out.upperRight = ws.m_gridUpperRight;
+  return out;
+}
+
+// The same files, byte for byte, and the same workspace results as the Create action
+// followed by the Save action.
+TEST(CreateAndSaveTin, WritesWhatCreateThenSaveWrites) {
+  const Settings cases[] = {
+      {"grid over all points", true, true, false, false, true, false},
+      {"grid with corners, inverted, zero kept", true, true, true, true, false, false},
+      {"grid file path given", true, true, false, false, true, true},
+      {"no grid", false, true, false, false, true, false},
+      {"welding off, points loaded twice", true, false, false, false, true, false},
+  };
+  for (const Settings& s : cases) {
+    SCOPED_TRACE(s.name);
+    ScratchFolder folder;
+    const Outcome apart = OneAfterTheOther(s, folder);
+    const Outcome together = AtOnce(s, folder);
+    EXPECT_EQ(together.messages, Messages{});
+    EXPECT_EQ(together.messages, apart.messages);
+    EXPECT_EQ(together.welded, apart.welded);
+    EXPECT_EQ(together.rows, apart.rows);
+    EXPECT_EQ(together.columns, apart.columns);
+    EXPECT_GT(together.dxf.size(), std::size_t{2} << 20);  // more than one write buffer
+    EXPECT_TRUE(together.dxf == apart.dxf) << "the DXF files differ";
+    EXPECT_EQ(together.xyz.empty(), !s.grid);
+    EXPECT_TRUE(together.xyz == apart.xyz) << "the grid files differ";
+    EXPECT_EQ(together.lowerLeft.x, apart.lowerLeft.x);
+    EXPECT_EQ(together.upperRight.y, apart.upperRight.y);
+  }
+}
+
+struct CreateAndSaveFailures : ::testing::Test {
+  ScratchFolder folder;
+  Workspace ws;
+  void SetUp() override {
+    Load(ws, 1500);
+    ws.m_createGrid = true;
+    ws.m_gridResolution = 50.0;
+  }
+  Messages Run(const std::string& dxf) {
+    CreateAndSaveTin run(ws, dxf, std::nullopt);
+    std::int32_t rows = 0, columns = 0;
+    SilentProgress progress;
+    run.Create(rows, columns, progress, kSeed);
+    return run.Save();
+  }
+};
+
+TEST_F(CreateAndSaveFailures, FilesThatCannotBeOpenedAreReportedInOrder) {
+  EXPECT_EQ(Run(folder / "missing/site.dxf"),
+            (Messages{"Error opening .dxf file!", "Error opening .xyz file!"}));
+  std::filesystem::create_directory(folder / "site.dxf");  // a folder where the file should go
+  EXPECT_EQ(Run(folder / "site.dxf"), Messages{"Error opening .dxf file!"});
+  EXPECT_EQ(ReadBytes(folder / "site.xyz").substr(0, 5), "xyz\r\n");
+}
+
+TEST_F(CreateAndSaveFailures, AFailedWriteKeepsTheOldFiles) {
+  const std::string dxf = folder / "site.dxf";
+  WriteBytes(dxf, "old dxf");
+  WriteBytes(folder / "site.xyz", "old xyz");
+  Messages messages;
+  {
+    // Applies to the thread that writes the TIN as well.
+    testing::FileSizeLimit limit(8192);  // below both files
+    messages = Run(dxf);
+  }
+  EXPECT_EQ(messages, (Messages{"Error writing .dxf file!", "Error writing .xyz file!"}));
+  EXPECT_EQ(ReadBytes(dxf), "old dxf");
+  EXPECT_EQ(ReadBytes(folder / "site.xyz"), "old xyz");
+  EXPECT_EQ(folder.Entries(), (std::set<std::string>{"site.dxf", "site.xyz"}));
+}
+
+// A run that ends before its Save (an error in the grid, say) must not leave a TIN without
+// its grid points in place of the old file.
+TEST_F(CreateAndSaveFailures, WithoutSaveNothingIsReplaced) {
+  const std::string dxf = folder / "site.dxf";
+  WriteBytes(dxf, "old dxf");
+  {
+    CreateAndSaveTin run(ws, dxf, std::nullopt);
+    std::int32_t rows = 0, columns = 0;
+    SilentProgress progress;
+    run.Create(rows, columns, progress, kSeed);
+  }
+  EXPECT_EQ(ReadBytes(dxf), "old dxf");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.dxf"});
+}
+
+TEST_F(CreateAndSaveFailures, ASecondCreateStartsTheSaveAnew) {
+  const std::string dxf = folder / "site.dxf";
+  CreateAndSaveTin run(ws, dxf, std::nullopt);
+  std::int32_t rows = 0, columns = 0;
+  SilentProgress progress;
+  run.Create(rows, columns, progress, kSeed);
+  ws.m_createGrid = false;
+  run.Create(rows, columns, progress, kSeed);
+  EXPECT_EQ(run.Save(), Messages{});
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.dxf"});  // no grid file the second time
+
+  Workspace apart;
+  Load(apart, 1500);
+  RunCreate(apart, rows, columns, progress, kSeed);
+  EXPECT_EQ(SaveTinResults(apart, folder / "apart.dxf"), Messages{});
+  EXPECT_TRUE(ReadBytes(dxf) == ReadBytes(folder / "apart.dxf"));
+}
+
+// The save is one job as for the Save action: the TIN's records, then the grid points
+// twice; all reports reach the progress on the thread that calls Save.
+TEST_F(CreateAndSaveFailures, ProgressShowsTheWholeSave) {
+  CreateAndSaveTin run(ws, folder / "site.dxf", std::nullopt);
+  std::int32_t rows = 0, columns = 0;
+  SilentProgress progress;
+  run.Create(rows, columns, progress, kSeed);
+  Recorder saving;
+  EXPECT_EQ(run.Save(&saving), Messages{});
+  const std::uint64_t mesh = ws.m_mesh.m_faces.size() + ws.m_mesh.m_vertices.size();
+  const std::uint64_t total = mesh + 2 * ws.m_gridPoints.size();
+  ASSERT_FALSE(saving.calls.empty());
+  for (std::size_t i = 0; i < saving.calls.size(); ++i) {
+    EXPECT_EQ(saving.calls[i].second, total);
+    if (i > 0) {
+      EXPECT_GE(saving.calls[i].first, saving.calls[i - 1].first);
+    }
+  }
+  EXPECT_NE(std::find(saving.calls.begin(), saving.calls.end(), std::make_pair(mesh, total)),
+            saving.calls.end());
+  EXPECT_EQ(saving.calls.back(), std::make_pair(total, total));
+}
+
+}  // namespace
+}  // namespace varnelo
