@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/HugePageAllocator.h"
+
 namespace varnelo {
 namespace {
 
@@ -175,7 +177,7 @@ class WeldIndex {
   }
 
   void Grow() {
-    std::vector<Cell> old(2 * m_cells.size());
+    Table old(2 * m_cells.size());
     old.swap(m_cells);
     const std::size_t mask = m_cells.size() - 1;
     for (const Cell& cell : old) {
@@ -189,10 +191,11 @@ class WeldIndex {
   double m_tolerance;
   double m_cellSize;
   double m_reach;
-  bool m_scanOnly;            // an infinite tolerance has no cells: every finite point is in reach
-  std::vector<Cell> m_cells;  // open addressing, power-of-two size, at most half full
+  bool m_scanOnly;  // an infinite tolerance has no cells: every finite point is in reach
+  using Table = std::vector<Cell, HugePageAllocator<Cell>>;
+  Table m_cells;  // open addressing, power-of-two size, at most half full
   std::size_t m_used = 0;
-  std::vector<Entry> m_vertices;  // indexed like the mesh's vertex list
+  std::vector<Entry, HugePageAllocator<Entry>> m_vertices;  // indexed like the mesh's vertex list
 };
 
 // Points whose cells are asked for ahead of their lookup.
