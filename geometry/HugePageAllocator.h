@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace varnelo {
@@ -21,7 +22,9 @@ struct HugePageAllocator {
   explicit HugePageAllocator(const HugePageAllocator<U>&) {}
 
   T* allocate(std::size_t n) {
-    if (n > static_cast<std::size_t>(-1) / sizeof(T) - kHugePage) throw std::bad_array_new_length();
+    // Room for the rounding up below.
+    if (n > (std::numeric_limits<std::size_t>::max() - kHugePage) / sizeof(T))
+      throw std::bad_array_new_length();
     const std::size_t bytes = n * sizeof(T);
     const bool huge = bytes >= kHugePage;
     const std::size_t alignment = huge ? kHugePage : (alignof(T) > 16 ? alignof(T) : 16);
