@@ -24,15 +24,6 @@ using testing::ScratchFolder;
 using testing::WriteBytes;
 using Messages = std::vector<std::string>;
 
-class SilentProgress final : public ProgressReporter {
- public:
-  std::vector<std::string> statuses;
-  void SetStatusText(const char* text) override { statuses.emplace_back(text); }
-  void SetProgressRange(int, int) override {}
-  void SetProgressPos(int) override {}
-  void PumpMessages() override {}
-};
-
 struct Recorder final : FileProgress {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
   void Advance(std::uint64_t done, std::uint64_t total) override { calls.emplace_back(done, total); }
@@ -94,7 +85,7 @@ Outcome OneAfterTheOther(const Settings& s, const ScratchFolder& folder) {
   Load(ws, 3000);
   Apply(s, ws);
   Outcome out;
-  SilentProgress progress;
+  NullProgressReporter progress;
   out.welded = RunCreate(ws, out.rows, out.columns, progress, kSeed);
   const std::string dxf = folder / "apart.dxf";
   const std::string xyz = folder / (s.xyzGiven ? "apart-grid.txt" : "apart.xyz");
@@ -114,7 +105,7 @@ Outcome AtOnce(const Settings& s, const ScratchFolder& folder) {
   const std::string dxf = folder / "together.dxf";
   const std::string xyz = folder / (s.xyzGiven ? "together-grid.txt" : "together.xyz");
   CreateAndSaveTin run(ws, dxf, s.xyzGiven ? std::optional<std::string>(xyz) : std::nullopt);
-  SilentProgress progress;
+  NullProgressReporter progress;
   out.welded = run.Create(out.rows, out.columns, progress, kSeed);
   out.messages = run.Save();
   out.dxf = ReadBytes(dxf);
@@ -164,7 +155,7 @@ struct CreateAndSaveFailures : ::testing::Test {
   Messages Run(const std::string& dxf) {
     CreateAndSaveTin run(ws, dxf, std::nullopt);
     std::int32_t rows = 0, columns = 0;
-    SilentProgress progress;
+    NullProgressReporter progress;
     run.Create(rows, columns, progress, kSeed);
     return run.Save();
   }
@@ -202,7 +193,7 @@ TEST_F(CreateAndSaveFailures, WithoutSaveNothingIsReplaced) {
   {
     CreateAndSaveTin run(ws, dxf, std::nullopt);
     std::int32_t rows = 0, columns = 0;
-    SilentProgress progress;
+    NullProgressReporter progress;
     run.Create(rows, columns, progress, kSeed);
   }
   EXPECT_EQ(ReadBytes(dxf), "old dxf");
@@ -213,7 +204,7 @@ TEST_F(CreateAndSaveFailures, ASecondCreateStartsTheSaveAnew) {
   const std::string dxf = folder / "site.dxf";
   CreateAndSaveTin run(ws, dxf, std::nullopt);
   std::int32_t rows = 0, columns = 0;
-  SilentProgress progress;
+  NullProgressReporter progress;
   run.Create(rows, columns, progress, kSeed);
   ws.m_createGrid = false;
   run.Create(rows, columns, progress, kSeed);
@@ -232,7 +223,7 @@ TEST_F(CreateAndSaveFailures, ASecondCreateStartsTheSaveAnew) {
 TEST_F(CreateAndSaveFailures, ProgressShowsTheWholeSave) {
   CreateAndSaveTin run(ws, folder / "site.dxf", std::nullopt);
   std::int32_t rows = 0, columns = 0;
-  SilentProgress progress;
+  NullProgressReporter progress;
   run.Create(rows, columns, progress, kSeed);
   Recorder saving;
   EXPECT_EQ(run.Save(&saving), Messages{});
