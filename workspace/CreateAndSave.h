@@ -35,8 +35,9 @@ class CreateAndSaveTin {
   std::int32_t Create(std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
                       std::optional<std::uint32_t> seed = std::nullopt);
   // The rest of the save: waits for the TIN's records, then writes the grid points and the
-  // grid file (without a Create before, the whole save of the workspace as it is). Returns the messages to
-  // show, in order; progress sees the whole save as SaveTinResults reports it, on the calling thread.
+  // grid file (without a Create before, the whole save of the workspace as it is). Returns
+  // the messages to show, in order; progress sees the whole save as SaveTinResults reports
+  // it, on the calling thread.
   std::vector<std::string> Save(FileProgress* progress = nullptr);
 
  private:

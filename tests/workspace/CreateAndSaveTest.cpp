@@ -218,6 +218,17 @@ TEST_F(CreateAndSaveFailures, ASecondCreateStartsTheSaveAnew) {
   EXPECT_TRUE(ReadBytes(dxf) == ReadBytes(folder / "apart.dxf"));
 }
 
+TEST_F(CreateAndSaveFailures, SaveWithoutCreateSavesTheWorkspaceAsItIs) {
+  std::int32_t rows = 0, columns = 0;
+  NullProgressReporter progress;
+  RunCreate(ws, rows, columns, progress, kSeed);
+  EXPECT_EQ(CreateAndSaveTin(ws, folder / "run.dxf", std::nullopt).Save(), Messages{});
+  EXPECT_EQ(SaveTinResults(ws, folder / "apart.dxf"), Messages{});
+  EXPECT_TRUE(ReadBytes(folder / "run.dxf") == ReadBytes(folder / "apart.dxf"));
+  EXPECT_TRUE(ReadBytes(folder / "run.xyz") == ReadBytes(folder / "apart.xyz"));
+  EXPECT_FALSE(ReadBytes(folder / "run.xyz").empty());
+}
+
 // The save is one job as for the Save action: the TIN's records, then the grid points
 // twice; all reports reach the progress on the thread that calls Save.
 TEST_F(CreateAndSaveFailures, ProgressShowsTheWholeSave) {
