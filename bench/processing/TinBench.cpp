@@ -26,7 +26,7 @@ void CreateTinSurvey(benchmark::State& state) {
     auto mesh = std::make_unique<Mesh25D>();
     LoadMesh(*mesh, points);
     state.ResumeTiming();
-    BuildTin(*mesh, 12345u);
+    CreateTinWithoutGrid(*mesh, 12345u);
     faces = mesh->m_faces.size();
     state.PauseTiming();
     mesh.reset();
@@ -45,7 +45,7 @@ void WeldCreateTinSurvey(benchmark::State& state) {
   for (auto _ : state) {
     auto mesh = std::make_unique<Mesh25D>();
     WeldPoints(*mesh, 0.001, points, true);
-    BuildTin(*mesh, 12345u);
+    CreateTinWithoutGrid(*mesh, 12345u);
     vertices = mesh->m_vertices.size();
     state.PauseTiming();
     mesh.reset();

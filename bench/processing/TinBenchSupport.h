@@ -42,7 +42,7 @@ inline void LoadMesh(Mesh25D& mesh, const PointList& points) {
   }
 }
 
-inline void BuildTin(Mesh25D& mesh, std::uint32_t seed) {
+inline void CreateTinWithoutGrid(Mesh25D& mesh, std::uint32_t seed) {
   NullProgressReporter progress;
   PointList grid;
   std::int32_t rows = 0, columns = 0;

@@ -50,7 +50,7 @@ void Ours(benchmark::State& state) {
   for (auto _ : state) {
     auto mesh = std::make_unique<Mesh25D>();
     WeldPoints(*mesh, 0.001, points, true);
-    BuildTin(*mesh, 12345u);
+    CreateTinWithoutGrid(*mesh, 12345u);
     benchmark::DoNotOptimize(mesh->m_faces.size());
     state.PauseTiming();
     mesh.reset();
