@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/HugePageAllocator.h"
+
 namespace varnelo {
 
 namespace {
@@ -19,10 +21,12 @@ std::uint32_t Cell(double v, double lo, double scale, std::uint32_t side) {
 
 // Sorts by the upper 32 bits, of which only the low `keyBits` are used, keeping the order
 // of equal keys: a few counting passes instead of a comparison sort.
-void RadixSortByKey(std::vector<std::uint64_t>& items, std::uint32_t keyBits) {
+using Keyed = std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>>;
+
+void RadixSortByKey(Keyed& items, std::uint32_t keyBits) {
   constexpr std::uint32_t kDigitBits = 11;
   constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
-  std::vector<std::uint64_t> scratch(items.size());
+  Keyed scratch(items.size());
   for (std::uint32_t shift = 0; shift < keyBits; shift += kDigitBits) {
     std::vector<std::size_t> start(kBuckets + 1, 0);
     for (const std::uint64_t item : items) ++start[((item >> (32 + shift)) & (kBuckets - 1)) + 1];
@@ -63,7 +67,7 @@ std::vector<std::uint32_t> HilbertOrder(const std::vector<Vertex25D*>& vertices,
   const double scaleX = spanX > 0 && std::isfinite(spanX) ? (side - 1) / spanX : 0.0;
   const double scaleY = spanY > 0 && std::isfinite(spanY) ? (side - 1) / spanY : 0.0;
   const std::uint64_t last = std::uint64_t{1} << (2 * order);  // after every cell
-  std::vector<std::uint64_t> keyed(vertices.size());
+  Keyed keyed(vertices.size());
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     const Vertex25D& v = *vertices[i];
     std::uint64_t key = last;
