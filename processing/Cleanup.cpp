@@ -101,6 +101,8 @@ void RemoveEnclosingFaces(Mesh25D& mesh) {
 void CleanupTin(Mesh25D& mesh, LocationHierarchy& history, ProgressReporter& progress) {
   progress.SetStatusText("Performing Cleanup...");
   mesh.m_faces.clear();  // the history holds every face of the build
+  // A triangulation of n vertices (the enclosing ones among them) has fewer than 2n faces.
+  mesh.m_faces.reserve(2 * mesh.m_vertices.size());
   progress.SetProgressPos(0);
 
   progress.SetStatusText("Adding Leaves...");
