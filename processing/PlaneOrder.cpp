@@ -19,10 +19,12 @@ std::uint32_t Cell(double v, double lo, double scale, std::uint32_t side) {
   return c >= side - 1 ? side - 1 : static_cast<std::uint32_t>(c);
 }
 
-// Sorts by the upper 32 bits, of which only the low `keyBits` are used, keeping the order
-// of equal keys: a few counting passes instead of a comparison sort.
+// Keys in the upper 32 bits, positions in the lower. The sort scatters them over many
+// places of a large array: huge pages spare most of the address translation misses.
 using Keyed = std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>>;
 
+// Sorts by the upper 32 bits, of which only the low `keyBits` are used, keeping the order
+// of equal keys: a few counting passes instead of a comparison sort.
 void RadixSortByKey(Keyed& items, std::uint32_t keyBits) {
   constexpr std::uint32_t kDigitBits = 11;
   constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;

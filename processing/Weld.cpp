@@ -113,6 +113,9 @@ class WeldIndex {
     std::int32_t head = kNoIndex;  // kNoIndex marks a free slot
     std::int32_t tail = kNoIndex;
   };
+  // The cells and the vertex entries are read at random: huge pages spare most address
+  // translation misses and most of the page faults of fresh arrays.
+  using Table = std::vector<Cell, HugePageAllocator<Cell>>;
 
   static constexpr double kCellTolerances = 4.0;
   // Cell coordinates are clamped to +-2^61 so that the difference of two never overflows.
@@ -192,8 +195,7 @@ class WeldIndex {
   double m_cellSize;
   double m_reach;
   bool m_scanOnly;  // an infinite tolerance has no cells: every finite point is in reach
-  using Table = std::vector<Cell, HugePageAllocator<Cell>>;
-  Table m_cells;  // open addressing, power-of-two size, at most half full
+  Table m_cells;    // open addressing, power-of-two size, at most half full
   std::size_t m_used = 0;
   std::vector<Entry, HugePageAllocator<Entry>> m_vertices;  // indexed like the mesh's vertex list
 };
