@@ -1,13 +1,26 @@
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace varnelo {
+
+// Offers memory that is aligned to 2 MiB to the kernel as huge pages. A hint: without huge
+// pages nothing changes.
+inline void AdviseHugePages(void* memory, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  madvise(memory, bytes, MADV_HUGEPAGE);
+#else
+  (void)memory;
+  (void)bytes;
+#endif
+}
 
 // An allocator for large arrays read in random order (hash tables, lookup arrays): from
 // 2 MiB on, the memory is aligned to 2 MiB and offered to the kernel as huge pages, which
@@ -32,14 +45,10 @@ struct HugePageAllocator {
     const std::size_t rounded = (bytes + alignment - 1) / alignment * alignment;
     void* memory = std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
     if (memory == nullptr) throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (huge) madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
-#endif
+    if (huge) AdviseHugePages(memory, rounded);
     return static_cast<T*>(memory);
   }
-  void deallocate(T* p, std::size_t) noexcept {
-    std::free(p);
-  }
+  void deallocate(T* p, std::size_t) noexcept { std::free(p); }
 
   template <typename U>
   bool operator==(const HugePageAllocator<U>&) const {

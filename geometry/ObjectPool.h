@@ -8,9 +8,7 @@
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "geometry/HugePageAllocator.h"
 
 namespace varnelo {
 
@@ -213,8 +211,8 @@ class ObjectPool {
     fresh = true;
     auto* bytes = static_cast<unsigned char*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
     if (bytes == nullptr) throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(VARNELO_SMALL_POOL_BLOCKS)
-    madvise(bytes, kBlockBytes, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
+#if !defined(VARNELO_SMALL_POOL_BLOCKS)
+    AdviseHugePages(bytes, kBlockBytes);
 #endif
     return bytes;
   }
