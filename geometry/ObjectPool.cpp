@@ -1,5 +1,6 @@
 #include "geometry/ObjectPool.h"
 
+#include <system_error>
 #include <thread>
 
 namespace varnelo {
@@ -8,14 +9,85 @@ namespace {
 
 constexpr std::size_t kPageBytes = 4096;
 
+void TouchBlock(unsigned char* block) {
+  for (std::size_t i = 0; i < kPoolBlockBytes; i += kPageBytes) block[i] = 0;
+}
+
 void TouchRange(const std::vector<unsigned char*>& blocks, std::size_t first, std::size_t last) {
-  for (std::size_t b = first; b < last; ++b) {
-    unsigned char* block = blocks[b];
-    for (std::size_t i = 0; i < kPoolBlockBytes; i += kPageBytes) block[i] = 0;
-  }
+  for (std::size_t b = first; b < last; ++b) TouchBlock(blocks[b]);
 }
 
 }  // namespace
+
+unsigned char* BlockCache::MakeFresh() {
+  auto* bytes = static_cast<unsigned char*>(std::aligned_alloc(kPoolBlockBytes, kPoolBlockBytes));
+  if (bytes == nullptr) throw std::bad_alloc();
+#if !defined(VARNELO_SMALL_POOL_BLOCKS)
+  AdviseHugePages(bytes, kPoolBlockBytes);
+#endif
+  return bytes;
+}
+
+void BlockCache::StartFilling(std::size_t blocks) {
+#if defined(VARNELO_SMALL_POOL_BLOCKS)
+  (void)blocks;
+#else
+  if (s_gone) return;
+  StopFilling();
+  Cache& cache = Instance();
+  std::size_t kept = 0;
+  {
+    const std::lock_guard lock(cache.mutex);
+    kept = cache.blocks.size();
+  }
+  if (blocks > kMaxBlocks) blocks = kMaxBlocks;
+  if (blocks <= kept) return;
+  const std::lock_guard lock(cache.fillMutex);
+  cache.stopFilling.store(false, std::memory_order_relaxed);
+  try {
+    cache.filler = std::thread([&cache, count = blocks - kept] { Fill(cache, count); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the pools make their blocks when they need them.
+  }
+#endif
+}
+
+void BlockCache::StopFilling() {
+  if (s_gone) return;
+  Cache& cache = Instance();
+  const std::lock_guard lock(cache.fillMutex);
+  if (!cache.filler.joinable()) return;
+  cache.stopFilling.store(true, std::memory_order_relaxed);
+  cache.filler.join();
+}
+
+void BlockCache::WaitForFilling() {
+  if (s_gone) return;
+  Cache& cache = Instance();
+  const std::lock_guard lock(cache.fillMutex);
+  if (cache.filler.joinable()) cache.filler.join();
+}
+
+void BlockCache::Fill(Cache& cache, std::size_t blocks) {
+  for (std::size_t made = 0; made < blocks && !cache.stopFilling.load(std::memory_order_relaxed); ++made) {
+    unsigned char* block = nullptr;
+    try {
+      block = MakeFresh();
+    } catch (const std::bad_alloc&) {
+      return;  // the pools will report it if they cannot have the memory either
+    }
+    TouchBlock(block);
+    {
+      const std::lock_guard lock(cache.mutex);
+      if (cache.blocks.size() < kMaxBlocks) {
+        cache.blocks.push_back(block);
+        continue;
+      }
+    }
+    std::free(block);
+    return;
+  }
+}
 
 void TouchPages(const std::vector<unsigned char*>& blocks) {
   // Faults on two threads overlap in part; below a few blocks a thread costs more than it saves.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,9 +35,26 @@ inline constexpr std::size_t kPoolBlockBytes = std::size_t{2} * 1024 * 1024;
 // several microseconds, about 2 s per GiB, while a reused block costs nothing: a TIN build
 // frees its history, and the next build (the desktop program's next Create) takes those
 // blocks again. At most kMaxBlocks are kept; the rest go back to the system.
+//
+// A caller that knows what a coming computation will need can also have fresh blocks made
+// and touched on a thread of their own while it does other work (StartFilling): the faults
+// are then taken on a processor that would otherwise wait.
 class BlockCache {
  public:
   static constexpr std::size_t kMaxBlocks = 256;  // 512 MiB of 2 MiB blocks
+
+  // Makes fresh blocks on a thread of its own, touches their pages and keeps them, until
+  // the cache keeps `blocks` blocks counting those it keeps now (at most kMaxBlocks). Blocks
+  // taken meanwhile are not made again. A filling under way is stopped first. Nothing
+  // happens where blocks are not kept (small-block builds).
+  static void StartFilling(std::size_t blocks);
+  // Stops a filling and waits for its thread; the blocks made so far stay kept.
+  static void StopFilling();
+  // Waits until a filling has made all its blocks.
+  static void WaitForFilling();
+
+  // A block fresh from the system, aligned to its size and offered as huge pages.
+  static unsigned char* MakeFresh();
 
   // A kept block, or nullptr.
   static unsigned char* Take() {
@@ -52,14 +71,13 @@ class BlockCache {
   // how many there were.
   static std::size_t Release() {
     if (s_gone) return 0;
+    StopFilling();
     Cache& cache = Instance();
-    std::vector<unsigned char*> blocks;
-    {
-      const std::lock_guard lock(cache.mutex);
-      blocks.swap(cache.blocks);
-    }
-    for (unsigned char* block : blocks) std::free(block);
-    return blocks.size();
+    const std::lock_guard lock(cache.mutex);
+    const std::size_t count = cache.blocks.size();
+    for (unsigned char* block : cache.blocks) std::free(block);
+    cache.blocks.clear();  // keeps the room reserved for kMaxBlocks
+    return count;
   }
 
   // Keeps a block, or frees it when the cache is full.
@@ -81,13 +99,20 @@ class BlockCache {
 
  private:
   struct Cache {
-    std::mutex mutex;
+    std::mutex mutex;  // guards blocks
     std::vector<unsigned char*> blocks;
+    std::mutex fillMutex;  // guards filler
+    std::thread filler;
+    std::atomic<bool> stopFilling{false};
+    Cache() { blocks.reserve(kMaxBlocks); }  // keeping a block never allocates
     ~Cache() {
+      stopFilling.store(true, std::memory_order_relaxed);
+      if (filler.joinable()) filler.join();
       for (unsigned char* block : blocks) std::free(block);
       s_gone = true;
     }
   };
+  static void Fill(Cache& cache, std::size_t blocks);
   // Set once the cache is destroyed at exit: a pool that a static object still owns then
   // frees its blocks itself. A constant-initialized flag outlives every other static.
   static inline bool s_gone = false;
@@ -209,12 +234,7 @@ class ObjectPool {
     if (unsigned char* kept = BlockCache::Take()) return kept;
 #endif
     fresh = true;
-    auto* bytes = static_cast<unsigned char*>(std::aligned_alloc(kBlockBytes, kBlockBytes));
-    if (bytes == nullptr) throw std::bad_alloc();
-#if !defined(VARNELO_SMALL_POOL_BLOCKS)
-    AdviseHugePages(bytes, kBlockBytes);
-#endif
-    return bytes;
+    return BlockCache::MakeFresh();
   }
 
   std::vector<Block> m_blocks;

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "geometry/ObjectPool.h"
 #include "processing/Cleanup.h"
 #include "processing/Grid.h"
 #include "processing/InsertionOrder.h"
@@ -25,6 +26,27 @@ constexpr std::size_t kEdgesPerVertex = 3;
 constexpr std::size_t kNodesPerVertex = 9;
 // From this many vertices on, the insertion order is drawn on a thread of its own.
 constexpr std::size_t kDrawnAside = 1024;
+
+constexpr std::size_t FaceRecords(std::size_t vertices) {
+  return kFacesPerVertex * vertices + 16;
+}
+constexpr std::size_t EdgeRecords(std::size_t vertices) {
+  return kEdgesPerVertex * vertices + 16;
+}
+constexpr std::size_t NodeRecords(std::size_t vertices) {
+  return kNodesPerVertex * vertices + vertices / 4 + 64;
+}
+
+template <typename T>
+constexpr std::size_t BlocksFor(std::size_t records) {
+  return (records + ObjectPool<T>::kPerBlock - 1) / ObjectPool<T>::kPerBlock;
+}
+
+// The pool blocks a build makes for its vertices' new layout, its faces, edges and nodes.
+std::size_t BuildBlocks(std::size_t vertices) {
+  return BlocksFor<Vertex25D>(vertices + 3) + BlocksFor<Face25D>(FaceRecords(vertices)) +
+         BlocksFor<Edge25D>(EdgeRecords(vertices)) + BlocksFor<LocationNode>(NodeRecords(vertices));
+}
 
 // Step 5 of the build: the queue from its back, with the progress position before each
 // vertex. The searches run ahead of the insertions.
@@ -65,6 +87,8 @@ void InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressRepo
 std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
                                      std::optional<std::uint32_t> seed) {
   progress.SetStatusText("Creating TIN...");
+  // The records' pages are touched on a spare processor while this one lays out the vertices.
+  BlockCache::StartFilling(BuildBlocks(mesh.m_vertices.size()));
   // The draws of the insertion order depend on nothing but the vertex count: with a second
   // processor they are made meanwhile.
   Random15 random(seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr)));
@@ -95,14 +119,21 @@ std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
 
   auto builder = std::make_unique<TinBuilder>(mesh);
   // The records of the build are made ready and their pages touched before the search
-  // thread starts: a page fault taken during the build stalls both threads.
+  // thread starts: a page fault taken during the build stalls both threads. The blocks
+  // filled ahead are taken as they are; the rest are made and touched here.
+  BlockCache::StopFilling();
   std::vector<unsigned char*> fresh;
   const std::size_t n = queue.size();
-  mesh.PrepareRecords(n, kFacesPerVertex * n + 16, kEdgesPerVertex * n + 16, fresh);
-  builder->Hierarchy().PrepareNodes(kNodesPerVertex * n + n / 4 + 64, fresh);
+  mesh.PrepareRecords(n, FaceRecords(n), EdgeRecords(n), fresh);
+  builder->Hierarchy().PrepareNodes(NodeRecords(n), fresh);
   TouchPages(fresh);
   InsertAll(*builder, queue, progress);
   return builder;
+}
+
+void PrepareTinRecordsAhead(std::size_t vertices) {
+  // The weld makes the vertex records before the build lays them out anew.
+  BlockCache::StartFilling(BlocksFor<Vertex25D>(vertices) + BuildBlocks(vertices));
 }
 
 void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invertZ, PointList& gridPoints,

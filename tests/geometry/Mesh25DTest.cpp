@@ -208,6 +208,40 @@ TEST(ObjectPool, ReleasedCacheKeepsNoBlocks) {
   EXPECT_EQ(BlockCache::Release(), 0u);
 }
 
+// Blocks filled ahead serve the pools made afterwards, the blocks already kept count
+// towards the filling, and a stopped filling adds nothing later.
+TEST(BlockCache, FillingAheadServesLaterPools) {
+  using Pool = ObjectPool<Edge25D>;
+  BlockCache::Release();
+  {
+    Pool kept;  // two blocks kept once it is gone
+    for (std::size_t i = 0; i <= Pool::kPerBlock; ++i) kept.Create();
+  }
+  BlockCache::StartFilling(5);
+  BlockCache::WaitForFilling();
+  {
+    Pool pool;
+    std::vector<unsigned char*> fresh;
+    pool.PrepareBlocks(5 * Pool::kPerBlock, fresh);
+#if defined(VARNELO_SMALL_POOL_BLOCKS)
+    EXPECT_EQ(fresh.size(), 5u) << "small blocks are never kept";
+#else
+    EXPECT_TRUE(fresh.empty()) << "all five blocks were kept and touched";
+    std::vector<unsigned char*> more;
+    pool.PrepareBlocks(6 * Pool::kPerBlock, more);
+    EXPECT_EQ(more.size(), 1u) << "three were made, not five";
+#endif
+  }
+
+  BlockCache::Release();
+  BlockCache::StartFilling(20);
+  BlockCache::StopFilling();
+  const std::size_t made = BlockCache::Release();
+  EXPECT_LE(made, 20u);
+  BlockCache::WaitForFilling();
+  EXPECT_EQ(BlockCache::Release(), 0u);
+}
+
 // Blocks made ready beforehand take the objects made afterwards, and a second call for as
 // many objects makes nothing more.
 TEST(ObjectPool, PreparedBlocksTakeTheObjectsMadeLater) {
