@@ -33,8 +33,10 @@ void BlockCache::StartFilling(std::size_t blocks) {
   (void)blocks;
 #else
   if (s_gone) return;
-  StopFilling();
   Cache& cache = Instance();
+  // One lock over the stop and the start: two callers at once cannot both start a thread.
+  const std::lock_guard fill(cache.fillMutex);
+  JoinFiller(cache, true);
   std::size_t kept = 0;
   {
     const std::lock_guard lock(cache.mutex);
@@ -42,7 +44,6 @@ void BlockCache::StartFilling(std::size_t blocks) {
   }
   if (blocks > kMaxBlocks) blocks = kMaxBlocks;
   if (blocks <= kept) return;
-  const std::lock_guard lock(cache.fillMutex);
   cache.stopFilling.store(false, std::memory_order_relaxed);
   try {
     cache.filler = std::thread([&cache, count = blocks - kept] { Fill(cache, count); });
@@ -55,17 +56,21 @@ void BlockCache::StartFilling(std::size_t blocks) {
 void BlockCache::StopFilling() {
   if (s_gone) return;
   Cache& cache = Instance();
-  const std::lock_guard lock(cache.fillMutex);
-  if (!cache.filler.joinable()) return;
-  cache.stopFilling.store(true, std::memory_order_relaxed);
-  cache.filler.join();
+  const std::lock_guard fill(cache.fillMutex);
+  JoinFiller(cache, true);
 }
 
 void BlockCache::WaitForFilling() {
   if (s_gone) return;
   Cache& cache = Instance();
-  const std::lock_guard lock(cache.fillMutex);
-  if (cache.filler.joinable()) cache.filler.join();
+  const std::lock_guard fill(cache.fillMutex);
+  JoinFiller(cache, false);
+}
+
+void BlockCache::JoinFiller(Cache& cache, bool stop) {
+  if (!cache.filler.joinable()) return;
+  if (stop) cache.stopFilling.store(true, std::memory_order_relaxed);
+  cache.filler.join();
 }
 
 void BlockCache::Fill(Cache& cache, std::size_t blocks) {

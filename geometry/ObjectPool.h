@@ -106,13 +106,15 @@ class BlockCache {
     std::atomic<bool> stopFilling{false};
     Cache() { blocks.reserve(kMaxBlocks); }  // keeping a block never allocates
     ~Cache() {
-      stopFilling.store(true, std::memory_order_relaxed);
-      if (filler.joinable()) filler.join();
+      JoinFiller(*this, true);
       for (unsigned char* block : blocks) std::free(block);
       s_gone = true;
     }
   };
   static void Fill(Cache& cache, std::size_t blocks);
+  // Waits for the filling thread, if any, after asking it to stop when `stop` is set. The
+  // caller holds fillMutex.
+  static void JoinFiller(Cache& cache, bool stop);
   // Set once the cache is destroyed at exit: a pool that a static object still owns then
   // frees its blocks itself. A constant-initialized flag outlives every other static.
   static inline bool s_gone = false;
