@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "geometry/Orientation.h"
+
 namespace varnelo {
 
 namespace {
@@ -73,6 +75,45 @@ void LocationHierarchy::Publish() {
 bool LocationHierarchy::Locate(double x, double y, Face25D*& leaf, bool& inside) const {
   m_search.Start(*this, x, y);
   return m_search.Finish(*this, leaf, inside);
+}
+
+namespace {
+
+// Whether the triangle a, b, c has area and holds (x, y), its boundary included.
+bool HoldsExactly(const PlanarPoint (&c)[3], double x, double y) {
+  const PlanarPoint p{x, y};
+  return Orientation(c[0], c[1], c[2]) > 0 && Orientation(c[0], c[1], p) >= 0 &&
+         Orientation(c[1], c[2], p) >= 0 && Orientation(c[2], c[0], p) >= 0;
+}
+
+}  // namespace
+
+bool LocationHierarchy::LocateExactly(double x, double y, Face25D*& leaf) const {
+  if (FaceCount() == 0) return false;
+  PlanarPoint corners[3] = {m_rootCorners[0], m_rootCorners[1], m_rootCorners[2]};
+  if (!HoldsExactly(corners, x, y)) return false;
+  std::int32_t node = 0;
+  for (;;) {
+    const LocationNode& n = NodeAt(node);
+    const std::uint32_t shape = n.PublishedShape();
+    const std::uint32_t count = shape & 3u;
+    if (count == 0) {
+      leaf = &LeafFace(node);
+      return true;
+    }
+    std::uint32_t i = 0;
+    PlanarPoint child[3];
+    for (; i < count; ++i) {
+      for (std::uint32_t k = 0; k < 3; ++k) {
+        const std::uint32_t code = n.CornerCode(i, k);
+        child[k] = code == LocationNode::kFromSplit ? n.m_split : corners[code];
+      }
+      if (HoldsExactly(child, x, y)) break;
+    }
+    if (i == count) return false;  // a gap in the history: cannot happen with sound faces
+    node = n.m_firstChild + static_cast<std::int32_t>(i);
+    for (std::uint32_t k = 0; k < 3; ++k) corners[k] = child[k];
+  }
 }
 
 void LocationSearch::Start(const LocationHierarchy& history, double x, double y) {

@@ -152,6 +152,12 @@ class LocationHierarchy {
   // leaves both unchanged. The backtracking uses an explicit stack: a deep history cannot
   // overflow the call stack.
   bool Locate(double x, double y, Face25D*& leaf, bool& inside) const;
+  // The same search with exact orientation tests instead of the tolerant classification:
+  // at each level the first child that holds the point, boundary included, skipping flat
+  // children (they cover nothing). Since the children of a sound face cover it exactly,
+  // this finds a current face holding any point of the enclosing triangle. False for a
+  // point outside it.
+  bool LocateExactly(double x, double y, Face25D*& leaf) const;
 
  private:
   struct Staged {

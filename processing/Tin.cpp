@@ -128,6 +128,7 @@ std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
   builder->Hierarchy().PrepareNodes(NodeRecords(n), fresh);
   TouchPages(fresh);
   InsertAll(*builder, queue, progress);
+  builder->CoverHull();
   return builder;
 }
 

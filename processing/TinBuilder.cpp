@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/Orientation.h"
 #include "geometry/Predicates.h"
 
 namespace varnelo {
@@ -36,8 +37,19 @@ TinBuilder::TinBuilder(Mesh25D& mesh) : m_mesh(mesh), m_hierarchy(mesh) {
   Vertex25D* a = mesh.AddVertex(cx + r, cy, 0.0);
   Vertex25D* b = mesh.AddVertex(cx, cy + r, 0.0);
   Vertex25D* c = mesh.AddVertex(cx - r, cy - r, 0.0);
-  Face25D* root = m_hierarchy.AddFace(a, b, c);
+  Face25D* root = MakeFace(a, b, c);
   mesh.LinkInitialEdges(*root);
+}
+
+Face25D* TinBuilder::MakeFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
+  Face25D* f = m_hierarchy.AddFace(a, b, c);
+  // A face replaced leaves each of its corners to one of its replacements, so the last face
+  // made with an enclosing vertex is a current face: the hull covering starts from there.
+  for (std::int32_t k = 0; k < 3; ++k) {
+    const Vertex25D* v = f->m_v[static_cast<std::size_t>(k)];
+    if (IsEnclosing(v)) m_enclosingFaces[static_cast<std::size_t>(v->m_index)] = {f->m_index, k};
+  }
+  return f;
 }
 
 bool TinBuilder::Insert(Vertex25D* p) {
@@ -50,17 +62,80 @@ bool TinBuilder::Insert(Vertex25D* p) {
 }
 
 bool TinBuilder::InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside) {
-  if (!std::isfinite(p->x) || !std::isfinite(p->y) || !found) return false;
+  if (!std::isfinite(p->x) || !std::isfinite(p->y)) return false;
   // With sound in-circle answers an insertion makes fewer flips than there are faces. Far beyond the
   // data (extents near 1e30) rounding alone decides the test and can call both diagonals
   // of a quadrilateral illegal, so that the same edge would flip back and forth for ever,
   // each flip adding two faces to the history: this bound ends that.
   m_flipsLeft = 4 * m_mesh.m_vertices.size() + 1024;
-  if (inside) {
+  // The tolerant location decides wherever its answer gives sound faces. Far from the
+  // origin its tolerances can take a point beside a side for one on it, or miss the face
+  // altogether; the exact search settles those.
+  if (found) {
+    if (inside) {
+      const Vertex25D &a = *t->m_v[0], &b = *t->m_v[1], &c = *t->m_v[2];
+      if (IsSoundFace(a, b, *p) && IsSoundFace(b, c, *p) && IsSoundFace(c, a, *p)) {
+        SplitFace(*t, p);
+        return true;
+      }
+    } else {
+      bool accepted = false;
+      const std::int32_t slot = SideToSplit(*t, *p, accepted);
+      if (slot != kNoIndex) {
+        SplitEdge(*t, slot, p);
+        return true;
+      }
+      // On the boundary of its face but on no side: within about 1e-8 in weight of a
+      // corner, or at a side too short to tell. Such a vertex is not inserted.
+      if (!accepted) return false;
+    }
+  }
+  return InsertExactly(p);
+}
+
+std::int32_t TinBuilder::SideToSplit(const Face25D& t, const Vertex25D& p, bool& accepted) const {
+  accepted = false;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    if (!IsPointOnEdge(*t.m_e[static_cast<std::size_t>(i)], p.x, p.y)) continue;
+    accepted = true;
+    if (SideSplitIsSound(t, i, p)) return i;
+  }
+  return kNoIndex;
+}
+
+// P must lie on the side's line exactly: then the new faces on each side cover the old
+// face there, and the history leaves no gap.
+bool TinBuilder::SideSplitIsSound(const Face25D& t, std::int32_t slot, const Vertex25D& p) const {
+  const auto s = static_cast<std::size_t>(slot);
+  const Vertex25D& a = *t.m_v[s];
+  const Vertex25D& b = *t.m_v[(s + 1) % 3];
+  const Vertex25D& c = *t.m_v[(s + 2) % 3];
+  if (Orientation(a, b, p) != 0) return false;
+  if (!IsSoundFace(c, a, p) || !IsSoundFace(b, c, p)) return false;
+  const Edge25D& side = *t.m_e[s];
+  const Face25D* t2 =
+      side.m_leftFace == &t ? side.m_rightFace : (side.m_rightFace == &t ? side.m_leftFace : nullptr);
+  if (t2 == nullptr) return true;  // a side of the enclosing triangle: T alone is split
+  const Vertex25D& d = *OtherCorner(*t2, &a, &b);
+  return IsSoundFace(a, d, p) && IsSoundFace(d, b, p);
+}
+
+bool TinBuilder::InsertExactly(Vertex25D* p) {
+  Face25D* t = nullptr;
+  if (!m_hierarchy.LocateExactly(p->x, p->y, t)) return false;  // outside the enclosing triangle
+  const Vertex25D &a = *t->m_v[0], &b = *t->m_v[1], &c = *t->m_v[2];
+  const int turns[3] = {Orientation(a, b, *p), Orientation(b, c, *p), Orientation(c, a, *p)};
+  if (turns[0] > 0 && turns[1] > 0 && turns[2] > 0) {
     SplitFace(*t, p);
     return true;
   }
-  return SplitEdge(*t, p);
+  for (std::int32_t i = 0; i < 3; ++i) {
+    if (turns[i] == 0 && SideSplitIsSound(*t, i, *p)) {
+      SplitEdge(*t, i, p);
+      return true;
+    }
+  }
+  return false;
 }
 
 /* P strictly inside T = (A, B, C): three faces around P.
@@ -78,9 +153,9 @@ void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
   Vertex25D* b = t.m_v[1];
   Vertex25D* c = t.m_v[2];
   m_mesh.AppendVertex(p);
-  Face25D* f1 = m_hierarchy.AddFace(a, b, p);
-  Face25D* f2 = m_hierarchy.AddFace(b, c, p);
-  Face25D* f3 = m_hierarchy.AddFace(c, a, p);
+  Face25D* f1 = MakeFace(a, b, p);
+  Face25D* f2 = MakeFace(b, c, p);
+  Face25D* f3 = MakeFace(c, a, p);
   m_hierarchy.AddChild(t, *f1, p);
   m_hierarchy.AddChild(t, *f2, p);
   m_hierarchy.AddChild(t, *f3, p);
@@ -103,7 +178,8 @@ void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
   LegalizeOpposite(*f3, p);
 }
 
-/* P on the side A-B of T = (A, B, C), with T2 = (B, A, D) across it: four faces around P.
+/* P on the side A-B of T = (A, B, C) (the side in `slot`), with T2 = (B, A, D) across it:
+ * four faces around P.
  *
  *            C
  *          /   \
@@ -115,31 +191,24 @@ void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
  *          \   /
  *            D
  */
-bool TinBuilder::SplitEdge(Face25D& t, Vertex25D* p) {
-  std::int32_t slot = kNoIndex;
-  for (std::int32_t i = 0; i < 3; ++i) {
-    if (IsPointOnEdge(*t.m_e[i], p->x, p->y)) {
-      slot = i;
-      break;
-    }
-  }
-  if (slot == kNoIndex) return false;
-  const Edge25D& side = *t.m_e[slot];
+void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p) {
+  const Edge25D& side = *t.m_e[static_cast<std::size_t>(slot)];
   Face25D* t2 =
       side.m_leftFace == &t ? side.m_rightFace : (side.m_rightFace == &t ? side.m_leftFace : nullptr);
   if (t2 == nullptr) {
     SplitOuterSide(t, slot, p);
-    return true;
+    return;
   }
   m_mesh.AppendVertex(p);
-  Vertex25D* a = t.m_v[slot];
-  Vertex25D* b = t.m_v[(slot + 1) % 3];
-  Vertex25D* c = t.m_v[(slot + 2) % 3];
+  const auto s = static_cast<std::size_t>(slot);
+  Vertex25D* a = t.m_v[s];
+  Vertex25D* b = t.m_v[(s + 1) % 3];
+  Vertex25D* c = t.m_v[(s + 2) % 3];
   Vertex25D* d = OtherCorner(*t2, a, b);
-  Face25D* fa = m_hierarchy.AddFace(c, a, p);
-  Face25D* fb = m_hierarchy.AddFace(b, c, p);
-  Face25D* fc = m_hierarchy.AddFace(a, d, p);
-  Face25D* fd = m_hierarchy.AddFace(d, b, p);
+  Face25D* fa = MakeFace(c, a, p);
+  Face25D* fb = MakeFace(b, c, p);
+  Face25D* fc = MakeFace(a, d, p);
+  Face25D* fd = MakeFace(d, b, p);
   m_hierarchy.AddChild(t, *fa, p);
   m_hierarchy.AddChild(t, *fb, p);
   m_hierarchy.AddChild(*t2, *fc, p);
@@ -169,7 +238,6 @@ bool TinBuilder::SplitEdge(Face25D& t, Vertex25D* p) {
   LegalizeOpposite(*fb, p);
   LegalizeOpposite(*fc, p);
   LegalizeOpposite(*fd, p);
-  return true;
 }
 
 /* P on a side A-B of the enclosing triangle (it has no face beyond): T alone is split.
@@ -182,11 +250,12 @@ bool TinBuilder::SplitEdge(Face25D& t, Vertex25D* p) {
  */
 void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p) {
   m_mesh.AppendVertex(p);
-  Vertex25D* a = t.m_v[slot];
-  Vertex25D* b = t.m_v[(slot + 1) % 3];
-  Vertex25D* c = t.m_v[(slot + 2) % 3];
-  Face25D* fa = m_hierarchy.AddFace(c, a, p);
-  Face25D* fb = m_hierarchy.AddFace(b, c, p);
+  const auto s = static_cast<std::size_t>(slot);
+  Vertex25D* a = t.m_v[s];
+  Vertex25D* b = t.m_v[(s + 1) % 3];
+  Vertex25D* c = t.m_v[(s + 2) % 3];
+  Face25D* fa = MakeFace(c, a, p);
+  Face25D* fb = MakeFace(b, c, p);
   m_hierarchy.AddChild(t, *fa, p);
   m_hierarchy.AddChild(t, *fb, p);
   m_hierarchy.Publish();
@@ -207,7 +276,31 @@ void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p) {
 void TinBuilder::LegalizeOpposite(const Face25D& f, const Vertex25D* p) {
   const std::int32_t slot = f.EdgeOppositeVertex(p);
   if (slot == kNoIndex) return;
-  Legalize(f.m_e[slot]);
+  Legalize(f.m_e[static_cast<std::size_t>(slot)]);
+}
+
+bool TinBuilder::QuadOf(Edge25D& e, Quad& q) const {
+  if (e.m_leftFace == nullptr || e.m_rightFace == nullptr) return false;  // a side of the enclosing triangle
+  bool reversed = false;
+  const std::int32_t leftSlot = e.m_leftFace->FindEdgeSlot(&e, reversed);
+  q.f1 = reversed ? e.m_rightFace : e.m_leftFace;
+  q.f2 = reversed ? e.m_leftFace : e.m_rightFace;
+  bool ignored = false;
+  // Normally the left face holds the edge in its own order: F1 is that face, already searched.
+  q.c = reversed ? q.f1->FindEdgeSlot(&e, ignored) : leftSlot;
+  q.g = q.f2->FindEdgeSlot(&e, ignored);
+  if (q.c == kNoIndex || q.g == kNoIndex) return false;  // not linked as a side of both faces
+  q.u = e.m_start;
+  q.w = e.m_end;
+  q.o1 = q.f1->m_v[static_cast<std::size_t>((q.c + 2) % 3)];
+  q.o2 = q.f2->m_v[static_cast<std::size_t>((q.g + 2) % 3)];
+  return true;
+}
+
+// Both new faces counter-clockwise: the quadrilateral is convex and the new faces cover
+// exactly the old ones.
+bool TinBuilder::FlipIsSound(const Quad& q) {
+  return Orientation(*q.o1, *q.o2, *q.w) > 0 && Orientation(*q.o2, *q.o1, *q.u) > 0;
 }
 
 // Depth-first like the recursion it replaces: after a flip the four outer edges are
@@ -217,31 +310,23 @@ void TinBuilder::Legalize(Edge25D* edge) {
   while (!m_pending.empty()) {
     Edge25D& e = *m_pending.back();
     m_pending.pop_back();
-    if (e.m_leftFace == nullptr || e.m_rightFace == nullptr) continue;  // a side of the enclosing triangle
-
-    bool reversed = false;
-    const std::int32_t leftSlot = e.m_leftFace->FindEdgeSlot(&e, reversed);
-    Face25D& f1 = reversed ? *e.m_rightFace : *e.m_leftFace;
-    Face25D& f2 = reversed ? *e.m_leftFace : *e.m_rightFace;
-    bool ignored = false;
-    // Normally the left face holds the edge in its own order: F1 is that face, already searched.
-    const std::int32_t c = reversed ? f1.FindEdgeSlot(&e, ignored) : leftSlot;
-    const std::int32_t g = f2.FindEdgeSlot(&e, ignored);
-    if (c == kNoIndex || g == kNoIndex) continue;  // not linked as a side of both faces
-
-    Vertex25D* u = e.m_start;
-    Vertex25D* w = e.m_end;
-    Vertex25D* o1 = f1.m_v[(c + 2) % 3];
-    Vertex25D* o2 = f2.m_v[(g + 2) % 3];
-    Edge25D* outer[4] = {f1.m_e[(c + 1) % 3], f1.m_e[(c + 2) % 3], f2.m_e[(g + 2) % 3], f2.m_e[(g + 1) % 3]};
-    if (IsOutsideCircumcircle(*u, *o2, *w, *o1)) continue;
+    Quad q;
+    if (!QuadOf(e, q)) continue;
+    if (m_interiorOnly && (TouchesEnclosing(*q.f1) || TouchesEnclosing(*q.f2))) continue;
+    const auto c = static_cast<std::size_t>(q.c);
+    const auto g = static_cast<std::size_t>(q.g);
+    Edge25D* outer[4] = {q.f1->m_e[(c + 1) % 3], q.f1->m_e[(c + 2) % 3], q.f2->m_e[(g + 2) % 3],
+                         q.f2->m_e[(g + 1) % 3]};
+    if (IsOutsideCircumcircle(*q.u, *q.o2, *q.w, *q.o1)) continue;
+    // The in-circle test rounds; where it asks for a flip that would fold a face, the edge stays.
+    if (!FlipIsSound(q)) continue;
     if (m_flipsLeft == 0) {
       m_pending.clear();  // runaway flipping: the faces stay as they are
       return;
     }
     --m_flipsLeft;
 
-    FlipEdge(f1, f2, e, c, g, u, o2, w, o1);
+    FlipEdge(e, q);
     for (int i = 3; i >= 0; --i) m_pending.push_back(outer[i]);
   }
 }
@@ -255,17 +340,20 @@ void TinBuilder::Legalize(Edge25D* edge) {
  *        \ F2 /                     \ | /
  *          o2                        o2
  */
-void TinBuilder::FlipEdge(Face25D& f1, Face25D& f2, Edge25D& e, std::int32_t c, std::int32_t g, Vertex25D* u,
-                          Vertex25D* o2, Vertex25D* w, Vertex25D* o1) {
-  Face25D* n1 = m_hierarchy.AddFace(o1, o2, w);
-  Face25D* n2 = m_hierarchy.AddFace(o2, o1, u);
+std::array<Face25D*, 2> TinBuilder::FlipEdge(Edge25D& e, const Quad& q) {
+  Face25D& f1 = *q.f1;
+  Face25D& f2 = *q.f2;
+  const auto c = static_cast<std::size_t>(q.c);
+  const auto g = static_cast<std::size_t>(q.g);
+  Face25D* n1 = MakeFace(q.o1, q.o2, q.w);
+  Face25D* n2 = MakeFace(q.o2, q.o1, q.u);
   Edge25D* a1 = f1.m_e[(c + 1) % 3];
   Edge25D* b1 = f1.m_e[(c + 2) % 3];
   Edge25D* a2 = f2.m_e[(g + 1) % 3];
   Edge25D* b2 = f2.m_e[(g + 2) % 3];
 
-  e.m_start = o1;
-  e.m_end = o2;
+  e.m_start = q.o1;
+  e.m_end = q.o2;
   n1->m_e = {&e, b2, a1};
   n2->m_e = {&e, b1, a2};
 
@@ -281,13 +369,14 @@ void TinBuilder::FlipEdge(Face25D& f1, Face25D& f2, Edge25D& e, std::int32_t c, 
     e.m_rightFace = n1;
   }
 
-  m_hierarchy.AddChild(f1, *n1, o2);
-  m_hierarchy.AddChild(f1, *n2, o2);
-  m_hierarchy.AddChild(f2, *n1, o1);
-  m_hierarchy.AddChild(f2, *n2, o1);
+  m_hierarchy.AddChild(f1, *n1, q.o2);
+  m_hierarchy.AddChild(f1, *n2, q.o2);
+  m_hierarchy.AddChild(f2, *n1, q.o1);
+  m_hierarchy.AddChild(f2, *n2, q.o1);
   m_hierarchy.Publish();
   m_mesh.ReleaseFace(&f1);
   m_mesh.ReleaseFace(&f2);
+  return {n1, n2};
 }
 
 }  // namespace varnelo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/Mesh25D.h"
@@ -12,6 +14,11 @@ namespace varnelo {
 // the face (or the two faces along an edge) that holds it, and the Delaunay property
 // restored by edge flips. Every face made stays in the history until the cleanup; the
 // mesh's face list stays empty until then.
+//
+// Every face made is sound: counter-clockwise by an exact orientation test, or flat only
+// because two corners share a position (duplicates kept when welding is off). So the
+// children of a face in the history cover it exactly, and a point inside the enclosing
+// triangle always leads to a current face.
 class TinBuilder {
  public:
   // Adds the three enclosing vertices (positions 0, 1, 2, z = 0) and the enclosing face,
@@ -28,24 +35,71 @@ class TinBuilder {
   // just now.
   bool InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside);
 
+  // After the last insertion: flips until every side of the convex hull of the inserted
+  // vertices is an edge, then restores the Delaunay property inside the hull, so that the
+  // faces touching no enclosing vertex are the Delaunay triangulation of the inserted
+  // vertices alone. The flips are recorded in the history like every other.
+  void CoverHull();
+
   Face25D& Root() const { return m_hierarchy.Root(); }
   LocationHierarchy& Hierarchy() { return m_hierarchy; }
   const LocationHierarchy& Hierarchy() const { return m_hierarchy; }
 
  private:
+  // The two faces of an edge as a flip sees them: F1 = (u, w, o1) holds the edge in its
+  // own order at slot c, F2 = (w, u, o2) at slot g.
+  struct Quad {
+    Face25D* f1;
+    Face25D* f2;
+    std::int32_t c;
+    std::int32_t g;
+    Vertex25D* u;
+    Vertex25D* w;
+    Vertex25D* o1;
+    Vertex25D* o2;
+  };
+  // A face of the history named by its index, with the position of one of its corners.
+  struct FaceCorner {
+    std::int32_t face;
+    std::int32_t corner;
+  };
+
+  static bool IsEnclosing(const Vertex25D* v) { return v->m_index < 3; }
+  static bool TouchesEnclosing(const Face25D& f) {
+    return IsEnclosing(f.m_v[0]) || IsEnclosing(f.m_v[1]) || IsEnclosing(f.m_v[2]);
+  }
+  Face25D* MakeFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
+  // The first side of t that IsPointOnEdge accepts and that p lies on exactly, where the
+  // split leaves sound faces; kNoIndex when there is none. accepted tells whether
+  // IsPointOnEdge accepted any side.
+  std::int32_t SideToSplit(const Face25D& t, const Vertex25D& p, bool& accepted) const;
+  bool SideSplitIsSound(const Face25D& t, std::int32_t slot, const Vertex25D& p) const;
+  // Inserts p into the face that holds it by exact orientation tests.
+  bool InsertExactly(Vertex25D* p);
   void SplitFace(Face25D& t, Vertex25D* p);
-  bool SplitEdge(Face25D& t, Vertex25D* p);
+  void SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p);
   void SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p);
   // Legalizes the side of f that lies opposite p, with every flip that follows.
   void LegalizeOpposite(const Face25D& f, const Vertex25D* p);
   void Legalize(Edge25D* edge);
-  void FlipEdge(Face25D& f1, Face25D& f2, Edge25D& e, std::int32_t c, std::int32_t g, Vertex25D* u,
-                Vertex25D* o2, Vertex25D* w, Vertex25D* o1);
+  bool QuadOf(Edge25D& e, Quad& q) const;
+  static bool FlipIsSound(const Quad& q);
+  // Returns the two new faces, N1 and N2.
+  std::array<Face25D*, 2> FlipEdge(Edge25D& e, const Quad& q);
+
+  // Hull covering (TinHull.cpp).
+  Face25D* CurrentFace(FaceCorner at, std::int32_t& corner) const;
+  void FacesAround(Face25D& start, std::int32_t corner, std::vector<FaceCorner>& faces) const;
+  Edge25D* FirstCrossing(Face25D& start, std::int32_t corner, const Vertex25D& b) const;
+  void ForceEdge(const Vertex25D& a, FaceCorner around, const Vertex25D& b, std::vector<std::int32_t>& made);
 
   Mesh25D& m_mesh;
   LocationHierarchy m_hierarchy;
   std::vector<Edge25D*> m_pending;  // edges still to legalize, the next one on top
   std::size_t m_flipsLeft = 0;      // flips the current insertion may still make
+  bool m_interiorOnly = false;      // Legalize leaves edges of faces with an enclosing corner
+  // Per enclosing vertex, the last face made with it: always a current face.
+  std::array<FaceCorner, 3> m_enclosingFaces{};
 };
 
 }  // namespace varnelo

@@ -27,6 +27,7 @@ void BuildInOrder(Mesh25D& mesh, const std::vector<int>& order) {
   mesh.m_vertices.clear();
   TinBuilder builder(mesh);
   for (int i : order) builder.Insert(loaded[static_cast<std::size_t>(i)]);
+  builder.CoverHull();
   NullProgressReporter progress;
   CleanupTin(mesh, builder.Hierarchy(), progress);
 }

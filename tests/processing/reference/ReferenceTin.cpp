@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "geometry/Mesh25D.h"
+#include "geometry/Orientation.h"
 #include "geometry/Predicates.h"
 #include "processing/Grid.h"
 #include "processing/InsertionOrder.h"
@@ -128,13 +129,10 @@ class Build {
       if (!std::isfinite(p->x) || !std::isfinite(p->y)) continue;
       Node* node = nullptr;
       bool inside = false;
-      if (!m_root->Locate(p->x, p->y, node, inside)) continue;
-      if (inside) {
-        SplitFace(node, p);
-      } else {
-        SplitEdge(node, p);
-      }
+      const bool found = m_root->Locate(p->x, p->y, node, inside);
+      Insert(p, found, node, inside);
     }
+    CoverHull();
 
     Result result;
     if (grid) Grid(*grid, result);
@@ -191,6 +189,82 @@ class Build {
     if (slot >= 0) Legalize(f->e[slot]);
   }
 
+  static bool Sound(const Vertex25D* a, const Vertex25D* b, const Vertex25D* c) {
+    const int turn = Orientation(*a, *b, *c);
+    const auto same = [](const Vertex25D* p, const Vertex25D* q) { return p->x == q->x && p->y == q->y; };
+    return turn > 0 || (turn == 0 && (same(a, b) || same(b, c) || same(c, a)));
+  }
+  static Face* Across(Edge* e, Face* f) {
+    return e->left == f ? e->right : (e->right == f ? e->left : nullptr);
+  }
+  static bool Enclosing(const Vertex25D* v) { return v->m_index <= 2; }
+  static bool TouchesEnclosing(const Face* f) {
+    return Enclosing(f->v[0]) || Enclosing(f->v[1]) || Enclosing(f->v[2]);
+  }
+
+  // A side is split only when P lies on its line exactly and every new face is sound.
+  bool SideSound(Face* t, int i, Vertex25D* p) {
+    Vertex25D *a = t->v[i], *b = t->v[(i + 1) % 3], *c = t->v[(i + 2) % 3];
+    if (Orientation(*a, *b, *p) != 0 || !Sound(c, a, p) || !Sound(b, c, p)) return false;
+    Face* t2 = Across(t->e[i], t);
+    if (t2 == nullptr) return true;
+    Vertex25D* d = nullptr;
+    for (Vertex25D* v : t2->v) {
+      if (d == nullptr && v != a && v != b) d = v;
+    }
+    return Sound(a, d, p) && Sound(d, b, p);
+  }
+
+  void Insert(Vertex25D* p, bool found, Node* node, bool inside) {
+    if (found && inside) {
+      Face* t = node->face;
+      if (Sound(t->v[0], t->v[1], p) && Sound(t->v[1], t->v[2], p) && Sound(t->v[2], t->v[0], p)) {
+        SplitFace(node, p);
+        return;
+      }
+    } else if (found) {
+      Face* t = node->face;
+      bool accepted = false;
+      for (int i = 0; i < 3; ++i) {
+        if (!IsPointOnSegment(t->e[i]->seg, p->x, p->y)) continue;
+        accepted = true;
+        if (SideSound(t, i, p)) {
+          SplitEdge(node, i, p);
+          return;
+        }
+      }
+      if (!accepted) return;
+    }
+    // Exact location: the first child holding P by exact orientation tests, flat ones skipped.
+    auto holds = [p](const Face* f) {
+      return Orientation(*f->v[0], *f->v[1], *f->v[2]) > 0 && Orientation(*f->v[0], *f->v[1], *p) >= 0 &&
+             Orientation(*f->v[1], *f->v[2], *p) >= 0 && Orientation(*f->v[2], *f->v[0], *p) >= 0;
+    };
+    Node* n = m_root;
+    if (!holds(n->face)) return;
+    while (!n->children.empty()) {
+      Node* next = nullptr;
+      for (Node* child : n->children) {
+        if (next == nullptr && holds(child->face)) next = child;
+      }
+      if (next == nullptr) return;
+      n = next;
+    }
+    Face* t = n->face;
+    int turns[3];
+    for (int i = 0; i < 3; ++i) turns[i] = Orientation(*t->v[i], *t->v[(i + 1) % 3], *p);
+    if (turns[0] > 0 && turns[1] > 0 && turns[2] > 0) {
+      SplitFace(n, p);
+      return;
+    }
+    for (int i = 0; i < 3; ++i) {
+      if (turns[i] == 0 && SideSound(t, i, p)) {
+        SplitEdge(n, i, p);
+        return;
+      }
+    }
+  }
+
   void SplitFace(Node* node, Vertex25D* p) {
     Face* t = node->face;
     Vertex25D *a = t->v[0], *b = t->v[1], *c = t->v[2];
@@ -215,11 +289,8 @@ class Build {
     LegalizeOpposite(f3, p);
   }
 
-  void SplitEdge(Node* node, Vertex25D* p) {
+  void SplitEdge(Node* node, int i, Vertex25D* p) {
     Face* t = node->face;
-    int i = 0;
-    while (i < 3 && !IsPointOnSegment(t->e[i]->seg, p->x, p->y)) ++i;
-    if (i == 3) return;
     Edge* side = t->e[i];
     Face* t2 = side->left == t ? side->right : (side->right == t ? side->left : nullptr);
     AppendVertex(p);
@@ -284,13 +355,15 @@ class Build {
     Vertex25D* o2 = f2->v[(g + 2) % 3];
     const int noted[4] = {f1->e[(c + 1) % 3]->index, f1->e[(c + 2) % 3]->index, f2->e[(g + 2) % 3]->index,
                           f2->e[(g + 1) % 3]->index};
+    if (m_interiorOnly && (TouchesEnclosing(f1) || TouchesEnclosing(f2))) return;
     if (IsOutsideCircumcircle(*u, *o2, *w, *o1)) return;
+    if (Orientation(*o1, *o2, *w) <= 0 || Orientation(*o2, *o1, *u) <= 0) return;
     FlipEdge(f1, f2, e, c, g, u, o2, w, o1);
     for (int index : noted) Legalize(m_edges[static_cast<std::size_t>(index)]);
   }
 
-  void FlipEdge(Face* f1, Face* f2, Edge* e, int c, int g, Vertex25D* u, Vertex25D* o2, Vertex25D* w,
-                Vertex25D* o1) {
+  std::array<Face*, 2> FlipEdge(Face* f1, Face* f2, Edge* e, int c, int g, Vertex25D* u, Vertex25D* o2,
+                                Vertex25D* w, Vertex25D* o1) {
     Face* n1 = AddFace(o1, o2, w);
     Face* n2 = AddFace(o2, o1, u);
     Edge* a1 = f1->e[(c + 1) % 3];
@@ -326,6 +399,143 @@ class Build {
     AddChild(f1->node, m2);
     AddChild(f2->node, m1);
     AddChild(f2->node, m2);
+    return {n1, n2};
+  }
+
+  // The hull: every side of the convex hull of the inserted vertices made an edge by
+  // flips, then the faces inside it legalized again.
+  void CoverHull() {
+    std::vector<Face*> current;
+    for (Face* f : m_faces) {
+      if (f->node->children.empty()) current.push_back(f);
+    }
+    // The inserted corners of faces with an enclosing corner, one vertex per position
+    // (the lowest index).
+    std::vector<Vertex25D*> near;
+    for (Face* f : current) {
+      if (!TouchesEnclosing(f)) continue;
+      for (Vertex25D* v : f->v) {
+        if (Enclosing(v)) continue;
+        bool listed = false;
+        for (Vertex25D*& n : near) {
+          if (n->x == v->x && n->y == v->y) {
+            listed = true;
+            if (v->m_index < n->m_index) n = v;
+          }
+        }
+        if (!listed) near.push_back(v);
+      }
+    }
+    if (near.size() < 3) return;
+    // Gift wrapping from the lowest X (then Y), counter-clockwise, taking the nearest of
+    // collinear candidates so that every boundary vertex is listed.
+    Vertex25D* first = near[0];
+    for (Vertex25D* v : near) {
+      if (v->x < first->x || (v->x == first->x && v->y < first->y)) first = v;
+    }
+    std::vector<Vertex25D*> hull{first};
+    for (;;) {
+      Vertex25D* p = hull.back();
+      Vertex25D* best = nullptr;
+      for (Vertex25D* q : near) {
+        if (q == p) continue;
+        bool allLeft = true;
+        for (Vertex25D* r : near) allLeft = allLeft && Orientation(*p, *q, *r) >= 0;
+        if (!allLeft) continue;
+        const double dq = (q->x - p->x) * (q->x - p->x) + (q->y - p->y) * (q->y - p->y);
+        if (best == nullptr || dq < (best->x - p->x) * (best->x - p->x) + (best->y - p->y) * (best->y - p->y))
+          best = q;
+      }
+      if (best == nullptr || best == first || hull.size() > near.size()) break;
+      hull.push_back(best);
+    }
+    bool flat = true;
+    for (Vertex25D* v : near) flat = flat && Orientation(*first, *hull[1], *v) == 0;
+    if (flat) return;
+
+    std::vector<Face*> made;
+    for (std::size_t i = 0; i < hull.size(); ++i) ForceEdge(hull[i], hull[(i + 1) % hull.size()], made);
+    m_interiorOnly = true;
+    for (Face* f : made) {
+      for (int slot = 0; slot < 3; ++slot) {
+        if (!f->node->children.empty() || TouchesEnclosing(f)) break;
+        Legalize(f->e[slot]);
+      }
+    }
+    m_interiorOnly = false;
+  }
+
+  static bool Crosses(const Edge* e, const Vertex25D* a, const Vertex25D* b) {
+    return Orientation(*a, *b, *e->start) * Orientation(*a, *b, *e->end) < 0 &&
+           Orientation(*e->start, *e->end, *a) * Orientation(*e->start, *e->end, *b) < 0;
+  }
+
+  void ForceEdge(Vertex25D* a, Vertex25D* b, std::vector<Face*>& made) {
+    // The current face at a that the segment a-b enters.
+    Face* f = nullptr;
+    Edge* e = nullptr;
+    for (Face* g : m_faces) {
+      if (!g->node->children.empty()) continue;
+      for (int j = 0; j < 3; ++j) {
+        if (g->v[j] != a) continue;
+        if (Orientation(*a, *g->v[(j + 1) % 3], *b) > 0 && Orientation(*a, *g->v[(j + 2) % 3], *b) < 0) {
+          f = g;
+          e = g->e[(j + 1) % 3];
+        }
+      }
+    }
+    if (e == nullptr) return;
+    // The crossing edges, walking from a to b.
+    std::deque<Edge*> crossing;
+    for (;;) {
+      crossing.push_back(e);
+      Face* g = Across(e, f);
+      if (g == nullptr) return;
+      Vertex25D* w = nullptr;
+      for (Vertex25D* v : g->v) {
+        if (v != e->start && v != e->end) w = v;
+      }
+      if (w->x == b->x && w->y == b->y) break;
+      const int side = Orientation(*a, *b, *w);
+      if (side == 0) return;
+      Vertex25D* left = Orientation(*a, *b, *e->start) > 0 ? e->start : e->end;
+      Vertex25D* right = left == e->start ? e->end : e->start;
+      Vertex25D* p = side > 0 ? w : left;
+      Vertex25D* q = side > 0 ? right : w;
+      Edge* next = nullptr;
+      for (Edge* side_edge : g->e) {
+        if ((side_edge->start == p && side_edge->end == q) || (side_edge->start == q && side_edge->end == p))
+          next = side_edge;
+      }
+      f = g;
+      e = next;
+    }
+    // Flip crossing edges in convex quadrilaterals until none is left.
+    const std::size_t k = crossing.size();
+    std::size_t turnsLeft = (k + 2) * (k + 2) * (k + 2);
+    while (!crossing.empty() && turnsLeft-- > 0) {
+      Edge* x = crossing.front();
+      crossing.pop_front();
+      if (x->left == nullptr || x->right == nullptr) continue;
+      bool reversed = false;
+      x->left->FindEdgeSlot(x->index, reversed);
+      Face* f1 = reversed ? x->right : x->left;
+      Face* f2 = reversed ? x->left : x->right;
+      const int c = f1->FindEdgeSlot(x->index, reversed);
+      const int g = f2->FindEdgeSlot(x->index, reversed);
+      if (c < 0 || g < 0) continue;
+      Vertex25D *u = x->start, *w = x->end;
+      Vertex25D* o1 = f1->v[(c + 2) % 3];
+      Vertex25D* o2 = f2->v[(g + 2) % 3];
+      if (Orientation(*o1, *o2, *w) <= 0 || Orientation(*o2, *o1, *u) <= 0) {
+        crossing.push_back(x);
+        continue;
+      }
+      const std::array<Face*, 2> faces = FlipEdge(f1, f2, x, c, g, u, o2, w, o1);
+      made.push_back(faces[0]);
+      made.push_back(faces[1]);
+      if (Crosses(x, a, b)) crossing.push_back(x);
+    }
   }
 
   void Grid(const GridRequest& request, Result& result) {
@@ -420,6 +630,7 @@ class Build {
   std::vector<Face*> m_faces;
   std::vector<Edge*> m_edges;
   Node* m_root = nullptr;
+  bool m_interiorOnly = false;
   std::deque<std::unique_ptr<Vertex25D>> m_vertexStore;
   std::deque<std::unique_ptr<Face>> m_faceStore;
   std::deque<std::unique_ptr<Edge>> m_edgeStore;
