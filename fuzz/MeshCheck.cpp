@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "geometry/Orientation.h"
+
 namespace varnelo::fuzz {
 namespace {
 
@@ -33,12 +35,9 @@ std::string MeshProblem(const Mesh25D& mesh, Orientation orientation) {
     for (const Vertex25D* v : f.m_v) {
       if (!Listed(mesh.m_vertices, v)) return at + ": corner not in the vertex list";
     }
-    if (orientation != Orientation::Unchecked) {
-      const Vertex25D &a = *f.m_v[0], &b = *f.m_v[1], &c = *f.m_v[2];
-      const double turn = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-      if (turn < 0.0 || (orientation == Orientation::Strict && turn == 0.0))
-        return at + ": not counter-clockwise";
-    }
+    const Vertex25D &a = *f.m_v[0], &b = *f.m_v[1], &c = *f.m_v[2];
+    if (orientation == Orientation::Strict ? varnelo::Orientation(a, b, c) <= 0 : !IsSoundFace(a, b, c))
+      return at + ": not counter-clockwise";
     for (std::size_t s = 0; s < 3; ++s) {
       const Edge25D* e = f.m_e[s];
       if (!Listed(mesh.m_edges, e)) return at + ": edge not in the edge list";

@@ -11,9 +11,8 @@ namespace varnelo::fuzz {
 // edge names the face on the side its direction says, an edge names only live faces, and
 // faces are oriented as asked. Returns the first problem, empty when none.
 enum class Orientation {
-  Strict,     // counter-clockwise with positive area
-  AllowFlat,  // zero area allowed (duplicate vertices)
-  Unchecked,  // near-degenerate input, where the plain predicates may turn a face over
+  Strict,     // counter-clockwise with positive area, by an exact test
+  AllowFlat,  // zero area allowed where two corners share a position (duplicate vertices)
 };
 std::string MeshProblem(const Mesh25D& mesh, Orientation orientation);
 

@@ -8,11 +8,11 @@
 //   2: a copy of an earlier point (1 byte picks it);
 //   3: a point of the circle of radius 5 through 12 integer points, 1 byte picks it;
 //   4: a run of up to 16 collinear small-integer points, 4 bytes.
-// Small integers times a power of two keep every predicate exact, so then the faces must
-// also be counter-clockwise; with raw doubles only the topology is checked. So it is below
-// a scale of 2^-12: there the point-on-edge test's absolute tolerance (1e-9 on products of
-// coordinates) takes points off an edge's line as on it, and splitting that edge folds a
-// face over, as those tolerances define.
+// Every run: no face clockwise or flat with three distinct corners, and every point
+// between two inserted vertices is located in a current face. With small-integer points
+// only (a power of two times integers keeps the enclosing triangle exact) and welding on,
+// no vertex may be lost either: distinct points of that grid are too far apart for any to
+// lie within 1e-8 in weight of another.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +24,8 @@
 
 #include "fuzz/MeshCheck.h"
 #include "geometry/InputData.h"
+#include "processing/Cleanup.h"
+#include "processing/Grid.h"
 #include "processing/ProgressReporter.h"
 #include "processing/Tin.h"
 #include "processing/Weld.h"
@@ -67,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double tolerance = kTolerances[(header >> 1) & 3];
   const double scale = std::ldexp(1.0, ((header >> 3) & 31) - 16);  // 2^-16 .. 2^15
 
-  bool exact = scale >= 0x1p-12;
+  bool exact = true;  // small-integer points only
   varnelo::PointList points;
   const auto add = [&](double x, double y, double z) {
     if (points.size() < kMaxPoints) points.push_back(std::make_unique<Point25D>(Point25D{x, y, z}));
@@ -115,18 +117,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            (spanX / resolution + 2.0) * (spanY / resolution + 2.0) <= 4.0 * kMaxGridNodes;
   }
 
+  const std::size_t welded = mesh.m_vertices.size();
+  varnelo::NullProgressReporter progress;
+  const std::unique_ptr<varnelo::TinBuilder> builder =
+      varnelo::BuildTin(mesh, progress, static_cast<std::uint32_t>(size));
+  // The history leaves no gap: halfway between two inserted vertices lies in the hull.
+  for (std::size_t i = 4; i < mesh.m_vertices.size(); ++i) {
+    const varnelo::Vertex25D &a = *mesh.m_vertices[i - 1], &b = *mesh.m_vertices[i];
+    varnelo::Face25D* leaf = nullptr;
+    bool inside = false;
+    if (!builder->Hierarchy().Locate(a.x + (b.x - a.x) * 0.5, a.y + (b.y - a.y) * 0.5, leaf, inside) &&
+        std::isfinite(b.x - a.x) && std::isfinite(b.y - a.y)) {
+      std::fprintf(stderr, "a point between two vertices is in no face\n");
+      std::abort();
+    }
+  }
   varnelo::PointList gridPoints;
   std::int32_t rows = 0, columns = 0;
   varnelo::Vector3 lowerLeft{0.0, 0.0, 0.0}, upperRight{0.0, 0.0, 0.0};
-  varnelo::NullProgressReporter progress;
-  varnelo::CreateTin(mesh, grid, true, (header & 0x80) != 0, gridPoints, rows, columns, lowerLeft, upperRight,
-                     progress, resolution, 0.01, static_cast<std::uint32_t>(size));
+  if (grid) {
+    varnelo::CreateGrid(mesh, builder->Hierarchy(), (header & 0x80) != 0, true, gridPoints, rows, columns,
+                        lowerLeft, upperRight, progress, resolution, 0.01);
+  }
+  varnelo::CleanupTin(mesh, builder->Hierarchy(), progress);
 
-  const std::string problem = varnelo::fuzz::MeshProblem(
-      mesh, exact ? varnelo::fuzz::Orientation::AllowFlat : varnelo::fuzz::Orientation::Unchecked);
+  const std::string problem = varnelo::fuzz::MeshProblem(mesh, varnelo::fuzz::Orientation::AllowFlat);
   if (!problem.empty()) {
     std::fprintf(stderr, "mesh invariant broken: %s (%zu points, %zu vertices, %zu faces)\n", problem.c_str(),
                  points.size(), mesh.m_vertices.size(), mesh.m_faces.size());
+    std::abort();
+  }
+  if (exact && weld && tolerance > 0.0 && mesh.m_vertices.size() != welded) {
+    std::fprintf(stderr, "%zu of %zu vertices lost\n", welded - mesh.m_vertices.size(), welded);
     std::abort();
   }
   if (mesh.m_vertices.size() > points.size()) {

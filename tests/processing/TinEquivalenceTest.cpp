@@ -53,6 +53,15 @@ std::vector<Input> Inputs() {
   longRows.resolution = 0.02;
   inputs.push_back({"long grid rows", testing::RandomPoints(1200, 7, 0, 0, 100), longRows});
 
+  // Points exactly on grid lines far from the origin: sides chosen and points located by
+  // exact tests, the hull covered by flips.
+  reference::GridRequest contours;
+  contours.resolution = 9.0;
+  inputs.push_back(
+      {"contour-like survey", testing::ContourLike(1200, 300, 8, 500000, 5000000, 400, 10), contours});
+  inputs.push_back({"5 x 4 lattice at survey offsets", testing::Lattice(5, 4, 1.0, 500000, 5000000), {}});
+  inputs.push_back({"a few points at survey offsets", testing::RandomPoints(9, 11, 500000, 5000000, 50), {}});
+
   std::vector<InputVertex> dup = testing::RandomPoints(400, 5, 0, 0, 10);
   const std::vector<InputVertex> copy = dup;
   dup.insert(dup.end(), copy.begin(), copy.begin() + 150);
@@ -125,7 +134,7 @@ TEST(TinEquivalence, SameListsAsTheReferenceBuild) {
                     SameBits(grid[i]->z, expected.grid[i].z))
             << "grid node " << i << ": " << grid[i]->z << " vs " << expected.grid[i].z;
       }
-      EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::Unchecked), "");
+      EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::AllowFlat), "");
     }
   }
 }

@@ -134,18 +134,20 @@ TEST(CreateTin, CoCircularDiagonalDependsOnOrder) {
   EXPECT_EQ(diagonals.size(), 2u);  // both diagonals occur
 }
 
-// Many lattice vertices fall on existing sides and go through the edge split. (Far from
-// the origin the relative tolerance of the on-edge test accepts points beside a side, so
-// the lattice is built at the origin.)
+// Many lattice vertices fall on existing sides and go through the edge split; far from
+// the origin the tolerant on-edge test accepts sides beside the point, which must not be
+// split.
 TEST(CreateTin, LatticeGivesTwoFacesPerCellForEverySeed) {
-  for (std::uint32_t seed : {1u, 2u, 3u, 42u, 1000u, 65535u, 4000000000u}) {
-    SCOPED_TRACE(::testing::Message() << "seed " << seed);
-    Mesh25D mesh;
-    LoadVertices(mesh, testing::Lattice(5, 4, 1.0, 0, 0));
-    RunCreateTin(mesh, seed);
-    EXPECT_EQ(mesh.m_vertices.size(), 20u);
-    EXPECT_EQ(mesh.m_faces.size(), 24u);
-    EXPECT_EQ(TopologyProblem(mesh, Orientation::Strict), "");
+  for (const double offset : {0.0, 500000.0}) {
+    for (std::uint32_t seed : {1u, 2u, 3u, 42u, 1000u, 65535u, 4000000000u}) {
+      SCOPED_TRACE(::testing::Message() << "offset " << offset << " seed " << seed);
+      Mesh25D mesh;
+      LoadVertices(mesh, testing::Lattice(5, 4, 1.0, offset, 10 * offset));
+      RunCreateTin(mesh, seed);
+      EXPECT_EQ(mesh.m_vertices.size(), 20u);
+      EXPECT_EQ(mesh.m_faces.size(), 24u);
+      EXPECT_EQ(TopologyProblem(mesh, Orientation::Strict), "");
+    }
   }
 }
 
@@ -176,7 +178,8 @@ TEST(CreateTin, DuplicateVertexIsKeptWithZeroAreaFaces) {
 }
 
 // Exactly square extents put the corners (maxX, minY) and (minX, maxY) on sides of the
-// enclosing triangle, which have no face beyond: such a vertex splits its face alone.
+// enclosing triangle, which have no face beyond: such a vertex splits its face alone, and
+// the square is still covered by two faces.
 TEST(CreateTin, CornerOnTheEnclosingTriangleIsKept) {
   for (const std::vector<int>& order : AllOrders(4)) {
     SCOPED_TRACE(::testing::Message() << "order " << order[0] << order[1] << order[2] << order[3]);
@@ -185,7 +188,7 @@ TEST(CreateTin, CornerOnTheEnclosingTriangleIsKept) {
     BuildInOrder(mesh, order);
     EXPECT_EQ(mesh.m_vertices.size(), 4u);
     EXPECT_EQ(TopologyProblem(mesh, Orientation::Strict), "");
-    EXPECT_LE(mesh.m_faces.size(), 2u);
+    EXPECT_EQ(mesh.m_faces.size(), 2u);
   }
   // With more data around the corners every vertex stays and the lattice closes up.
   for (std::uint32_t seed : {1u, 9u, 31u}) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "processing/Cleanup.h"
 #include "processing/TinBuilder.h"
@@ -66,6 +68,31 @@ std::vector<InputVertex> Lattice(int columns, int rows, double spacing, double x
   std::vector<InputVertex> out;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) out.push_back({x0 + c * spacing, y0 + r * spacing, 1.0 + r + c});
+  }
+  return out;
+}
+
+std::vector<InputVertex> ContourLike(std::size_t onLines, std::size_t scattered, std::uint32_t seed,
+                                     double x0, double y0, double size, double spacing) {
+  std::mt19937_64 engine(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const auto lines = static_cast<std::uint64_t>(size / spacing);
+  const auto millimetres = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+  std::vector<InputVertex> out;
+  std::set<std::pair<double, double>> taken;  // each position once
+  for (std::size_t i = 0; i < onLines + scattered; ++i) {
+    const double along = millimetres(size * unit(engine));
+    const double line = spacing * static_cast<double>(engine() % lines);
+    double x = along, y = along;
+    if (i >= onLines) {
+      y = millimetres(size * unit(engine));
+    } else if (i % 2 == 0) {
+      x = line;
+    } else {
+      y = line;
+    }
+    if (!taken.insert({x, y}).second) continue;
+    out.push_back({x0 + x, y0 + y, 100.0 * unit(engine)});
   }
   return out;
 }

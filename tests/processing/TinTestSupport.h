@@ -50,5 +50,10 @@ class RecordingProgress final : public ProgressReporter {
 std::vector<InputVertex> RandomPoints(std::size_t count, std::uint32_t seed, double x0, double y0,
                                       double size);
 std::vector<InputVertex> Lattice(int columns, int rows, double spacing, double x0, double y0);
+// Contour-like survey data in [x0, x0 + size) × [y0, y0 + size): `onLines` points on the
+// lines x = const and y = const of a grid of `spacing` (as contours traced on a gridded
+// model have them), then `scattered` uniform random points, all rounded to millimetres.
+std::vector<InputVertex> ContourLike(std::size_t onLines, std::size_t scattered, std::uint32_t seed,
+                                     double x0, double y0, double size, double spacing);
 
 }  // namespace varnelo::testing

@@ -198,7 +198,9 @@ const Case kCases[] = {
 };
 
 // Named by its row; keeps gtest from dumping the case's bytes into every test label.
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WeldMatchesReference : public testing::TestWithParam<Case> {};
 
