@@ -121,13 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   varnelo::NullProgressReporter progress;
   const std::unique_ptr<varnelo::TinBuilder> builder =
       varnelo::BuildTin(mesh, progress, static_cast<std::uint32_t>(size));
-  // The history leaves no gap: halfway between two inserted vertices lies in the hull.
+  // The history leaves no gap: a point halfway between two inserted vertices lies in the
+  // hull, and a current face holds it.
   for (std::size_t i = 4; i < mesh.m_vertices.size(); ++i) {
     const varnelo::Vertex25D &a = *mesh.m_vertices[i - 1], &b = *mesh.m_vertices[i];
+    const double x = a.x + (b.x - a.x) * 0.5, y = a.y + (b.y - a.y) * 0.5;
     varnelo::Face25D* leaf = nullptr;
-    bool inside = false;
-    if (!builder->Hierarchy().Locate(a.x + (b.x - a.x) * 0.5, a.y + (b.y - a.y) * 0.5, leaf, inside) &&
-        std::isfinite(b.x - a.x) && std::isfinite(b.y - a.y)) {
+    if (std::isfinite(x) && std::isfinite(y) && !builder->Hierarchy().LocateExactly(x, y, leaf)) {
       std::fprintf(stderr, "a point between two vertices is in no face\n");
       std::abort();
     }

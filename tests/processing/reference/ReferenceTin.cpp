@@ -235,21 +235,8 @@ class Build {
       }
       if (!accepted) return;
     }
-    // Exact location: the first child holding P by exact orientation tests, flat ones skipped.
-    auto holds = [p](const Face* f) {
-      return Orientation(*f->v[0], *f->v[1], *f->v[2]) > 0 && Orientation(*f->v[0], *f->v[1], *p) >= 0 &&
-             Orientation(*f->v[1], *f->v[2], *p) >= 0 && Orientation(*f->v[2], *f->v[0], *p) >= 0;
-    };
-    Node* n = m_root;
-    if (!holds(n->face)) return;
-    while (!n->children.empty()) {
-      Node* next = nullptr;
-      for (Node* child : n->children) {
-        if (next == nullptr && holds(child->face)) next = child;
-      }
-      if (next == nullptr) return;
-      n = next;
-    }
+    Node* n = LocateExactly(p->x, p->y);
+    if (n == nullptr) return;
     Face* t = n->face;
     int turns[3];
     for (int i = 0; i < 3; ++i) turns[i] = Orientation(*t->v[i], *t->v[(i + 1) % 3], *p);
@@ -263,6 +250,26 @@ class Build {
         return;
       }
     }
+  }
+
+  // The first child holding the point by exact orientation tests, flat ones skipped.
+  Node* LocateExactly(double x, double y) const {
+    const Vertex25D p{x, y, 0, -1};
+    auto holds = [&p](const Face* f) {
+      return Orientation(*f->v[0], *f->v[1], *f->v[2]) > 0 && Orientation(*f->v[0], *f->v[1], p) >= 0 &&
+             Orientation(*f->v[1], *f->v[2], p) >= 0 && Orientation(*f->v[2], *f->v[0], p) >= 0;
+    };
+    Node* n = m_root;
+    if (!holds(n->face)) return nullptr;
+    while (!n->children.empty()) {
+      Node* next = nullptr;
+      for (Node* child : n->children) {
+        if (next == nullptr && holds(child->face)) next = child;
+      }
+      if (next == nullptr) return nullptr;
+      n = next;
+    }
+    return n;
   }
 
   void SplitFace(Node* node, Vertex25D* p) {
@@ -552,7 +559,8 @@ class Build {
           Node* node = nullptr;
           bool inside = false;
           double z = 0.0;
-          if (m_root->Locate(x, y, node, inside)) z = Height(*node->face, x, y);
+          if (m_root->Locate(x, y, node, inside) || (node = LocateExactly(x, y)) != nullptr)
+            z = Height(*node->face, x, y);
           if (z == 0.0 && request.substituteZeroZ) z = request.zeroZSubstitute;
           if (request.invertZ) z = -z;
           result.grid.push_back({x, y, z});
