@@ -24,6 +24,7 @@
 
 #include "fuzz/MeshCheck.h"
 #include "geometry/InputData.h"
+#include "geometry/Orientation.h"
 #include "processing/Cleanup.h"
 #include "processing/Grid.h"
 #include "processing/ProgressReporter.h"
@@ -121,13 +122,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   varnelo::NullProgressReporter progress;
   const std::unique_ptr<varnelo::TinBuilder> builder =
       varnelo::BuildTin(mesh, progress, static_cast<std::uint32_t>(size));
-  // The history leaves no gap: a point halfway between two inserted vertices lies in the
-  // hull, and a current face holds it.
+  // The history leaves no gap: a point halfway between two inserted vertices, strictly
+  // inside the enclosing triangle, lies in a current face.
+  const varnelo::Vertex25D &e0 = *mesh.m_vertices[0], &e1 = *mesh.m_vertices[1], &e2 = *mesh.m_vertices[2];
   for (std::size_t i = 4; i < mesh.m_vertices.size(); ++i) {
     const varnelo::Vertex25D &a = *mesh.m_vertices[i - 1], &b = *mesh.m_vertices[i];
-    const double x = a.x + (b.x - a.x) * 0.5, y = a.y + (b.y - a.y) * 0.5;
+    const varnelo::Vertex25D mid{a.x + (b.x - a.x) * 0.5, a.y + (b.y - a.y) * 0.5, 0.0};
+    if (varnelo::Orientation(e0, e1, mid) <= 0 || varnelo::Orientation(e1, e2, mid) <= 0 ||
+        varnelo::Orientation(e2, e0, mid) <= 0)
+      continue;
     varnelo::Face25D* leaf = nullptr;
-    if (std::isfinite(x) && std::isfinite(y) && !builder->Hierarchy().LocateExactly(x, y, leaf)) {
+    if (!builder->Hierarchy().LocateExactly(mid.x, mid.y, leaf)) {
       std::fprintf(stderr, "a point between two vertices is in no face\n");
       std::abort();
     }

@@ -94,7 +94,8 @@ class BatchSampler {
       bool inside = false;
       // The tolerant search can miss a node on a side, where rounding puts it just outside
       // the faces on both sides; the exact search cannot.
-      const bool found = search.Finish(m_locator, face, inside) || m_locator.LocateExactly(xs[i], ys[i], face);
+      const bool found =
+          search.Finish(m_locator, face, inside) || m_locator.LocateExactly(xs[i], ys[i], face);
       double z = found ? FaceHeightAt(*face, xs[i], ys[i]) : 0.0;
       if (z == 0.0 && m_rule.substituteZeroZ) z = m_rule.zeroZSubstitute;
       if (m_rule.invertZ) z = -z;
