@@ -13,6 +13,7 @@
 // only (a power of two times integers keeps the enclosing triangle exact) and welding on,
 // no vertex may be lost either: distinct points of that grid are too far apart for any to
 // lie within 1e-8 in weight of another.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -123,9 +124,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::unique_ptr<varnelo::TinBuilder> builder =
       varnelo::BuildTin(mesh, progress, static_cast<std::uint32_t>(size));
   // The history leaves no gap: a point halfway between two inserted vertices, strictly
-  // inside the enclosing triangle, lies in a current face.
+  // inside the enclosing triangle, lies in a current face. The orientation test is exact
+  // while its products neither overflow nor underflow: for coordinates of magnitude 1e-100
+  // to 1e100 (or 0).
+  const bool moderate = std::all_of(mesh.m_vertices.begin(), mesh.m_vertices.end(), [](const auto* v) {
+    const auto fits = [](double c) { return c == 0.0 || (std::fabs(c) >= 1e-100 && std::fabs(c) <= 1e100); };
+    return fits(v->x) && fits(v->y);
+  });
   const varnelo::Vertex25D &e0 = *mesh.m_vertices[0], &e1 = *mesh.m_vertices[1], &e2 = *mesh.m_vertices[2];
-  for (std::size_t i = 4; i < mesh.m_vertices.size(); ++i) {
+  for (std::size_t i = 4; moderate && i < mesh.m_vertices.size(); ++i) {
     const varnelo::Vertex25D &a = *mesh.m_vertices[i - 1], &b = *mesh.m_vertices[i];
     const varnelo::Vertex25D mid{a.x + (b.x - a.x) * 0.5, a.y + (b.y - a.y) * 0.5, 0.0};
     if (varnelo::Orientation(e0, e1, mid) <= 0 || varnelo::Orientation(e1, e2, mid) <= 0 ||

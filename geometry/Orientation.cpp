@@ -63,6 +63,10 @@ class Expansion {
   std::size_t m_size = 0;
 };
 
+}  // namespace
+
+namespace detail {
+
 int ExactOrientation(double ax, double ay, double bx, double by, double cx, double cy) {
   // (ax - cx)(by - cy) - (ay - cy)(bx - cx), multiplied out so that every product is of
   // two input coordinates and can be taken exactly.
@@ -78,33 +82,6 @@ int ExactOrientation(double ax, double ay, double bx, double by, double cx, doub
   return sum.Sign();
 }
 
-int SignOf(double value) {
-  return value > 0.0 ? 1 : (value < 0.0 ? -1 : 0);
-}
-
-}  // namespace
-
-int Orientation(double ax, double ay, double bx, double by, double cx, double cy) {
-  const double left = (ax - cx) * (by - cy);
-  const double right = (ay - cy) * (bx - cx);
-  const double det = left - right;
-  if (std::isnan(det)) return 0;
-  // The products of rounded differences have the right signs; only when they have the same
-  // sign can the difference of them be wrong, by at most this bound (Shewchuk's filter).
-  double magnitude;
-  if (left > 0.0) {
-    if (right <= 0.0) return SignOf(det);
-    magnitude = left + right;
-  } else if (left < 0.0) {
-    if (right >= 0.0) return SignOf(det);
-    magnitude = -left - right;
-  } else {
-    return SignOf(det);
-  }
-  constexpr double kEpsilon = 1.1102230246251565e-16;  // 2^-53
-  constexpr double kBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
-  if (std::isfinite(magnitude) && std::fabs(det) >= kBound * magnitude) return SignOf(det);
-  return ExactOrientation(ax, ay, bx, by, cx, cy);
-}
+}  // namespace detail
 
 }  // namespace varnelo
