@@ -476,8 +476,8 @@ TEST_F(DxfWriterTest, AnExceptionInAWriteNeverReplacesTheFile) {
     }
   }
   // The same writes without the exception do replace the file.
-  const std::pair<std::function<void(DxfWriter&, ThrowingProgress&)>, int> whole[] = {{pointsThenMesh, 10},
-                                                                                       {pointsThenPolylines, 13}};
+  const std::pair<std::function<void(DxfWriter&, ThrowingProgress&)>, int> whole[] = {
+      {pointsThenMesh, 10}, {pointsThenPolylines, 13}};
   for (const auto& [write, reports] : whole) {
     WriteBytes(path, "old");
     ThrowingProgress never(0);
