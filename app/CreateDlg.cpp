@@ -1,6 +1,7 @@
 #include "app/CreateDlg.h"
 
 #include <string>
+#include <vector>
 
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
@@ -38,6 +39,9 @@ void CCreateDlg::OnBnClickedClose() {
 }
 
 void CCreateDlg::OnBnClickedCreate() {
+  // The progress window lets events through while the run works: none may end this dialog
+  // or the progress window, or start another action.
+  const ActionInProgress running;
   std::unique_ptr<CProgressDlg> progress = NewProgressDlg();
   if (!progress->Create(this)) return;
   setEnabled(false);
@@ -77,7 +81,12 @@ void CCreateDlg::OnBnClickedSave() {
   // Writes what the last Create run left in the workspace; reads no control.
   const std::optional<std::string> path = Prompts().AskSavePath(kDxfFilter, kDxfExtension);
   if (!path) return;
-  for (const std::string& message : SaveTinResults(m_workspace, *path)) AppMessageBox(message);
+  std::vector<std::string> messages;
+  {
+    const ActionInProgress saving;
+    messages = SaveTinResults(m_workspace, *path);
+  }
+  for (const std::string& message : messages) AppMessageBox(message);
 }
 
 void CCreateDlg::EnableGridControls(bool enable) {

@@ -1,6 +1,7 @@
 #include "app/GeneralizeDlg.h"
 
 #include <string>
+#include <vector>
 
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
@@ -46,7 +47,11 @@ void CGeneralizeDlg::OnBnClickedGeneralize() {
     return;
   }
   UpdateControls();
-  const GeneralizeCounts counts = RunGeneralize(m_workspace);
+  GeneralizeCounts counts;
+  {
+    const ActionInProgress running;
+    counts = RunGeneralize(m_workspace);
+  }
   SetItemText(kIdGeneralizeInfo,
               GeneralizeInfoText(counts.polylines, m_polylinePointCount, counts.generalized));
 }
@@ -60,7 +65,12 @@ void CGeneralizeDlg::OnBnClickedSave() {
   // Writes the loaded points and the polylines as they are now; reads no control.
   const std::optional<std::string> path = Prompts().AskSavePath(kDxfFilter, kDxfExtension);
   if (!path) return;
-  for (const std::string& message : SaveGeneralizeResults(m_workspace, *path)) AppMessageBox(message);
+  std::vector<std::string> messages;
+  {
+    const ActionInProgress saving;
+    messages = SaveGeneralizeResults(m_workspace, *path);
+  }
+  for (const std::string& message : messages) AppMessageBox(message);
 }
 
 }  // namespace varnelo

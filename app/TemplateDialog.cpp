@@ -303,6 +303,7 @@ void TemplateDialog::OnClicked(int id, std::function<void()> handler) {
 }
 
 void TemplateDialog::Command(int id) {
+  if (ActionInProgress::Any()) return;
   if (const auto found = m_handlers.find(id); found != m_handlers.end()) {
     found->second();
   } else if (id == kIdOk) {
@@ -315,7 +316,11 @@ void TemplateDialog::Command(int id) {
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   if (modifiers == Qt::NoModifier) {
-    switch (event->key()) {
+    const int key = event->key();
+    if (ActionInProgress::Any() && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      return;  // taken, so that it reaches no other window either
+    }
+    switch (key) {
       case Qt::Key_Escape:
         OnCancel();
         return;
@@ -352,6 +357,10 @@ void TemplateDialog::closeEvent(QCloseEvent* event) {
   // The close box asks the dialog to cancel; closing while ending goes through unchanged.
   if (m_ending || !isVisible()) {
     event->accept();
+    return;
+  }
+  if (ActionInProgress::Any()) {
+    event->ignore();
     return;
   }
   OnCancel();

@@ -25,10 +25,28 @@ struct DialogUnits {
   QRect ToPixels(int x, int y, int width, int height) const;
 };
 
+// Marks an action under way (a Create or Generalize run, a load, a save) for as long as it
+// lives. A run lets pending events through to keep its windows painted, and with them user
+// input: while one is under way no click starts a command and no close request (close box,
+// Alt+F4, Escape) ends a dialog, so nothing can re-enter the run or pull its windows away.
+class ActionInProgress {
+ public:
+  ActionInProgress() { ++s_running; }
+  ~ActionInProgress() { --s_running; }
+  ActionInProgress(const ActionInProgress&) = delete;
+  ActionInProgress& operator=(const ActionInProgress&) = delete;
+
+  static bool Any() { return s_running > 0; }
+
+ private:
+  static inline int s_running = 0;
+};
+
 // A dialog built from a template table. Controls are addressed by id; clicks are routed to
 // the handler registered for the id, and an unhandled OK or Cancel id ends the dialog.
 // Escape and the close box call OnCancel; Enter clicks the focused push button, else the
-// default push button, else calls OnOK.
+// default push button, else calls OnOK. None of these does anything while an action is in
+// progress (ActionInProgress); the program itself still ends dialogs with EndDialog.
 class TemplateDialog : public QDialog {
  public:
   explicit TemplateDialog(const DialogTemplate& dialogTemplate);
@@ -74,8 +92,12 @@ class TemplateDialog : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  public:
-  void accept() override { OnOK(); }
-  void reject() override { OnCancel(); }
+  void accept() override {
+    if (!ActionInProgress::Any()) OnOK();
+  }
+  void reject() override {
+    if (!ActionInProgress::Any()) OnCancel();
+  }
 
  private:
   bool BuildWindow();

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace varnelo {
 
@@ -55,16 +56,21 @@ std::vector<std::string> ToNameFilters(const std::string& filter) {
 
   std::vector<std::string> filters;
   for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-    std::string patterns = parts[i + 1];
-    for (char& c : patterns) {
-      if (c == ';') c = ' ';
+    // The toolkit takes the patterns from the parentheses at the end of an entry and, with
+    // its details hidden, shows the rest: the description exactly as given.
+    std::string patterns;
+    std::string::size_type from = 0;
+    const std::string& list = parts[i + 1];
+    while (from <= list.size()) {
+      const std::string::size_type semicolon = std::min(list.find(';', from), list.size());
+      std::string pattern = list.substr(from, semicolon - from);
+      // "*.*" means every file, also one without an extension, which the toolkit's "*.*"
+      // would leave out.
+      if (pattern == "*.*") pattern = "*";
+      if (!pattern.empty()) patterns += (patterns.empty() ? "" : " ") + pattern;
+      from = semicolon + 1;
     }
-    const std::string& description = parts[i];
-    const std::string suffix = "(" + patterns + ")";
-    // The toolkit takes the patterns from the parentheses at the end of the description.
-    const bool named = description.size() >= suffix.size() &&
-                       description.compare(description.size() - suffix.size(), suffix.size(), suffix) == 0;
-    filters.push_back(named ? description : description + " " + suffix);
+    filters.push_back(parts[i] + " (" + patterns + ")");
   }
   return filters;
 }
@@ -78,6 +84,7 @@ void ConfigureFileDialog(QFileDialog& dialog, bool save, const std::string& filt
   dialog.setFileMode(QFileDialog::AnyFile);
   QStringList nameFilters;
   for (const std::string& entry : ToNameFilters(filter)) nameFilters.push_back(QString::fromStdString(entry));
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setNameFilters(nameFilters);
   std::string suffix = defaultExtension;
   if (!suffix.empty() && suffix.front() == '.') suffix.erase(0, 1);

@@ -42,7 +42,8 @@ void AppMessageBox(const std::string& text, MessageIcon icon = MessageIcon::Excl
 std::string AppTitle();
 
 // "Description|pattern|Description|pattern||" to the toolkit's "Description (patterns)"
-// entries; several patterns of one entry are separated by ';'.
+// entries; several patterns of one entry are separated by ';', and "*.*" becomes "*" (every
+// file, with an extension or not). A file dialog shows only the descriptions.
 std::vector<std::string> ToNameFilters(const std::string& filter);
 
 // Sets up a toolkit file dialog as the program's open or save dialog: its own (non-native)

@@ -1,6 +1,8 @@
 #include "app/VRNDlg.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QMenu>
 
 #include "app/AppIcon.h"
@@ -31,16 +33,21 @@ bool CVRNDlg::OnInitDialog() {
     m_systemMenu->addSeparator();
     QAction* about = m_systemMenu->addAction(QString::fromUtf8(kAboutMenuText));
     connect(about, &QAction::triggered, this, [this] { OnSysCommand(kIdmAboutBox); });
+    // The context menu is easy to miss: F1 opens the About box too, and the menu shows it.
+    about->setShortcut(QKeySequence(Qt::Key_F1));
+    about->setShortcutContext(Qt::WindowShortcut);
+    addAction(about);
   }
   setWindowIcon(m_icon);
   return true;
 }
 
 void CVRNDlg::contextMenuEvent(QContextMenuEvent* event) {
-  if (m_systemMenu != nullptr) m_systemMenu->exec(event->globalPos());
+  if (m_systemMenu != nullptr && !ActionInProgress::Any()) m_systemMenu->exec(event->globalPos());
 }
 
 void CVRNDlg::OnSysCommand(unsigned id) {
+  if (ActionInProgress::Any()) return;
   if ((id & 0xFFF0) == kIdmAboutBox) {
     CAboutDlg about;
     about.DoModal();
@@ -50,7 +57,11 @@ void CVRNDlg::OnSysCommand(unsigned id) {
 void CVRNDlg::OnLoadInputData() {
   const std::optional<std::string> path = Prompts().AskOpenPath(kDxfFilter, kDxfExtension);
   if (!path) return;
-  const LoadOutcome outcome = LoadInputData(m_workspace, *path);
+  LoadOutcome outcome{};
+  {
+    const ActionInProgress loading;
+    outcome = LoadInputData(m_workspace, *path);
+  }
   if (!outcome.opened) {
     AppMessageBox(kErrorOpeningFile);
     return;

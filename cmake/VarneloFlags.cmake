@@ -14,8 +14,10 @@ if(VARNELO_SANITIZE)
                                                  -fno-sanitize-recover=all)
   target_link_options(varnelo_flags INTERFACE -fsanitize=address,undefined)
 endif()
-if(VARNELO_SANITIZE OR VARNELO_BUILD_FUZZ)
-  # Small mesh-record blocks: see geometry/ObjectPool.h.
+# Small mesh-record blocks: see geometry/ObjectPool.h. A sanitizer build can keep the
+# production blocks, so that their allocation path and block cache run under the sanitizers.
+option(VARNELO_SANITIZE_SMALL_BLOCKS "Sanitizer builds use small mesh-record blocks" ON)
+if((VARNELO_SANITIZE AND VARNELO_SANITIZE_SMALL_BLOCKS) OR VARNELO_BUILD_FUZZ)
   target_compile_definitions(varnelo_flags INTERFACE VARNELO_SMALL_POOL_BLOCKS)
 endif()
 if(VARNELO_BUILD_FUZZ)

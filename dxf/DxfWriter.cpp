@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -132,7 +133,21 @@ constexpr std::size_t kFacesAhead = 4;
 
 }  // namespace
 
-DxfWriter::DxfWriter(const std::string& path) {
+class DxfWriter::Operation {
+ public:
+  explicit Operation(DxfWriter& writer) : m_writer(writer), m_uncaught(std::uncaught_exceptions()) {}
+  ~Operation() {
+    if (std::uncaught_exceptions() > m_uncaught) m_writer.m_operationCut = true;
+  }
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+
+ private:
+  DxfWriter& m_writer;
+  int m_uncaught;
+};
+
+DxfWriter::DxfWriter(const std::string& path) : m_uncaughtAtStart(std::uncaught_exceptions()) {
   if (!m_file.Open(path)) {
     m_errorText = "Can't open file";
     return;
@@ -141,7 +156,13 @@ DxfWriter::DxfWriter(const std::string& path) {
 }
 
 DxfWriter::~DxfWriter() {
-  Finish();
+  // A file cut short by an exception would still end properly once finished: it must not
+  // replace the target.
+  if (std::uncaught_exceptions() > m_uncaughtAtStart) {
+    Discard();
+  } else {
+    Finish();
+  }
 }
 
 bool DxfWriter::CheckOpen() {
@@ -157,6 +178,7 @@ bool DxfWriter::Failed() {
 
 bool DxfWriter::WritePoints(const PointList& points) {
   if (!CheckOpen()) return false;
+  const Operation operation(*this);
   const std::uint64_t total = points.size();
   std::uint64_t done = 0;
   for (const auto& point : points) {
@@ -173,6 +195,7 @@ bool DxfWriter::WritePoints(const PointList& points) {
 
 bool DxfWriter::WritePolylines(const PolylineList& polylines) {
   if (!CheckOpen()) return false;
+  const Operation operation(*this);
   std::uint64_t total = 0;
   for (const auto& polyline : polylines) total += polyline->m_vertices.size();
   std::uint64_t done = 0;
@@ -206,6 +229,7 @@ bool DxfWriter::WritePolylines(const PolylineList& polylines) {
 
 bool DxfWriter::WriteMesh(const Mesh25D& mesh) {
   if (!CheckOpen()) return false;
+  const Operation operation(*this);
   const std::uint64_t total = mesh.m_faces.size() + mesh.m_vertices.size();
   std::uint64_t done = 0;
   const VertexTexts texts(mesh.m_vertices);
@@ -262,6 +286,10 @@ bool DxfWriter::Finish() {
   if (m_finished) return m_finishResult;
   m_finished = true;
   if (!m_file.IsOpen()) return false;
+  if (m_operationCut) {
+    m_file.Discard();
+    return Failed();
+  }
   if (!m_file.Append("0\r\nENDSEC\r\n0\r\nEOF\r\n") || !m_file.Commit()) return Failed();
   m_finishResult = true;
   return true;

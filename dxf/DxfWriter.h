@@ -20,7 +20,9 @@ class DxfWriter {
   explicit DxfWriter(const std::string& path);
   DxfWriter(const DxfWriter&) = delete;
   DxfWriter& operator=(const DxfWriter&) = delete;
-  // Finishes the file when Finish was not called (its result is lost then).
+  // Finishes the file when Finish was not called (its result is lost then), unless the
+  // writing did not get there whole: while an exception unwinds, or after a write operation
+  // was left by one, the file is dropped and the target stays as it was.
   ~DxfWriter();
 
   // False once the file could not be opened, a write failed or the file was finished.
@@ -39,8 +41,8 @@ class DxfWriter {
   void SetProgress(FileProgress* progress) { m_progress = progress; }
 
   // Writes the section end and "EOF", closes the file and puts it in place of the target.
-  // False when the file was not open or anything could not be written; the target then
-  // stays as it was.
+  // False when the file was not open, anything could not be written or a write operation
+  // was cut short by an exception; the target then stays as it was.
   bool Finish();
   // Makes what was written so far durable ahead of Finish (ReplacingFile::SyncWritten):
   // for a pause before the last records. False, with the file dropped, on an error.
@@ -53,6 +55,9 @@ class DxfWriter {
  private:
   bool CheckOpen();
   bool Failed();
+  // Lives for one write operation; when an exception leaves the operation halfway it
+  // marks the file as cut short, which Finish then drops instead of putting in place.
+  class Operation;
   // Counts one record; reports every kFileProgressRecords and at done == total.
   void Count(std::uint64_t& done, std::uint64_t total) {
     ++done;
@@ -67,6 +72,10 @@ class DxfWriter {
   bool m_fixedNumbers = false;
   bool m_finished = false;
   bool m_finishResult = false;
+  bool m_operationCut = false;  // an exception left a write operation halfway
+  // Exceptions already unwinding when the writer was made: more at its destruction mean the
+  // writer goes with one of them.
+  int m_uncaughtAtStart = 0;
   FileProgress* m_progress = nullptr;
 };
 

@@ -9,6 +9,11 @@ namespace {
 
 constexpr std::size_t kPageBytes = 4096;
 
+// A block's memory is poisoned until its records are made (PoisonPoolMemory): touching its
+// pages is no use of it, and may run while the pool makes records in other blocks.
+#if defined(VARNELO_POOL_POISONING)
+__attribute__((no_sanitize("address")))
+#endif
 void TouchBlock(unsigned char* block) {
   for (std::size_t i = 0; i < kPoolBlockBytes; i += kPageBytes) block[i] = 0;
 }
@@ -82,6 +87,7 @@ void BlockCache::Fill(Cache& cache, std::size_t blocks) {
       return;  // the pools will report it if they cannot have the memory either
     }
     TouchBlock(block);
+    PoisonPoolMemory(block, kPoolBlockBytes);  // as every kept block
     {
       const std::lock_guard lock(cache.mutex);
       if (cache.blocks.size() < kMaxBlocks) {
@@ -89,7 +95,7 @@ void BlockCache::Fill(Cache& cache, std::size_t blocks) {
         continue;
       }
     }
-    std::free(block);
+    FreeBlock(block);
     return;
   }
 }

@@ -12,7 +12,33 @@
 
 #include "geometry/HugePageAllocator.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNELO_POOL_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNELO_POOL_POISONING 1
+#endif
+#endif
+#if defined(VARNELO_POOL_POISONING)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace varnelo {
+
+// Under AddressSanitizer, pool memory that holds no object is poisoned: a block's records
+// until they are made, and every record once its pool is cleared, also while a kept block
+// waits for its next pool. A record used after its pool let it go is then reported even
+// when its block already serves another pool. Elsewhere these do nothing.
+inline void PoisonPoolMemory([[maybe_unused]] const void* bytes, [[maybe_unused]] std::size_t size) {
+#if defined(VARNELO_POOL_POISONING)
+  ASAN_POISON_MEMORY_REGION(bytes, size);
+#endif
+}
+inline void UnpoisonPoolMemory([[maybe_unused]] const void* bytes, [[maybe_unused]] std::size_t size) {
+#if defined(VARNELO_POOL_POISONING)
+  ASAN_UNPOISON_MEMORY_REGION(bytes, size);
+#endif
+}
 
 // Owns objects of one type in fixed-size blocks: stable addresses, no allocation per
 // object, and everything freed together by Clear or destruction. Meant for the millions
@@ -75,7 +101,7 @@ class BlockCache {
     Cache& cache = Instance();
     const std::lock_guard lock(cache.mutex);
     const std::size_t count = cache.blocks.size();
-    for (unsigned char* block : cache.blocks) std::free(block);
+    for (unsigned char* block : cache.blocks) FreeBlock(block);
     cache.blocks.clear();  // keeps the room reserved for kMaxBlocks
     return count;
   }
@@ -83,9 +109,10 @@ class BlockCache {
   // Keeps a block, or frees it when the cache is full.
   static void Give(unsigned char* block) {
     if (s_gone) {
-      std::free(block);
+      FreeBlock(block);
       return;
     }
+    PoisonPoolMemory(block, kPoolBlockBytes);
     Cache& cache = Instance();
     {
       const std::lock_guard lock(cache.mutex);
@@ -94,6 +121,12 @@ class BlockCache {
         return;
       }
     }
+    FreeBlock(block);
+  }
+
+  // Gives a block back to the system.
+  static void FreeBlock(unsigned char* block) {
+    UnpoisonPoolMemory(block, kPoolBlockBytes);  // the allocator takes over its own marking
     std::free(block);
   }
 
@@ -107,7 +140,7 @@ class BlockCache {
     Cache() { blocks.reserve(kMaxBlocks); }  // keeping a block never allocates
     ~Cache() {
       JoinFiller(*this, true);
-      for (unsigned char* block : blocks) std::free(block);
+      for (unsigned char* block : blocks) FreeBlock(block);
       s_gone = true;
     }
   };
@@ -149,6 +182,7 @@ class ObjectPool {
       m_used = 0;
     }
     T* slot = reinterpret_cast<T*>(m_blocks.back().get() + m_used * sizeof(T));
+    UnpoisonPoolMemory(slot, sizeof(T));
     T* object = ::new (slot) T{std::forward<Args>(args)...};
     ++m_used;
     ++m_count;
@@ -210,7 +244,7 @@ class ObjectPool {
   struct FreeBlock {
     void operator()(unsigned char* block) const {
 #if defined(VARNELO_SMALL_POOL_BLOCKS)
-      std::free(block);  // the sanitizers see every block freed
+      BlockCache::FreeBlock(block);  // the sanitizers see every block freed
 #else
       BlockCache::Give(block);
 #endif
@@ -229,14 +263,17 @@ class ObjectPool {
     m_blocks.push_back(std::move(block));
   }
 
-  // A kept block, or one fresh from the system (`fresh` set).
+  // A kept block, or one fresh from the system (`fresh` set); poisoned until its records
+  // are made.
   static unsigned char* NewBlock(bool& fresh) {
     static_assert(alignof(T) <= kBlockBytes);
 #if !defined(VARNELO_SMALL_POOL_BLOCKS)
-    if (unsigned char* kept = BlockCache::Take()) return kept;
+    if (unsigned char* kept = BlockCache::Take()) return kept;  // poisoned when it was kept
 #endif
     fresh = true;
-    return BlockCache::MakeFresh();
+    unsigned char* block = BlockCache::MakeFresh();
+    PoisonPoolMemory(block, kBlockBytes);
+    return block;
   }
 
   std::vector<Block> m_blocks;

@@ -243,9 +243,21 @@ bool ReplacingFile::Open(const std::string& path) {
       m_tempPath = std::move(temp);
       break;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) break;
   }
-  if (m_fd < 0) return false;
+  if (m_fd < 0) {
+    // No file can be made beside the target (a folder the user may not write to), but the
+    // target itself may be writable: it is then written in place, as a plain open would.
+    if (!keepMode) return false;
+    m_fd = open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (m_fd < 0) return false;
+    // The old text is cut off only at Commit: a save that fails before its first buffer is
+    // written leaves the file as it was.
+    m_inPlace = true;
+    m_buffer.reset(NewBuffer());
+    m_used = 0;
+    return true;
+  }
   // Replacing an existing file keeps its permissions, as rewriting it in place would.
   if (keepMode) (void)fchmod(m_fd, st.st_mode & 07777);
   m_buffer.reset(NewBuffer());
@@ -309,7 +321,7 @@ bool ReplacingFile::StopWriter() {
 
 bool ReplacingFile::SyncWritten() {
   if (m_fd < 0) return false;
-  if (m_tempPath.empty()) return true;  // written in place: Commit does not sync either
+  if (m_tempPath.empty() && !m_inPlace) return true;  // a pipe or a device: nothing to sync
   // A failed sync is reported once; a later one could succeed, so the file goes now.
   if ((m_writer != nullptr && !m_writer->WaitIdle()) || fdatasync(m_fd) != 0) {
     Discard();
@@ -322,8 +334,13 @@ bool ReplacingFile::Commit() {
   if (m_fd < 0) return false;
   bool ok = Flush(true);
   ok = StopWriter() && ok;
+  if (ok && m_inPlace) {
+    const off_t end = lseek(m_fd, 0, SEEK_CUR);
+    ok = end >= 0 && ftruncate(m_fd, end) == 0;
+  }
   // Delayed write errors (a full disk under write-back caching) show up at fsync or close.
-  if (ok && !m_tempPath.empty()) ok = fsync(m_fd) == 0;
+  if (ok && (m_inPlace || !m_tempPath.empty())) ok = fsync(m_fd) == 0;
+  m_inPlace = false;
   const int fd = m_fd;
   m_fd = -1;
   m_buffer.reset();
@@ -348,6 +365,7 @@ void ReplacingFile::Discard() {
   m_buffer.reset();
   m_used = 0;
   m_direct = false;
+  m_inPlace = false;
 }
 
 }  // namespace varnelo

@@ -13,7 +13,9 @@ namespace varnelo {
 // one is filled, past the page cache where the file system allows it.
 // Only Commit, once every byte is written and the file is closed, renames it over the
 // target, so a failed save (disk full, I/O error) leaves an existing file as it was.
-// A target that exists but is no regular file (a device, a pipe) is written in place.
+// A target that exists but is no regular file (a device, a pipe) is written in place, and
+// so is an existing writable file in a folder where no file can be made: a failed save can
+// then leave it changed, but it is reported all the same.
 class ReplacingFile {
  public:
   static constexpr std::size_t kBufferSize = std::size_t{1} << 20;
@@ -28,8 +30,8 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
   ~ReplacingFile();
 
-  // False when the target's folder cannot be written or the target itself could not be
-  // opened for writing (a folder, a read-only file); nothing is created then.
+  // False when the target could not be opened for writing (a folder, a read-only file) or,
+  // for a new file, its folder cannot be written; nothing is created then.
   bool Open(const std::string& path);
   bool IsOpen() const { return m_fd >= 0; }
 
@@ -70,7 +72,8 @@ class ReplacingFile {
   Buffer m_buffer;
   Buffer m_spare;  // the buffer being written meanwhile
   std::size_t m_used = 0;
-  bool m_direct = false;  // whole blocks are written past the page cache
+  bool m_direct = false;   // whole blocks are written past the page cache
+  bool m_inPlace = false;  // an existing regular file written over, cut to length at Commit
   std::unique_ptr<Writer> m_writer;
 };
 

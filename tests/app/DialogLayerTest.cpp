@@ -1,5 +1,8 @@
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -218,10 +221,54 @@ TEST_F(GuiTest, ModelessWindowIsShownAtCreationOnlyWhenTheTemplateSaysVisible) {
   owner.hide();
 }
 
+// Each entry ends with the toolkit's patterns in parentheses, which the dialog hides;
+// "*.*" is every file.
 TEST(FileFilterTest, TurnsBarSeparatedFiltersIntoToolkitEntries) {
-  EXPECT_EQ(ToNameFilters(kDxfFilter), (std::vector<std::string>{"DXF Files (*.dxf)", "All Files (*.*)"}));
+  EXPECT_EQ(ToNameFilters(kDxfFilter),
+            (std::vector<std::string>{"DXF Files (*.dxf) (*.dxf)", "All Files (*.*) (*)"}));
   EXPECT_EQ(ToNameFilters("Drawings|*.dxf;*.dwg||"), (std::vector<std::string>{"Drawings (*.dxf *.dwg)"}));
+  EXPECT_EQ(ToNameFilters("Any|*.*;*.dxf||"), (std::vector<std::string>{"Any (* *.dxf)"}));
   EXPECT_EQ(ToNameFilters(""), (std::vector<std::string>{}));
+}
+
+// The file dialog shows the descriptions as given, and "All Files (*.*)" lists files
+// without an extension too.
+TEST_F(GuiTest, AllFilesInTheFileDialogListsEveryFile) {
+  test::TempDir dir;
+  for (const char* name : {"site.dxf", "README", "notes.txt"}) test::WriteFile(dir.Path(name), "x");
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    bool seen = false;
+    WhenModalShows([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      seen = true;
+      dialog->setDirectory(QString::fromStdString(dir.path()));
+      auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
+      auto* model = dialog->findChild<QFileSystemModel*>();
+      ASSERT_NE(combo, nullptr);
+      ASSERT_NE(model, nullptr);
+      ASSERT_EQ(combo->count(), 2);
+      EXPECT_EQ(combo->itemText(0), "DXF Files (*.dxf)");
+      EXPECT_EQ(combo->itemText(1), "All Files (*.*)");
+      auto listed = [&] {
+        std::vector<bool> passes;
+        for (const char* name : {"site.dxf", "README", "notes.txt"}) {
+          passes.push_back(QDir::match(model->nameFilters(), QString::fromUtf8(name)));
+        }
+        return passes;
+      };
+      EXPECT_EQ(listed(), (std::vector<bool>{true, false, false}));
+      combo->setCurrentIndex(1);
+      emit combo->activated(1);
+      EXPECT_EQ(listed(), (std::vector<bool>{true, true, true}));
+      dialog->reject();
+    });
+    const std::optional<std::string> path = save ? QtPrompts().AskSavePath(kDxfFilter, kDxfExtension)
+                                                 : QtPrompts().AskOpenPath(kDxfFilter, kDxfExtension);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(path, std::nullopt);
+  }
 }
 
 struct MessageCase {
@@ -255,7 +302,7 @@ TEST_F(GuiTest, ToolkitSaveDialogAddsTheExtensionAndAsksBeforeReplacing) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-    EXPECT_EQ(dialog->nameFilters(), (QStringList{"DXF Files (*.dxf)", "All Files (*.*)"}));
+    EXPECT_EQ(dialog->nameFilters(), (QStringList{"DXF Files (*.dxf) (*.dxf)", "All Files (*.*) (*)"}));
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
     dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(dir.Path("result")));
     QMetaObject::invokeMethod(dialog, "accept");

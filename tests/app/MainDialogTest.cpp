@@ -83,6 +83,26 @@ TEST_F(GuiTest, SystemMenuEndsWithAboutEntryThatOpensTheAboutBox) {
   EXPECT_TRUE(shown);
 }
 
+// The context menu is easy to miss: F1 on the main window opens the About box as well, and
+// the menu entry shows the key.
+TEST_F(GuiTest, F1OnTheMainWindowOpensTheAboutBox) {
+  CVRNDlg dialog;
+  std::vector<std::string> seen;
+  WhenModalShows([&](QWidget*) {
+    ASSERT_NE(dialog.SystemMenu(), nullptr);
+    EXPECT_EQ(dialog.SystemMenu()->actions().back()->shortcut(), QKeySequence(Qt::Key_F1));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 1000));
+    WhenModalShows([&](QWidget* about) {
+      seen.push_back(about->windowTitle().toStdString());
+      about->findChild<QPushButton*>()->click();
+    });
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    dialog.EndDialog(kResultCancel);
+  });
+  dialog.DoModal();
+  EXPECT_EQ(seen, std::vector<std::string>{"About VRN"});
+}
+
 TEST_F(GuiTest, ProcessingButtonsOpenTheirDialogsModallyOnTheWorkspace) {
   CVRNDlg dialog;
   dialog.m_workspace.m_gridResolution = 3.5;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -74,11 +75,27 @@ Loaded Load(const std::string& path, std::size_t bufferSize) {
   return loaded;
 }
 
-std::string CorpusPath(const char* file) {
-  return std::string(VARNELO_CORPUS_DIR) + "/" + file;
+// The drawings live beside the repository (or where VARNELO_CORPUS_DIR in the environment
+// says); a clone without them skips these tests.
+std::string CorpusDir() {
+  const char* fromEnvironment = std::getenv("VARNELO_CORPUS_DIR");
+  return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : VARNELO_CORPUS_DIR;
 }
 
-TEST(DxfCorpus, CountsMatchTheSurvey) {
+std::string CorpusPath(const char* file) {
+  return CorpusDir() + "/" + file;
+}
+
+class DxfCorpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::is_directory(CorpusDir())) {
+      GTEST_SKIP() << "no DXF corpus at " << CorpusDir() << " (set VARNELO_CORPUS_DIR to its folder)";
+    }
+  }
+};
+
+TEST_F(DxfCorpus, CountsMatchTheSurvey) {
   for (const CorpusCase& c : kCorpus) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.why);
     const Loaded loaded = Load(CorpusPath(c.file), DxfParser::kDefaultBufferSize);
@@ -90,7 +107,7 @@ TEST(DxfCorpus, CountsMatchTheSurvey) {
   }
 }
 
-TEST(DxfCorpus, KnownValues) {
+TEST_F(DxfCorpus, KnownValues) {
   // openscad lwpolyline.dxf: an open LWPOLYLINE of three vertices on layer 0.
   const Loaded open = Load(CorpusPath("openscad-testing-data--testdata-dxf-lwpolyline.dxf"), 4096);
   ASSERT_EQ(open.polylines.size(), 1u);
@@ -106,11 +123,11 @@ TEST(DxfCorpus, KnownValues) {
 
 // Every file of the folder, listed in the table or not: nothing crashes, nothing read is
 // NaN or infinite, and a buffer of a few bytes reads exactly what the default buffer reads.
-TEST(DxfCorpus, EveryFileReadsTheSameWithATinyBuffer) {
+TEST_F(DxfCorpus, EveryFileReadsTheSameWithATinyBuffer) {
   std::set<std::string> listed;
   for (const CorpusCase& c : kCorpus) listed.insert(c.file);
   std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(VARNELO_CORPUS_DIR)) {
+  for (const auto& entry : std::filesystem::directory_iterator(CorpusDir())) {
     if (entry.path().extension() != ".dxf") continue;
     ++files;
     const std::string path = entry.path().string();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -381,6 +383,133 @@ TEST_F(DxfWriterTest, WriteFailureWhenFinishingKeepsTheOldFile) {
   }
   EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.dxf"});
+}
+
+// Throws std::bad_alloc at its n-th report, as an allocation in the middle of a write
+// operation could.
+class ThrowingProgress final : public FileProgress {
+ public:
+  explicit ThrowingProgress(int throwAt) : m_throwAt(throwAt) {}
+  void Advance(std::uint64_t /*done*/, std::uint64_t /*total*/) override {
+    if (++m_reports == m_throwAt) throw std::bad_alloc();
+  }
+  int Reports() const { return m_reports; }
+
+ private:
+  int m_throwAt;
+  int m_reports = 0;
+};
+
+// Adds a strip of `faces` triangles over faces + 2 vertices.
+void AddStrip(Mesh25D& mesh, int faces) {
+  std::vector<Vertex25D*> vertices;
+  for (int i = 0; i < faces + 2; ++i) vertices.push_back(mesh.AddVertex(i / 2 * 10.0, i % 2 * 10.0, i));
+  for (int i = 0; i < faces; ++i) mesh.AddFace(vertices[i], vertices[i + 1], vertices[i + 2]);
+}
+
+// An exception anywhere in a write (before the first buffer is written, after some are,
+// at the very end of an operation, in a later operation) never puts the file in place:
+// neither when it unwinds through the writer nor when the caller catches it and goes on to
+// Finish or to the destructor.
+TEST_F(DxfWriterTest, AnExceptionInAWriteNeverReplacesTheFile) {
+  const PointList points = ManyPoints(30000);  // about two buffers of text
+  PolylineList polylines = MakePolylines({{}});
+  for (int i = 0; i < 20000; ++i) polylines[0]->m_vertices.push_back({1.0 * i, 2.0, 3.0});
+  Mesh25D mesh;
+  AddStrip(mesh, 3000);  // about two buffers of text as well
+  struct Case {
+    const char* name;
+    std::function<void(DxfWriter&, ThrowingProgress&)> write;
+    int throwAt;  // the report that throws
+  };
+  const auto pointsThenMesh = [&](DxfWriter& w, ThrowingProgress& progress) {
+    w.SetProgress(&progress);
+    EXPECT_TRUE(w.WritePoints(points));
+    EXPECT_TRUE(w.WriteMesh(mesh));
+  };
+  const auto pointsThenPolylines = [&](DxfWriter& w, ThrowingProgress& progress) {
+    w.SetProgress(&progress);
+    EXPECT_TRUE(w.WritePoints(points));
+    EXPECT_TRUE(w.WritePolylines(polylines));
+  };
+  // WritePoints reports 8 times (7 × 4096 records and the end), WriteMesh twice.
+  const Case cases[] = {
+      {"points, before any buffer is written", pointsThenMesh, 1},
+      {"points, after a buffer was written", pointsThenMesh, 5},
+      {"points, at the end of the operation", pointsThenMesh, 8},
+      {"mesh, halfway", pointsThenMesh, 9},
+      {"mesh, at the end of the operation", pointsThenMesh, 10},
+      {"polylines, halfway", pointsThenPolylines, 11},
+  };
+  enum class Then { Unwind, Finish, Destroy };
+  for (const Case& c : cases) {
+    for (const Then then : {Then::Unwind, Then::Finish, Then::Destroy}) {
+      SCOPED_TRACE(std::string(c.name) + (then == Then::Unwind   ? ", unwinding"
+                                          : then == Then::Finish ? ", then Finish"
+                                                                 : ", then the destructor"));
+      WriteBytes(path, "old");
+      ThrowingProgress progress(c.throwAt);
+      bool thrown = false;
+      try {
+        DxfWriter writer(path);
+        ASSERT_TRUE(writer.IsOpen());
+        if (then == Then::Unwind) {
+          c.write(writer, progress);
+        } else {
+          try {
+            c.write(writer, progress);
+          } catch (const std::bad_alloc&) {
+            thrown = true;
+          }
+          if (then == Then::Finish) {
+            EXPECT_FALSE(writer.Finish());
+            EXPECT_EQ(writer.m_errorText, "\nCan't write file");
+          }
+        }
+      } catch (const std::bad_alloc&) {
+        thrown = true;
+      }
+      EXPECT_TRUE(thrown);
+      EXPECT_EQ(progress.Reports(), c.throwAt);
+      EXPECT_EQ(ReadBytes(path), "old");
+      EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.dxf"});
+    }
+  }
+  // The same writes without the exception do replace the file.
+  const std::pair<std::function<void(DxfWriter&, ThrowingProgress&)>, int> whole[] = {
+      {pointsThenMesh, 10}, {pointsThenPolylines, 13}};
+  for (const auto& [write, reports] : whole) {
+    WriteBytes(path, "old");
+    ThrowingProgress never(0);
+    {
+      DxfWriter writer(path);
+      write(writer, never);
+    }
+    EXPECT_EQ(never.Reports(), reports);
+    const std::string written = ReadBytes(path);
+    EXPECT_TRUE(written.starts_with(JoinCrLf(kSectionStart)));
+    EXPECT_TRUE(written.ends_with(JoinCrLf(kSectionEnd)));
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.dxf"});
+  }
+}
+
+// A writer that is made and destroyed while another exception unwinds (a cleanup that
+// saves) still finishes its file: only an exception that leaves it drops the file.
+TEST_F(DxfWriterTest, AWriterMadeDuringUnwindingStillFinishes) {
+  struct SavesOnUnwind {
+    std::string target;
+    ~SavesOnUnwind() {
+      DxfWriter writer(target);
+      writer.WritePoints(MakePoints({{1, 2, 3}}));
+    }
+  };
+  WriteBytes(path, "old");
+  try {
+    SavesOnUnwind save{path};
+    throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+  }
+  EXPECT_EQ(ReadBytes(path), Framed(PointLines("POINTS", "1.000000", "2.000000", "3.000000")));
 }
 
 TEST_F(DxfWriterTest, ReplacedFileKeepsItsPermissionsAndNewFilesFollowTheUmask) {

@@ -274,5 +274,59 @@ TEST(ObjectPool, PreparedBlocksTakeTheObjectsMadeLater) {
   EXPECT_EQ(unused.Size(), 0u);
 }
 
+// Under AddressSanitizer, pool memory that holds no record is poisoned: past the last record
+// made, every record once its pool is cleared, blocks made ready but not used yet, and a
+// kept block until the next pool makes records in it. A record read after its pool let it
+// go is reported, whether its block was freed or kept for the next pool.
+TEST(ObjectPool, MemoryWithoutARecordIsPoisonedForTheSanitizer) {
+#if !defined(VARNELO_POOL_POISONING)
+  GTEST_SKIP() << "pool memory is poisoned only under AddressSanitizer";
+#else
+  using Pool = ObjectPool<Vertex25D>;
+  BlockCache::Release();
+  const auto poisoned = [](const void* p) { return __asan_address_is_poisoned(p) != 0; };
+  Pool pool;
+  const Vertex25D* first = pool.Create(Vertex25D{1, 2, 3, 4});
+  const Vertex25D* second = pool.Create();
+  EXPECT_EQ(__asan_region_is_poisoned(const_cast<Vertex25D*>(first), 2 * sizeof(Vertex25D)), nullptr);
+  EXPECT_TRUE(poisoned(second + 1)) << "past the last record";
+
+  pool.Clear();
+  EXPECT_TRUE(poisoned(first)) << "a record of a cleared pool";
+  EXPECT_DEATH(
+      {
+        const volatile double z = first->z;
+        (void)z;
+      },
+      "use-after-(poison|free)");
+
+  std::vector<unsigned char*> fresh;
+  pool.PrepareBlocks(2 * Pool::kPerBlock, fresh);
+  TouchPages(fresh);  // touching the pages is no use of the records
+  ASSERT_FALSE(fresh.empty());
+  for (const unsigned char* block : fresh) EXPECT_TRUE(poisoned(block)) << "made ready, not used yet";
+  const Vertex25D* made = pool.Create();
+  EXPECT_FALSE(poisoned(made));
+  EXPECT_TRUE(poisoned(made + 1));
+  pool.Clear();
+
+  // A block kept for the next pool stays poisoned until that pool makes its records.
+  Pool next;
+  const Vertex25D* reused = next.Create();
+  EXPECT_FALSE(poisoned(reused));
+  EXPECT_TRUE(poisoned(reused + 1));
+  BlockCache::StartFilling(2);
+  BlockCache::WaitForFilling();
+  next.Clear();
+  Pool filled;
+  std::vector<unsigned char*> none;
+  filled.PrepareBlocks(Pool::kPerBlock, none);
+  const Vertex25D* fromFilling = filled.Create();
+  EXPECT_FALSE(poisoned(fromFilling));
+  EXPECT_TRUE(poisoned(fromFilling + 1));
+  BlockCache::Release();
+#endif
+}
+
 }  // namespace
 }  // namespace varnelo

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -241,6 +243,85 @@ TEST_F(ReplacingFileTest, SyncWrittenHalfwayKeepsTheFileGoing) {
   EXPECT_FALSE(synced);
   EXPECT_EQ(testing::ReadBytes(path), text);
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.dxf"});
+}
+
+// A folder where no file can be made, holding a file that can be written: the file is
+// written in place, cut to the new length only when the save completes, and failures are
+// still reported. A read-only file there, or a new name, cannot be opened.
+TEST_F(ReplacingFileTest, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
+  const std::size_t mib = ReplacingFile::kBufferSize;
+  std::string several(3 * mib + 5, 'n');
+  for (std::size_t i = 0; i < several.size(); i += 991) several[i] = static_cast<char>('b' + i % 19);
+  struct Case {
+    const char* name;
+    std::string old;
+    std::string text;
+    mode_t mode;       // of the file that is there
+    bool commit;       // else Discard
+    rlim_t sizeLimit;  // 0: none
+    bool opens;
+    bool committed;
+    std::string after;  // the file's bytes afterwards
+  };
+  const std::string longOld(5000, 'o');
+  const Case cases[] = {
+      {"a shorter text over a longer file", longOld, "new", 0666, true, 0, true, true, "new"},
+      {"several buffers", "old", several, 0666, true, 0, true, true, several},
+      {"discarded before a buffer was written", longOld, "new", 0666, false, 0, true, false, longOld},
+      {"a full disk is reported", "old", several, 0666, true, mib, true, false, ""},
+      {"a read-only file", "old", "new", 0444, true, 0, false, false, "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::ScratchFolder scratch;
+    const std::string readOnly = scratch / "ro";
+    ASSERT_EQ(chmod(scratch.Path().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(readOnly.c_str(), 0755), 0);
+    const std::string path = readOnly + "/site.dxf";
+    testing::WriteBytes(path, c.old);
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
+
+    bool opened = false;
+    bool committed = false;
+    {
+      const testing::UnprivilegedFiles unprivileged;
+      if (!unprivileged.Active()) GTEST_SKIP() << "cannot give up the privilege to pass permission checks";
+      const std::string probe = readOnly + "/probe";
+      const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+      if (fd >= 0) {
+        close(fd);
+        unlink(probe.c_str());
+        GTEST_SKIP() << "this file system lets a read-only folder take new files";
+      }
+      std::optional<testing::FileSizeLimit> limit;
+      if (c.sizeLimit != 0) limit.emplace(c.sizeLimit);
+      ReplacingFile file;
+      opened = file.Open(path);
+      if (opened) {
+        bool appended = true;
+        for (std::size_t done = 0; done < c.text.size() && appended; done += mib / 3)
+          appended = file.Append(std::string_view(c.text).substr(done, mib / 3));
+        if (c.commit) {
+          committed = appended && file.Commit();
+        } else {
+          file.Discard();
+        }
+      }
+      EXPECT_FALSE(ReplacingFile().Open(readOnly + "/new.dxf")) << "no new file in the folder";
+    }
+    EXPECT_EQ(opened, c.opens);
+    EXPECT_EQ(committed, c.committed);
+    if (c.sizeLimit == 0) {
+      EXPECT_EQ(testing::ReadBytes(path), c.after);
+    }
+    EXPECT_EQ(std::filesystem::status(path).permissions(), static_cast<std::filesystem::perms>(c.mode));
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(readOnly))
+      entries.insert(entry.path().filename());
+    EXPECT_EQ(entries, std::set<std::string>{"site.dxf"});
+    chmod(readOnly.c_str(), 0755);  // lets the scratch folder go
+  }
 }
 
 // A pipe (or a device) cannot be renamed over: it is written directly and stays a pipe.

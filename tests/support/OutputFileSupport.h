@@ -4,6 +4,7 @@
 // make writes fail the way a full disk does.
 
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -115,5 +116,41 @@ class FileSizeLimit {
 inline bool RunningPrivileged() {
   return geteuid() == 0;
 }
+
+// While alive, the calling thread reaches files as an unprivileged user where the process
+// is privileged: its file system user and group ids become those of "nobody", which drops
+// the privilege of passing permission checks. Files the thread opens keep that access;
+// other threads are not touched. Active is false when the ids could not be changed.
+class UnprivilegedFiles {
+ public:
+  static constexpr uid_t kNobody = 65534;
+
+  UnprivilegedFiles() {
+    if (!RunningPrivileged()) {
+      m_active = true;
+      return;
+    }
+    m_oldGid = static_cast<gid_t>(setfsgid(kNobody));
+    m_oldUid = static_cast<uid_t>(setfsuid(kNobody));
+    m_changed = true;
+    // setfsuid answers with the previous id whether or not it changed anything: ask again.
+    m_active = static_cast<uid_t>(setfsuid(kNobody)) == kNobody;
+  }
+  UnprivilegedFiles(const UnprivilegedFiles&) = delete;
+  UnprivilegedFiles& operator=(const UnprivilegedFiles&) = delete;
+  ~UnprivilegedFiles() {
+    if (!m_changed) return;
+    setfsuid(m_oldUid);
+    setfsgid(m_oldGid);
+  }
+
+  bool Active() const { return m_active; }
+
+ private:
+  bool m_active = false;
+  bool m_changed = false;
+  uid_t m_oldUid = 0;
+  gid_t m_oldGid = 0;
+};
 
 }  // namespace varnelo::testing
