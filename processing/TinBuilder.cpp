@@ -117,7 +117,38 @@ bool TinBuilder::SideSplitIsSound(const Face25D& t, std::int32_t slot, const Ver
       side.m_leftFace == &t ? side.m_rightFace : (side.m_rightFace == &t ? side.m_leftFace : nullptr);
   if (t2 == nullptr) return true;  // a side of the enclosing triangle: T alone is split
   const Vertex25D& d = *OtherCorner(*t2, &a, &b);
-  return IsSoundFace(a, d, p) && IsSoundFace(d, b, p);
+  if (IsSoundFace(a, d, p) && IsSoundFace(d, b, p)) return true;
+  FlatNeighbour beyond{};
+  if (!FaceBeyondFlat(*t2, &a, &b, &d, beyond)) return false;
+  const auto s3 = static_cast<std::size_t>(beyond.slot);
+  const Face25D& t3 = *beyond.t3;
+  const Vertex25D &a3 = *t3.m_v[s3], &b3 = *t3.m_v[(s3 + 1) % 3], &c3 = *t3.m_v[(s3 + 2) % 3];
+  return IsSoundFace(c3, a3, p) && IsSoundFace(b3, c3, p);
+}
+
+bool TinBuilder::FaceBeyondFlat(const Face25D& t2, const Vertex25D* a, const Vertex25D* b, const Vertex25D* d,
+                                FlatNeighbour& beyond) const {
+  const bool nextToB = SamePosition(*d, *b);
+  if (!nextToB && !SamePosition(*d, *a)) return false;
+  const Vertex25D* end = nextToB ? a : b;  // Y: the end that D does not share a position with
+  Vertex25D* y = nullptr;
+  for (Vertex25D* v : t2.m_v) {
+    if (v == end) y = v;
+  }
+  if (y == nullptr) return false;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Edge25D* e = t2.m_e[k];
+    const bool joins = (e->m_start == y && e->m_end == d) || (e->m_start == d && e->m_end == y);
+    if (!joins) continue;
+    Face25D* t3 = e->m_leftFace == &t2 ? e->m_rightFace : e->m_leftFace;
+    if (t3 == nullptr || Orientation(*t3->m_v[0], *t3->m_v[1], *t3->m_v[2]) <= 0) return false;
+    bool ignored = false;
+    const std::int32_t slot = t3->FindEdgeSlot(e, ignored);
+    if (slot == kNoIndex) return false;
+    beyond = {t3, slot, y};
+    return true;
+  }
+  return false;
 }
 
 bool TinBuilder::InsertExactly(Vertex25D* p) {
@@ -199,12 +230,16 @@ void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p) {
     SplitOuterSide(t, slot, p);
     return;
   }
-  m_mesh.AppendVertex(p);
   const auto s = static_cast<std::size_t>(slot);
   Vertex25D* a = t.m_v[s];
   Vertex25D* b = t.m_v[(s + 1) % 3];
   Vertex25D* c = t.m_v[(s + 2) % 3];
   Vertex25D* d = OtherCorner(*t2, a, b);
+  if (!IsSoundFace(*a, *d, *p) || !IsSoundFace(*d, *b, *p)) {
+    SplitThroughFlat(t, slot, *t2, p);
+    return;
+  }
+  m_mesh.AppendVertex(p);
   Face25D* fa = MakeFace(c, a, p);
   Face25D* fb = MakeFace(b, c, p);
   Face25D* fc = MakeFace(a, d, p);
@@ -238,6 +273,110 @@ void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p) {
   LegalizeOpposite(*fb, p);
   LegalizeOpposite(*fc, p);
   LegalizeOpposite(*fd, p);
+}
+
+namespace {
+
+// The edge of f joining u and v.
+Edge25D* SideJoining(const Face25D& f, const Vertex25D* u, const Vertex25D* v) {
+  for (Edge25D* e : f.m_e) {
+    if ((e->m_start == u && e->m_end == v) || (e->m_start == v && e->m_end == u)) return e;
+  }
+  return nullptr;
+}
+
+// Puts a new edge into the slot of f that joins its ends.
+void PutInSlot(Face25D& f, Edge25D* e) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Vertex25D* here = f.m_v[i];
+    const Vertex25D* next = f.m_v[(i + 1) % 3];
+    if ((e->m_start == here && e->m_end == next) || (e->m_start == next && e->m_end == here)) f.m_e[i] = e;
+  }
+}
+
+// Whether v follows u in f's corner order.
+bool Follows(const Face25D& f, const Vertex25D* u, const Vertex25D* v) {
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (f.m_v[i] == u) return f.m_v[(i + 1) % 3] == v;
+  }
+  return false;
+}
+
+}  // namespace
+
+/* P on the side A-B of T, where the face T2 across it is flat: its corner D shares a
+ * position with B (or A), so T2 lies along A-B and its side Y-D (Y the other end) runs
+ * along A-B too, with the face T3 beyond. P splits T, T2 and T3: T2 keeps its zero-length
+ * side and takes P instead of Y.
+ *
+ *            C                       fa = (C, A, P)   fb = (B, C, P)
+ *          /   \                     g  = T2 with P for Y (flat: D and X share a position)
+ *        /       \                   ha = (c3, a3, P) hb = (b3, c3, P), a3-b3 the side D-Y
+ *      A ---- P ---- B = D
+ *        \       /
+ *          \   /
+ *            E (T3's third corner)
+ */
+void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Vertex25D* p) {
+  const auto s = static_cast<std::size_t>(slot);
+  Vertex25D* a = t.m_v[s];
+  Vertex25D* b = t.m_v[(s + 1) % 3];
+  Vertex25D* c = t.m_v[(s + 2) % 3];
+  Vertex25D* d = OtherCorner(t2, a, b);
+  FlatNeighbour beyond{};
+  FaceBeyondFlat(t2, a, b, d, beyond);
+  Face25D& t3 = *beyond.t3;
+  Vertex25D* y = beyond.y;
+  Vertex25D* x = y == a ? b : a;
+  const auto s3 = static_cast<std::size_t>(beyond.slot);
+  Vertex25D* a3 = t3.m_v[s3];
+  Vertex25D* b3 = t3.m_v[(s3 + 1) % 3];
+  Vertex25D* c3 = t3.m_v[(s3 + 2) % 3];
+  Edge25D* zeroSide = SideJoining(t2, d, x);
+
+  m_mesh.AppendVertex(p);
+  Face25D* fa = MakeFace(c, a, p);
+  Face25D* fb = MakeFace(b, c, p);
+  Face25D* g = MakeFace(t2.m_v[0] == y ? p : t2.m_v[0], t2.m_v[1] == y ? p : t2.m_v[1],
+                        t2.m_v[2] == y ? p : t2.m_v[2]);
+  Face25D* ha = MakeFace(c3, a3, p);
+  Face25D* hb = MakeFace(b3, c3, p);
+  m_hierarchy.AddChild(t, *fa, p);
+  m_hierarchy.AddChild(t, *fb, p);
+  m_hierarchy.Publish();
+  m_hierarchy.AddChild(t2, *g, p);
+  m_hierarchy.AddChild(t3, *ha, p);
+  m_hierarchy.AddChild(t3, *hb, p);
+  m_hierarchy.Publish();
+
+  Face25D* fy = y == a ? fa : fb;
+  Face25D* fx = y == a ? fb : fa;
+  Face25D* hy = y == a3 ? ha : hb;
+  Face25D* hd = y == a3 ? hb : ha;
+  const auto join = [&](Vertex25D* u, Vertex25D* v, Face25D* f1, Face25D* f2) {
+    const bool leftIsF1 = Follows(*f1, u, v);
+    Edge25D* e = m_mesh.AddEdge(u, v, leftIsF1 ? f1 : f2, leftIsF1 ? f2 : f1);
+    PutInSlot(*f1, e);
+    PutInSlot(*f2, e);
+  };
+  t.ReplaceFaceOnEdge(c, a, fa);
+  t.ReplaceFaceOnEdge(b, c, fb);
+  t3.ReplaceFaceOnEdge(c3, a3, ha);
+  t3.ReplaceFaceOnEdge(b3, c3, hb);
+  Relink(*zeroSide, &t2, g);
+  PutInSlot(*g, zeroSide);
+  join(p, c, fa, fb);
+  join(p, c3, ha, hb);
+  join(y, p, fy, hy);
+  join(x, p, fx, g);
+  join(d, p, g, hd);
+  m_mesh.ReleaseFace(&t);
+  m_mesh.ReleaseFace(&t2);
+  m_mesh.ReleaseFace(&t3);
+  LegalizeOpposite(*fa, p);
+  LegalizeOpposite(*fb, p);
+  LegalizeOpposite(*ha, p);
+  LegalizeOpposite(*hb, p);
 }
 
 /* P on a side A-B of the enclosing triangle (it has no face beyond): T alone is split.

@@ -79,6 +79,16 @@ class TinBuilder {
   void SplitFace(Face25D& t, Vertex25D* p);
   void SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p);
   void SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p);
+  // Where the face T2 across the split side is flat because a duplicate shares a position
+  // with an end of the side, P lies on T2's other long side too: the face beyond it.
+  struct FlatNeighbour {
+    Face25D* t3;
+    std::int32_t slot;  // of the side in t3
+    Vertex25D* y;       // the end of the split side that T2's long sides share
+  };
+  bool FaceBeyondFlat(const Face25D& t2, const Vertex25D* a, const Vertex25D* b, const Vertex25D* d,
+                      FlatNeighbour& beyond) const;
+  void SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Vertex25D* p);
   // Legalizes the side of f that lies opposite p, with every flip that follows.
   void LegalizeOpposite(const Face25D& f, const Vertex25D* p);
   void Legalize(Edge25D* edge);

@@ -177,6 +177,23 @@ TEST(CreateTin, DuplicateVertexIsKeptWithZeroAreaFaces) {
   }
 }
 
+// A duplicate lies along the sides of its twin as faces of zero area; a later point on
+// such a side splits the real faces on both sides and the flat one between them.
+TEST(CreateTin, PointOnASideDoubledByADuplicateIsKept) {
+  const std::vector<InputVertex> points = {{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4},
+                                           {5, 5, 5}, {5, 5, 6},  {2, 2, 7}};
+  std::vector<int> order = {0, 1, 2, 3, 4, 5, 6};
+  do {
+    SCOPED_TRACE(::testing::Message() << "order " << order[0] << order[1] << order[2] << order[3] << order[4]
+                                      << order[5] << order[6]);
+    Mesh25D mesh;
+    LoadVertices(mesh, points);
+    BuildInOrder(mesh, order);
+    ASSERT_EQ(mesh.m_vertices.size(), points.size());
+    ASSERT_EQ(TopologyProblem(mesh, Orientation::AllowFlat), "");
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
 // Exactly square extents put the corners (maxX, minY) and (minX, maxY) on sides of the
 // enclosing triangle, which have no face beyond: such a vertex splits its face alone, and
 // the square is still covered by two faces.

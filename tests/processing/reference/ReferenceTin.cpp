@@ -212,7 +212,98 @@ class Build {
     for (Vertex25D* v : t2->v) {
       if (d == nullptr && v != a && v != b) d = v;
     }
-    return Sound(a, d, p) && Sound(d, b, p);
+    if (Sound(a, d, p) && Sound(d, b, p)) return true;
+    // T2 flat along A-B (a duplicate): the split goes on into the face beyond its other long side.
+    Face* t3 = nullptr;
+    int s3 = -1;
+    Vertex25D* y = nullptr;
+    if (!BeyondFlat(t2, a, b, d, t3, s3, y)) return false;
+    return Sound(t3->v[(s3 + 2) % 3], t3->v[s3], p) && Sound(t3->v[(s3 + 1) % 3], t3->v[(s3 + 2) % 3], p);
+  }
+
+  static bool BeyondFlat(Face* t2, Vertex25D* a, Vertex25D* b, Vertex25D* d, Face*& t3, int& s3,
+                         Vertex25D*& y) {
+    const auto same = [](const Vertex25D* p, const Vertex25D* q) { return p->x == q->x && p->y == q->y; };
+    if (same(d, b)) {
+      y = a;
+    } else if (same(d, a)) {
+      y = b;
+    } else {
+      return false;
+    }
+    for (Edge* e : t2->e) {
+      if (!((e->start == y && e->end == d) || (e->start == d && e->end == y))) continue;
+      t3 = Across(e, t2);
+      if (t3 == nullptr || Orientation(*t3->v[0], *t3->v[1], *t3->v[2]) <= 0) return false;
+      bool reversed = false;
+      s3 = t3->FindEdgeSlot(e->index, reversed);
+      return s3 >= 0;
+    }
+    return false;
+  }
+
+  // P splits T on side i, the flat T2 beyond it (P takes the place of Y) and T3 beyond T2.
+  void SplitThroughFlat(Node* node, int i, Face* t2, Vertex25D* p) {
+    Face* t = node->face;
+    Vertex25D *a = t->v[i], *b = t->v[(i + 1) % 3], *c = t->v[(i + 2) % 3];
+    Vertex25D* d = nullptr;
+    for (Vertex25D* v : t2->v) {
+      if (d == nullptr && v != a && v != b) d = v;
+    }
+    Face* t3 = nullptr;
+    int s3 = -1;
+    Vertex25D* y = nullptr;
+    BeyondFlat(t2, a, b, d, t3, s3, y);
+    Vertex25D* x = y == a ? b : a;
+    Vertex25D *a3 = t3->v[s3], *b3 = t3->v[(s3 + 1) % 3], *c3 = t3->v[(s3 + 2) % 3];
+    Edge* zero = nullptr;
+    for (Edge* e : t2->e) {
+      if ((e->start == d && e->end == x) || (e->start == x && e->end == d)) zero = e;
+    }
+    Face* fa = AddFace(c, a, p);
+    Face* fb = AddFace(b, c, p);
+    Face* g =
+        AddFace(t2->v[0] == y ? p : t2->v[0], t2->v[1] == y ? p : t2->v[1], t2->v[2] == y ? p : t2->v[2]);
+    Face* ha = AddFace(c3, a3, p);
+    Face* hb = AddFace(b3, c3, p);
+    AddChild(node, fa);
+    AddChild(node, fb);
+    AddChild(t2->node, g);
+    AddChild(t3->node, ha);
+    AddChild(t3->node, hb);
+    t->ReplaceFaceOnEdge(c, a, fa);
+    t->ReplaceFaceOnEdge(b, c, fb);
+    t3->ReplaceFaceOnEdge(c3, a3, ha);
+    t3->ReplaceFaceOnEdge(b3, c3, hb);
+    if (zero->left == t2) {
+      zero->left = g;
+    } else if (zero->right == t2) {
+      zero->right = g;
+    }
+    // Every new edge goes into the slot of each face that joins its ends.
+    auto place = [](Face* f, Edge* e) {
+      for (int k = 0; k < 3; ++k) {
+        const Vertex25D *u = f->v[k], *v = f->v[(k + 1) % 3];
+        if ((e->start == u && e->end == v) || (e->start == v && e->end == u)) f->e[k] = e;
+      }
+    };
+    place(g, zero);
+    auto join = [&](Vertex25D* u, Vertex25D* v, Face* f1, Face* f2) {
+      bool f1Left = false;
+      for (int k = 0; k < 3; ++k) f1Left = f1Left || (f1->v[k] == u && f1->v[(k + 1) % 3] == v);
+      Edge* e = AddEdge(u, v, f1Left ? f1 : f2, f1Left ? f2 : f1);
+      place(f1, e);
+      place(f2, e);
+    };
+    join(p, c, fa, fb);
+    join(p, c3, ha, hb);
+    join(y, p, y == a ? fa : fb, y == a3 ? ha : hb);
+    join(x, p, y == a ? fb : fa, g);
+    join(d, p, g, y == a3 ? hb : ha);
+    LegalizeOpposite(fa, p);
+    LegalizeOpposite(fb, p);
+    LegalizeOpposite(ha, p);
+    LegalizeOpposite(hb, p);
   }
 
   void Insert(Vertex25D* p, bool found, Node* node, bool inside) {
@@ -321,6 +412,10 @@ class Build {
     Vertex25D* d = nullptr;
     for (Vertex25D* v : t2->v) {
       if (d == nullptr && v->m_index != a->m_index && v->m_index != b->m_index) d = v;
+    }
+    if (!Sound(a, d, p) || !Sound(d, b, p)) {
+      SplitThroughFlat(node, i, t2, p);
+      return;
     }
     Face* fa = AddFace(c, a, p);
     Face* fb = AddFace(b, c, p);
