@@ -443,18 +443,33 @@ class Build {
     LegalizeOpposite(fd, p);
   }
 
-  void Legalize(Edge* e) {
-    if (e->left == nullptr || e->right == nullptr) return;
+  // The faces of an edge as a flip sees them: F1 = (u, w, o1) at slot c, F2 = (w, u, o2) at slot g.
+  struct Quad {
+    Face *f1, *f2;
+    int c, g;
+    Vertex25D *u, *w, *o1, *o2;
+  };
+  static bool QuadOf(Edge* e, Quad& q) {
+    if (e->left == nullptr || e->right == nullptr) return false;
     bool reversed = false;
     e->left->FindEdgeSlot(e->index, reversed);
-    Face* f1 = reversed ? e->right : e->left;
-    Face* f2 = reversed ? e->left : e->right;
-    const int c = f1->FindEdgeSlot(e->index, reversed);
-    const int g = f2->FindEdgeSlot(e->index, reversed);
-    if (c < 0 || g < 0) return;
-    Vertex25D *u = e->start, *w = e->end;
-    Vertex25D* o1 = f1->v[(c + 2) % 3];
-    Vertex25D* o2 = f2->v[(g + 2) % 3];
+    q.f1 = reversed ? e->right : e->left;
+    q.f2 = reversed ? e->left : e->right;
+    q.c = q.f1->FindEdgeSlot(e->index, reversed);
+    q.g = q.f2->FindEdgeSlot(e->index, reversed);
+    if (q.c < 0 || q.g < 0) return false;
+    q.u = e->start, q.w = e->end;
+    q.o1 = q.f1->v[(q.c + 2) % 3];
+    q.o2 = q.f2->v[(q.g + 2) % 3];
+    return true;
+  }
+
+  void Legalize(Edge* e) {
+    Quad q;
+    if (!QuadOf(e, q)) return;
+    Face *f1 = q.f1, *f2 = q.f2;
+    const int c = q.c, g = q.g;
+    Vertex25D *u = q.u, *w = q.w, *o1 = q.o1, *o2 = q.o2;
     const int noted[4] = {f1->e[(c + 1) % 3]->index, f1->e[(c + 2) % 3]->index, f2->e[(g + 2) % 3]->index,
                           f2->e[(g + 1) % 3]->index};
     if (m_interiorOnly && (TouchesEnclosing(f1) || TouchesEnclosing(f2))) return;
@@ -618,22 +633,13 @@ class Build {
     while (!crossing.empty() && turnsLeft-- > 0) {
       Edge* x = crossing.front();
       crossing.pop_front();
-      if (x->left == nullptr || x->right == nullptr) continue;
-      bool reversed = false;
-      x->left->FindEdgeSlot(x->index, reversed);
-      Face* f1 = reversed ? x->right : x->left;
-      Face* f2 = reversed ? x->left : x->right;
-      const int c = f1->FindEdgeSlot(x->index, reversed);
-      const int g = f2->FindEdgeSlot(x->index, reversed);
-      if (c < 0 || g < 0) continue;
-      Vertex25D *u = x->start, *w = x->end;
-      Vertex25D* o1 = f1->v[(c + 2) % 3];
-      Vertex25D* o2 = f2->v[(g + 2) % 3];
-      if (Orientation(*o1, *o2, *w) <= 0 || Orientation(*o2, *o1, *u) <= 0) {
+      Quad q;
+      if (!QuadOf(x, q)) continue;
+      if (Orientation(*q.o1, *q.o2, *q.w) <= 0 || Orientation(*q.o2, *q.o1, *q.u) <= 0) {
         crossing.push_back(x);
         continue;
       }
-      const std::array<Face*, 2> faces = FlipEdge(f1, f2, x, c, g, u, o2, w, o1);
+      const std::array<Face*, 2> faces = FlipEdge(q.f1, q.f2, x, q.c, q.g, q.u, q.o2, q.w, q.o1);
       made.push_back(faces[0]);
       made.push_back(faces[1]);
       if (Crosses(x, a, b)) crossing.push_back(x);
