@@ -604,8 +604,8 @@ TEST(DxfParser, RandomStreamsReadTheSameWithAnyBuffer) {
       ASSERT_EQ(polylines.size(), referencePolylines.size());
       for (std::size_t i = 0; i < polylines.size(); ++i) {
         EXPECT_EQ(polylines[i]->m_layer, referencePolylines[i]->m_layer);
-        ASSERT_EQ(polylines[i]->VertexCount(), referencePolylines[i]->VertexCount());
-        for (std::size_t k = 0; k < polylines[i]->VertexCount(); ++k) {
+        ASSERT_EQ(polylines[i]->m_vertices.size(), referencePolylines[i]->m_vertices.size());
+        for (std::size_t k = 0; k < polylines[i]->m_vertices.size(); ++k) {
           const Vector3& a = polylines[i]->m_vertices[k];
           const Vector3& b = referencePolylines[i]->m_vertices[k];
           EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z));

@@ -135,7 +135,7 @@ TEST(LoadAction, BundledSample) {
   EXPECT_EQ(ws.m_polylines[5]->m_layer, "TRAVERSE");
   EXPECT_EQ(ws.m_polylines[5]->m_vertices[0].z, 0.0);
   EXPECT_EQ(ws.m_polylines[6]->m_layer, "BREAKLINES");
-  EXPECT_EQ(ws.m_polylines[6]->VertexCount(), 9u);
+  EXPECT_EQ(ws.m_polylines[6]->m_vertices.size(), 9u);
   for (const auto& p : ws.m_points) {
     EXPECT_GE(p->x, 500000.0);
     EXPECT_LE(p->x, 500600.0);
