@@ -44,7 +44,7 @@ TEST(ObjectPool, ReleasedCacheKeepsNoBlocks) {
 }
 
 // Blocks filled ahead serve the pools made afterwards, the blocks already kept count
-// towards the filling, and a stopped filling adds nothing later.
+// towards the filling, and a stopped filling keeps what it made but adds nothing later.
 TEST(BlockCache, FillingAheadServesLaterPools) {
   using Pool = ObjectPool<Edge25D>;
   BlockCache::Release();
@@ -68,11 +68,22 @@ TEST(BlockCache, FillingAheadServesLaterPools) {
 #endif
   }
 
+  // Stopping a filling that has ended keeps every block it made.
   BlockCache::Release();
+  BlockCache::StartFilling(3);
+  BlockCache::WaitForFilling();
+  BlockCache::StopFilling();
+#if defined(VARNELO_SMALL_POOL_BLOCKS)
+  EXPECT_EQ(BlockCache::Release(), 0u) << "small blocks are never kept";
+#else
+  EXPECT_EQ(BlockCache::Release(), 3u);
+#endif
+
+  // However far a filling got, once StopFilling returns it adds nothing more (a filling
+  // left running would finish its twenty blocks during the wait).
   BlockCache::StartFilling(20);
   BlockCache::StopFilling();
-  const std::size_t made = BlockCache::Release();
-  EXPECT_LE(made, 20u);
+  BlockCache::Release();
   BlockCache::WaitForFilling();
   EXPECT_EQ(BlockCache::Release(), 0u);
 }
