@@ -80,7 +80,7 @@ TEST_F(GuiTest, GeneralizeWithNothingLoadedReportsZeros) {
 }
 
 TEST_F(GuiTest, GeneralizeThenSaveWritesTheGeneralizedPolylines) {
-  test::TempDir dir;
+  testing::ScratchFolder dir;
   Workspace ws;
   LoadWigglyLines(ws);
   ScriptedPrompts prompts;
