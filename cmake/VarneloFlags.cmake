@@ -14,6 +14,16 @@ if(VARNELO_SANITIZE)
                                                  -fno-sanitize-recover=all)
   target_link_options(varnelo_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# ThreadSanitizer, for the tests of the code that runs on more than one thread; it cannot be
+# combined with AddressSanitizer.
+option(VARNELO_TSAN "Build with ThreadSanitizer" OFF)
+if(VARNELO_TSAN)
+  if(VARNELO_SANITIZE OR VARNELO_BUILD_FUZZ)
+    message(FATAL_ERROR "VARNELO_TSAN cannot be combined with VARNELO_SANITIZE or VARNELO_BUILD_FUZZ")
+  endif()
+  target_compile_options(varnelo_flags INTERFACE -fsanitize=thread)
+  target_link_options(varnelo_flags INTERFACE -fsanitize=thread)
+endif()
 # Small mesh-record blocks: see geometry/ObjectPool.h. A sanitizer build can keep the
 # production blocks, so that their allocation path and block cache run under the sanitizers.
 option(VARNELO_SANITIZE_SMALL_BLOCKS "Sanitizer builds use small mesh-record blocks" ON)

@@ -20,7 +20,6 @@ namespace varnelo {
 // boundary and may be of any length. Each pass rewinds and reads the whole file.
 class DxfParser {
  public:
-  static constexpr const char* kTypeName = "DXFParserObject";
   static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
 
   static constexpr const char* kCantOpenFile = "Can't open file";

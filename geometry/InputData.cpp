@@ -4,7 +4,7 @@ namespace varnelo {
 
 std::size_t PointsInPolylines(const PolylineList& polylines) {
   std::size_t total = 0;
-  for (const auto& polyline : polylines) total += polyline->VertexCount();
+  for (const auto& polyline : polylines) total += polyline->m_vertices.size();
   return total;
 }
 
@@ -15,7 +15,11 @@ void ClearFromBack(List& list) {
 }
 }  // namespace
 
-void ClearPoints(PointList& points) { ClearFromBack(points); }
-void ClearPolylines(PolylineList& polylines) { ClearFromBack(polylines); }
+void ClearPoints(PointList& points) {
+  ClearFromBack(points);
+}
+void ClearPolylines(PolylineList& polylines) {
+  ClearFromBack(polylines);
+}
 
 }  // namespace varnelo

@@ -8,17 +8,6 @@ Segment25D Edge25D::Segment() const {
   return s;
 }
 
-Triangle25D Face25D::Triangle() const {
-  return Triangle25D{{m_v[0]->x, m_v[0]->y}, {m_v[1]->x, m_v[1]->y}, {m_v[2]->x, m_v[2]->y}};
-}
-
-std::int32_t Face25D::EdgeOppositeVertex(std::int32_t k) const {
-  for (const Vertex25D* v : m_v) {
-    if (v->m_index == k) return EdgeOppositeVertex(v);
-  }
-  return kNoIndex;
-}
-
 std::int32_t Face25D::EdgeOppositeVertex(const Vertex25D* corner) const {
   if (m_v[0] != corner && m_v[1] != corner && m_v[2] != corner) return kNoIndex;
   for (std::int32_t i = 0; i < 3; ++i) {
@@ -38,22 +27,6 @@ std::int32_t Face25D::FindEdgeSlot(const Edge25D* edge, bool& reversed) const {
     const Vertex25D* next = m_v[(i + 1) % 3];
     if (edge->m_start == here && edge->m_end == next) return i;
     if (edge->m_start == next && edge->m_end == here) {
-      reversed = true;
-      return i;
-    }
-  }
-  return kNoIndex;
-}
-
-std::int32_t Face25D::FindEdgeSlot(std::int32_t edgeIndex, bool& reversed) const {
-  reversed = false;
-  for (std::int32_t i = 0; i < 3; ++i) {
-    const Edge25D* e = m_e[i];
-    if (e->m_index != edgeIndex) continue;
-    const Vertex25D* here = m_v[i];
-    const Vertex25D* next = m_v[(i + 1) % 3];
-    if (e->m_start == here && e->m_end == next) return i;
-    if (e->m_start == next && e->m_end == here) {
       reversed = true;
       return i;
     }
@@ -123,10 +96,6 @@ Edge25D* Mesh25D::AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face2
   e->m_index = static_cast<std::int32_t>(m_edges.size());
   m_edges.push_back(e);
   return e;
-}
-
-void Mesh25D::AddInitialEdges() {
-  LinkInitialEdges(*m_faces.front());
 }
 
 void Mesh25D::LinkInitialEdges(Face25D& face) {

@@ -24,8 +24,6 @@ struct PlanarPoint {
 
 // A directed straight segment; the direction is end - start and follows every Set.
 struct Segment25D {
-  static constexpr const char* kTypeName = "2.5DSegmentObject";
-
   PlanarPoint m_startPoint{};
   PlanarPoint m_endPoint{};
   PlanarPoint m_direction{};
@@ -108,8 +106,6 @@ inline PointClass ClassifyPoint(PlanarPoint a, PlanarPoint b, PlanarPoint c, dou
 
 // The planar part of a triangle, corners counter-clockwise when used in the mesh.
 struct Triangle25D {
-  static constexpr const char* kTypeName = "2.5DTriangleObject";
-
   PlanarPoint m_a{};
   PlanarPoint m_b{};
   PlanarPoint m_c{};
@@ -118,8 +114,6 @@ struct Triangle25D {
 };
 
 struct Vertex25D {
-  static constexpr const char* kTypeName = "2.5DVertexObject";
-
   double x;
   double y;
   double z;
@@ -132,8 +126,6 @@ struct Vertex25D {
 // computed from the end vertices when asked for, which keeps the millions of edges of a
 // large build small.
 struct Edge25D {
-  static constexpr const char* kTypeName = "2.5DEgdeObject";
-
   Vertex25D* m_start = nullptr;
   Vertex25D* m_end = nullptr;
   Face25D* m_leftFace = nullptr;
@@ -156,25 +148,19 @@ struct Edge25D {
  * the face's m_index (processing/LocationNode.h).
  */
 struct Face25D {
-  static constexpr const char* kTypeName = "2.5DFaceObject";
-
   std::array<Vertex25D*, 3> m_v{};
   std::array<Edge25D*, 3> m_e{};
   std::int32_t m_index = kNoIndex;
 
-  Triangle25D Triangle() const;
   PointClass ClassifyPoint(double x, double y) const {
     return varnelo::ClassifyPoint({m_v[0]->x, m_v[0]->y}, {m_v[1]->x, m_v[1]->y}, {m_v[2]->x, m_v[2]->y}, x,
                                   y);
   }
 
-  // First slot whose edge avoids the corner with index k; kNoIndex when k is no corner.
-  std::int32_t EdgeOppositeVertex(std::int32_t k) const;
-  // The same for the corner record itself.
+  // First slot whose edge avoids the corner; kNoIndex when it is no corner of the face.
   std::int32_t EdgeOppositeVertex(const Vertex25D* corner) const;
-  // Slot holding the edge with that index, and whether it runs against the face's order.
-  std::int32_t FindEdgeSlot(std::int32_t edgeIndex, bool& reversed) const;
-  // The same for the edge record itself (an edge's index is unique to its record).
+  // Slot holding the edge, and whether it runs against the face's order; kNoIndex when
+  // the edge is no side of the face.
   std::int32_t FindEdgeSlot(const Edge25D* edge, bool& reversed) const;
   // On the side joining a and b, makes the edge name newFace instead of this face and
   // puts the edge into newFace's slot 0.
@@ -183,7 +169,6 @@ struct Face25D {
 
 class Mesh25D {
  public:
-  static constexpr const char* kTypeName = "2.5DMeshObject";
   static constexpr double kResetMin = std::numeric_limits<double>::max();
   static constexpr double kResetMax = -std::numeric_limits<double>::max();
 
@@ -215,13 +200,12 @@ class Mesh25D {
   // replaced); the next NewFace reuses it while it is likely still in the cache.
   void ReleaseFace(Face25D* face) { m_releasedFaces.push_back(face); }
   Edge25D* AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right = nullptr);
-  void AddInitialEdges();
   // Makes the vertex records anew in the order given by `order` (positions in the vertex
   // list, each once); the list keeps its order and its pointers follow. Only for a mesh of
   // vertices alone, with no record outside the list: anything else may point at the old
   // records, and then nothing is moved (returns false).
   bool ReorderVertexRecords(const std::vector<std::uint32_t>& order);
-  // The same for a given face: edges (a, b), (b, c), (c, a) with it as left face.
+  // Edges (a, b), (b, c), (c, a) of the face's corners, with the face as their left face.
   void LinkInitialEdges(Face25D& face);
   void Clear();
   // Makes ready room for `vertices` more entries of the vertex list, `faces` more face

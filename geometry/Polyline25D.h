@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,13 +10,10 @@ namespace varnelo {
 // An open chain of vertices in drawing order. A closed polyline of the input is held
 // as its listed vertices; the first one is not repeated at the end.
 struct Polyline25D {
-  static constexpr const char* kTypeName = "2.5DPolylineObject";
-
   std::vector<Vector3> m_vertices;
   std::string m_layer;  // bytes as read, compared case-sensitively
 
   void AppendVertex(const Vector3& v) { m_vertices.push_back(v); }
-  std::size_t VertexCount() const { return m_vertices.size(); }
 };
 
 }  // namespace varnelo

@@ -38,7 +38,7 @@ constexpr const char* kNothingLoaded =
 
 struct LoadCase {
   const char* name;
-  std::function<std::string(const test::TempDir&)> input;  // makes the input, gives its path
+  std::function<std::string(const testing::ScratchFolder&)> input;  // makes the input, gives its path
   std::string message;
   MessageIcon icon;
   std::size_t points;  // loaded afterwards; one point was loaded before
@@ -47,7 +47,7 @@ struct LoadCase {
 
 TEST_F(GuiTest, BadInputFilesEndInTheirMessageBox) {
   const auto file = [](std::string content) {
-    return [content](const test::TempDir& dir) {
+    return [content](const testing::ScratchFolder& dir) {
       test::WriteFile(dir.Path("in.dxf"), content);
       return dir.Path("in.dxf");
     };
@@ -64,14 +64,14 @@ TEST_F(GuiTest, BadInputFilesEndInTheirMessageBox) {
        "INPUT DATA LOADED WITH ERRORS!\n\nPoints: 1\nPolylines: 1\n--------------------\nTotal Points: 2\n"
        "\nError reading point vertex!\n",
        MessageIcon::Exclamation, 1, 1},
-      {"a folder", [](const test::TempDir& dir) { return dir.path(); }, "Error opening file!",
-       MessageIcon::Exclamation, 1, 0},
-      {"a missing file", [](const test::TempDir& dir) { return dir.Path("missing.dxf"); },
+      {"a folder", [](const testing::ScratchFolder& dir) { return dir.Path().string(); },
+       "Error opening file!", MessageIcon::Exclamation, 1, 0},
+      {"a missing file", [](const testing::ScratchFolder& dir) { return dir.Path("missing.dxf"); },
        "Error opening file!", MessageIcon::Exclamation, 1, 0},
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TempDir dir;
+    testing::ScratchFolder dir;
     CVRNDlg dialog;
     dialog.m_workspace.m_points.push_back(std::make_unique<Point25D>(Point25D{7, 8, 9}));
     ScriptedPrompts prompts;
@@ -94,14 +94,6 @@ void LoadTinResults(Workspace& ws) {
   ws.m_gridPoints.push_back(std::make_unique<Point25D>(Point25D{0, 0, 1}));
   ws.m_gridPoints.push_back(std::make_unique<Point25D>(Point25D{2, 0, 1.2}));
   ws.m_createGrid = true;
-}
-
-std::set<std::string> Names(const test::TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
 }
 
 struct SaveCase {
@@ -132,7 +124,7 @@ TEST_F(GuiTest, FailedSavesShowTheirMessageAndKeepWhatWasThere) {
   };
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TempDir dir;
+    testing::ScratchFolder dir;
     const bool folderTarget = !c.writesFail && std::string(c.target) == "out.dxf";
     if (folderTarget) {
       std::filesystem::create_directory(dir.Path("out.dxf"));
@@ -141,7 +133,7 @@ TEST_F(GuiTest, FailedSavesShowTheirMessageAndKeepWhatWasThere) {
       test::WriteFile(dir.Path("out.xyz"), "old grid");
     }
     test::WriteFile(dir.Path("old.txt"), "old text");
-    const std::set<std::string> before = Names(dir);
+    const std::set<std::string> before = dir.Entries();
 
     Workspace ws;
     test::LoadSmallInput(ws);
@@ -172,7 +164,7 @@ TEST_F(GuiTest, FailedSavesShowTheirMessageAndKeepWhatWasThere) {
     // No temporary file is left behind; only the grid file of the first case is new.
     std::set<std::string> expected = before;
     if (c.create && folderTarget) expected.insert("out.xyz");
-    EXPECT_EQ(Names(dir), expected);
+    EXPECT_EQ(dir.Entries(), expected);
   }
 }
 

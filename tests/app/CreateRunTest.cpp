@@ -228,7 +228,7 @@ TEST_F(GuiTest, CreateWithoutInputAbortsAndLeavesEarlierResults) {
 }
 
 TEST_F(GuiTest, CreateThenSaveWritesTinGridAndGridFile) {
-  test::TempDir dir;
+  testing::ScratchFolder dir;
   Workspace ws;
   LoadLattice(ws);
   ScriptedPrompts prompts;

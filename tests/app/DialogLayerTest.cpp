@@ -234,7 +234,7 @@ TEST(FileFilterTest, TurnsBarSeparatedFiltersIntoToolkitEntries) {
 // The file dialog shows the descriptions as given, and "All Files (*.*)" lists files
 // without an extension too.
 TEST_F(GuiTest, AllFilesInTheFileDialogListsEveryFile) {
-  test::TempDir dir;
+  testing::ScratchFolder dir;
   for (const char* name : {"site.dxf", "README", "notes.txt"}) test::WriteFile(dir.Path(name), "x");
   for (const bool save : {false, true}) {
     SCOPED_TRACE(save ? "save" : "open");
@@ -243,7 +243,7 @@ TEST_F(GuiTest, AllFilesInTheFileDialogListsEveryFile) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
       seen = true;
-      dialog->setDirectory(QString::fromStdString(dir.path()));
+      dialog->setDirectory(QString::fromStdString(dir.Path().string()));
       auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
       auto* model = dialog->findChild<QFileSystemModel*>();
       ASSERT_NE(combo, nullptr);
@@ -296,7 +296,7 @@ TEST_F(GuiTest, ToolkitMessageBoxHasOkTheIconAndTheProgramName) {
 }
 
 TEST_F(GuiTest, ToolkitSaveDialogAddsTheExtensionAndAsksBeforeReplacing) {
-  test::TempDir dir;
+  testing::ScratchFolder dir;
   // A typed name without an extension gets ".dxf".
   WhenModalShows([&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);

@@ -36,9 +36,9 @@ TEST_F(GuiTest, GeneralizeSkipsLayerOriginalAndReportsCountsBeforeAndAfter) {
   EXPECT_EQ(dialog->ItemText(kIdGeneralizeInfo), Info(3, 15, "-"));
   Click(*dialog, kIdGeneralize);
   EXPECT_EQ(dialog->ItemText(kIdGeneralizeInfo), Info(3, 15, "9"));
-  EXPECT_EQ(ws.m_polylines[0]->VertexCount(), 5u) << "layer ORIGINAL is left alone";
-  EXPECT_EQ(ws.m_polylines[1]->VertexCount(), 2u);
-  EXPECT_EQ(ws.m_polylines[2]->VertexCount(), 2u);
+  EXPECT_EQ(ws.m_polylines[0]->m_vertices.size(), 5u) << "layer ORIGINAL is left alone";
+  EXPECT_EQ(ws.m_polylines[1]->m_vertices.size(), 2u);
+  EXPECT_EQ(ws.m_polylines[2]->m_vertices.size(), 2u);
 
   // A second run works on the result of the first.
   Click(*dialog, kIdGeneralize);
@@ -80,7 +80,7 @@ TEST_F(GuiTest, GeneralizeWithNothingLoadedReportsZeros) {
 }
 
 TEST_F(GuiTest, GeneralizeThenSaveWritesTheGeneralizedPolylines) {
-  test::TempDir dir;
+  testing::ScratchFolder dir;
   Workspace ws;
   LoadWigglyLines(ws);
   ScriptedPrompts prompts;

@@ -1,8 +1,6 @@
 #include "tests/app/GuiTest.h"
 
 #include <QTimer>
-#include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -93,25 +91,6 @@ std::optional<std::string> ScriptedPrompts::Answer(bool save, const std::string&
   std::optional<std::string> answer = m_answers.front();
   m_answers.pop_front();
   return answer;
-}
-
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : "app";
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  // Test processes may run side by side (ctest -j): the process id keeps them apart.
-  m_path = ::testing::TempDir() + "varnelo_" + std::to_string(QCoreApplication::applicationPid()) + "_" +
-           name + "_" + std::to_string(counter++);
-  std::filesystem::remove_all(m_path);
-  std::filesystem::create_directories(m_path);
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(m_path, ignored);
 }
 
 std::string ReadFile(const std::string& path) {

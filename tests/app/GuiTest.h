@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/UserPrompts.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace varnelo::test {
 
@@ -66,20 +67,6 @@ class ScriptedPrompts final : public UserPrompts {
   std::optional<std::string> Answer(bool save, const std::string& filter,
                                     const std::string& defaultExtension);
   UserPrompts* m_previous = nullptr;
-};
-
-// A fresh directory under the test temp dir, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string Path(const std::string& name) const { return m_path + "/" + name; }
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
 };
 
 std::string ReadFile(const std::string& path);

@@ -23,7 +23,7 @@ const char* const kSmallReport =
     "INPUT DATA SUCCESFULLY LOADED!\n\nPoints: 3\nPolylines: 2\n--------------------\nTotal Points: 7\n";
 
 TEST_F(GuiTest, LoadReportsTheCountsAndReplacesTheInput) {
-  test::TempDir dir;
+  testing::ScratchFolder dir;
   test::WriteFile(dir.Path("small.dxf"), SmallDrawing());
   test::WriteFile(dir.Path("points.dxf"), DxfDrawing(DxfPoint(1, 1, 1) + DxfPoint(2, 2, 2)));
 
@@ -53,11 +53,11 @@ TEST_F(GuiTest, LoadReportsTheCountsAndReplacesTheInput) {
 }
 
 TEST_F(GuiTest, LoadCancelledOrUnopenableKeepsTheEarlierInput) {
-  test::TempDir dir;
+  testing::ScratchFolder dir;
   test::WriteFile(dir.Path("small.dxf"), SmallDrawing());
   CVRNDlg dialog;
   ScriptedPrompts prompts;
-  prompts.m_answers = {dir.Path("small.dxf"), std::nullopt, dir.Path("missing.dxf"), dir.path()};
+  prompts.m_answers = {dir.Path("small.dxf"), std::nullopt, dir.Path("missing.dxf"), dir.Path().string()};
   for (int i = 0; i < 4; ++i) dialog.OnLoadInputData();
   EXPECT_EQ(prompts.Texts(),
             (std::vector<std::string>{kSmallReport, "Error opening file!", "Error opening file!"}));
@@ -67,7 +67,7 @@ TEST_F(GuiTest, LoadCancelledOrUnopenableKeepsTheEarlierInput) {
 }
 
 TEST_F(GuiTest, LoadWithAReaderErrorSaysSoAndKeepsWhatWasRead) {
-  test::TempDir dir;
+  testing::ScratchFolder dir;
   // The third point's Y is no number: the point pass stops there.
   std::string broken = DxfPoint(1, 2, 3) + DxfPoint(4, 5, 6) + DxfPoint(7, 8, 9);
   broken.replace(broken.rfind(" 20\n8.000000"), 12, " 20\nabc");

@@ -23,7 +23,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(GuiTest, GeneralizeSaveWritesLoadedPointsAndPolylines) {
-  test::TempDir dir;
+  testing::ScratchFolder dir;
   Workspace ws;
   ScriptedPrompts prompts;
   Shown<CGeneralizeDlg> dialog(ws);
@@ -54,7 +54,7 @@ TEST_F(GuiTest, GeneralizeSaveWritesLoadedPointsAndPolylines) {
 }
 
 TEST_F(GuiTest, CreateSaveBeforeAnyRunWritesTheFrameAndTheGridOnlyWhenStored) {
-  test::TempDir dir;
+  testing::ScratchFolder dir;
   Workspace ws;
   ScriptedPrompts prompts;
   Shown<CCreateDlg> dialog(ws);

@@ -112,7 +112,7 @@ TEST_F(DxfCorpus, KnownValues) {
   const Loaded open = Load(CorpusPath("openscad-testing-data--testdata-dxf-lwpolyline.dxf"), 4096);
   ASSERT_EQ(open.polylines.size(), 1u);
   EXPECT_EQ(open.polylines[0]->m_layer, "0");
-  EXPECT_EQ(open.polylines[0]->VertexCount(), 3u);
+  EXPECT_EQ(open.polylines[0]->m_vertices.size(), 3u);
   // b5_x.dxf: points with a non-zero Z.
   const Loaded z88 = Load(CorpusPath("z88-data--b5_x.dxf"), 4096);
   ASSERT_EQ(z88.points.size(), 32u);
@@ -148,8 +148,8 @@ TEST_F(DxfCorpus, EveryFileReadsTheSameWithATinyBuffer) {
     ASSERT_EQ(big.polylines.size(), tiny.polylines.size());
     for (std::size_t i = 0; i < big.polylines.size(); ++i) {
       EXPECT_EQ(big.polylines[i]->m_layer, tiny.polylines[i]->m_layer);
-      ASSERT_EQ(big.polylines[i]->VertexCount(), tiny.polylines[i]->VertexCount());
-      for (std::size_t k = 0; k < big.polylines[i]->VertexCount(); ++k) {
+      ASSERT_EQ(big.polylines[i]->m_vertices.size(), tiny.polylines[i]->m_vertices.size());
+      for (std::size_t k = 0; k < big.polylines[i]->m_vertices.size(); ++k) {
         const Vector3& a = big.polylines[i]->m_vertices[k];
         const Vector3& b = tiny.polylines[i]->m_vertices[k];
         EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z));

@@ -25,8 +25,8 @@ using testdxf::Point;
 using testdxf::Polyline2d;
 using testdxf::Polyline2dHeader;
 using testdxf::SeqEnd;
-using testdxf::TempDir;
 using testdxf::Vertex;
+using testing::ScratchFolder;
 
 struct ExpectedPolyline {
   std::string layer;
@@ -359,13 +359,15 @@ bool SameDouble(double a, double b) {
 }
 
 // The test name says everything; keep gtest from dumping the case's bytes into every label.
-void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReaderCaseTest : public ::testing::TestWithParam<std::tuple<ReaderCase, std::size_t>> {};
 
 TEST_P(ReaderCaseTest, ReadsWhatTheCaseExpects) {
   const auto& [c, bufferSize] = GetParam();
-  TempDir dir;
+  ScratchFolder dir;
   const std::string path = dir.Write("case.dxf", c.dxf);
   DxfParser parser(path, bufferSize);
   ASSERT_TRUE(parser.IsOpen());
@@ -415,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderCaseTest,
                          });
 
 TEST(DxfParser, EachPassRereadsTheWholeFileAndAppends) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string path = dir.Write(
       "twice.dxf", Entities(Point("1", "2", "3") + LwPolyline("A", {{"1", "1"}}) + Point("4", "5", "6")));
   DxfParser parser(path);
@@ -434,7 +436,7 @@ TEST(DxfParser, EachPassRereadsTheWholeFileAndAppends) {
 }
 
 TEST(DxfParser, ErrorTextGrowsWithEveryFailedPass) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string path = dir.Write("bad.dxf", Point("1", "1", "1") + G("100", "AcDbPoint") + G("10", "x"));
   DxfParser parser(path);
   PointList points;
@@ -445,7 +447,7 @@ TEST(DxfParser, ErrorTextGrowsWithEveryFailedPass) {
 }
 
 TEST(DxfParser, FileThatCannotBeOpened) {
-  TempDir dir;
+  ScratchFolder dir;
   for (const std::string& path : {dir.Path("missing.dxf"), dir.Path("")}) {
     SCOPED_TRACE(path);
     DxfParser parser(path);
@@ -465,7 +467,7 @@ TEST(DxfParser, FileThatCannotBeOpened) {
 }
 
 TEST(DxfParser, FindAndExpectToken) {
-  TempDir dir;
+  ScratchFolder dir;
   struct Case {
     const char* content;
     bool lastMetEndOfFile;  // the last token is not followed by white space
@@ -488,7 +490,7 @@ TEST(DxfParser, FindAndExpectToken) {
 // A file several times the default buffer, read with buffers of many sizes, gives the same
 // objects as the construction put in.
 TEST(DxfParser, LargeFileReadsTheSameWithAnyBuffer) {
-  TempDir dir;
+  ScratchFolder dir;
   std::string content;
   std::size_t expectedPoints = 0;
   std::size_t expectedVertices = 0;
@@ -559,7 +561,7 @@ TEST(DxfParser, RandomStreamsReadTheSameWithAnyBuffer) {
     state = state * 1664525u + 1013904223u;
     return (state >> 8) % n;
   };
-  TempDir dir;
+  ScratchFolder dir;
   std::size_t objectsRead = 0;
   std::size_t failedPasses = 0;
   for (int file = 0; file < 60; ++file) {
@@ -604,8 +606,8 @@ TEST(DxfParser, RandomStreamsReadTheSameWithAnyBuffer) {
       ASSERT_EQ(polylines.size(), referencePolylines.size());
       for (std::size_t i = 0; i < polylines.size(); ++i) {
         EXPECT_EQ(polylines[i]->m_layer, referencePolylines[i]->m_layer);
-        ASSERT_EQ(polylines[i]->VertexCount(), referencePolylines[i]->VertexCount());
-        for (std::size_t k = 0; k < polylines[i]->VertexCount(); ++k) {
+        ASSERT_EQ(polylines[i]->m_vertices.size(), referencePolylines[i]->m_vertices.size());
+        for (std::size_t k = 0; k < polylines[i]->m_vertices.size(); ++k) {
           const Vector3& a = polylines[i]->m_vertices[k];
           const Vector3& b = referencePolylines[i]->m_vertices[k];
           EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z));
@@ -630,7 +632,7 @@ TEST(DxfParser, NumbersIgnoreTheLocale) {
       break;
     }
   }
-  TempDir dir;
+  ScratchFolder dir;
   PointList points;
   DxfParser comma(dir.Write("comma.dxf", Point("1.5", "2,5", "3")));
   const bool commaOk = comma.ReadPoints(points);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,47 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "tests/support/ScratchFolder.h"
 
 // Small DXF fixtures written as group code / value lines, and a temporary folder to hold them.
 namespace varnelo::testdxf {
 
-// A folder of its own under the test temp dir, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<int> counter{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "varnelo-";
-    name += info != nullptr ? info->name() : "test";
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    // The process id keeps runs of the same test from different builds apart.
-    m_path = std::filesystem::path(::testing::TempDir()) /
-             (name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string Write(const std::string& name, std::string_view content) const {
-    const std::string path = (m_path / name).string();
-    std::ofstream out(path, std::ios::binary);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    return path;
-  }
-  std::string Path(const std::string& name) const { return (m_path / name).string(); }
-
- private:
-  std::filesystem::path m_path;
-};
+// The folder the fixtures are written to, under the name its older callers use.
+using TempDir = varnelo::testing::ScratchFolder;
 
 // One group: the code line and the value line.
 inline std::string G(std::string_view code, std::string_view value) {

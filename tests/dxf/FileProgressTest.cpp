@@ -45,7 +45,7 @@ std::string Drawing() {
 }
 
 TEST(FileProgress, ReaderReportsEachPassUpToTheFileSize) {
-  TempDir dir;
+  testing::ScratchFolder dir;
   const std::string text = Drawing();
   const std::string path = dir.Write("drawing.dxf", text);
   for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{1000},
@@ -73,7 +73,7 @@ TEST(FileProgress, ReaderReportsEachPassUpToTheFileSize) {
 }
 
 TEST(FileProgress, ReaderStoppedByAnErrorEndsShortOfTheSize) {
-  TempDir dir;
+  testing::ScratchFolder dir;
   std::string text = Entities(Point("1", "2", "x") + std::string(5000, ' ') + Point("1", "2", "3"));
   const std::string path = dir.Write("bad.dxf", text);
   DxfParser parser(path, 64);
@@ -104,7 +104,7 @@ TEST(FileProgress, PartsShowAsOneWhole) {
 }
 
 TEST(FileProgress, WriterReportsEveryBatchOfRecordsAndTheEnd) {
-  TempDir dir;
+  testing::ScratchFolder dir;
   DxfWriter writer(dir.Path("out.dxf"));
   ASSERT_TRUE(writer.IsOpen());
 

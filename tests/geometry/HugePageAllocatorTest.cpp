@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -11,15 +12,33 @@ namespace varnelo {
 namespace {
 
 // Large arrays start on a huge page boundary (so that the kernel can back them with huge
-// pages); small ones are ordinary allocations. Either way the elements survive growth.
+// pages); small ones are ordinary allocations, without a huge page's worth of padding, but
+// aligned as their type asks. Either way the elements survive growth.
 TEST(HugePageAllocator, LargeArraysStartOnAHugePageAndKeepTheirElements) {
   using Vector = std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>>;
-  Vector small(3, 7);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(small.data()) % alignof(std::uint64_t), 0u);
+  constexpr std::size_t kHugePage = HugePageAllocator<std::uint64_t>::kHugePage;
+  const auto offset = [](const void* p, std::size_t alignment) {
+    return reinterpret_cast<std::uintptr_t>(p) % alignment;
+  };
+  // Were small arrays padded like large ones, all eight would start on a huge page boundary;
+  // an ordinary allocation does so only by chance (about once in 2^17).
+  std::vector<Vector> small;
+  for (int i = 0; i < 8; ++i) small.emplace_back(3, 7);
+  EXPECT_TRUE(std::any_of(small.begin(), small.end(),
+                          [&](const Vector& v) { return offset(v.data(), kHugePage) != 0; }));
+
+  struct alignas(64) Line {
+    unsigned char bytes[64];
+  };
+  HugePageAllocator<Line> lines;
+  std::vector<Line*> made;
+  for (std::size_t n = 1; n <= 8; ++n) made.push_back(lines.allocate(n));
+  for (Line* line : made) EXPECT_EQ(offset(line, alignof(Line)), 0u);
+  for (std::size_t n = 1; n <= 8; ++n) lines.deallocate(made[n - 1], n);
 
   Vector large;
   for (std::uint64_t i = 0; i < 600000; ++i) large.push_back(i * 3);  // grows past 4 MiB
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.data()) % HugePageAllocator<std::uint64_t>::kHugePage, 0u);
+  EXPECT_EQ(offset(large.data(), kHugePage), 0u);
   for (std::uint64_t i = 0; i < large.size(); i += 9973) ASSERT_EQ(large[i], i * 3);
   EXPECT_EQ(large.back(), 599999u * 3);
 }

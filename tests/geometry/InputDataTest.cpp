@@ -24,7 +24,9 @@ TEST(InputData, CountsPolylinePoints) {
   EXPECT_EQ(PolylineCount(polylines), 3u);
 }
 
-TEST(InputData, ClearEmptiesAndReleasesEveryObject) {
+// An object the clearing left undestroyed shows as a leak in the sanitizer build, whose
+// leak check fails the run.
+TEST(InputData, ClearEmptiesTheListsAndDestroysTheirObjects) {
   PointList points;
   ClearPoints(points);
   EXPECT_TRUE(points.empty());
@@ -35,13 +37,9 @@ TEST(InputData, ClearEmptiesAndReleasesEveryObject) {
 
   PolylineList polylines;
   polylines.push_back(MakePolyline(2, "A"));
+  polylines.push_back(MakePolyline(40, "a layer name too long for the short string buffer"));
   ClearPolylines(polylines);
   EXPECT_TRUE(polylines.empty());
-}
-
-TEST(InputData, LayerNamesAreCaseSensitive) {
-  auto p = MakePolyline(1, "original");
-  EXPECT_NE(p->m_layer, "ORIGINAL");
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(Predicates, ClassifyPoint) {
     Face25D face;
     face.m_v = {&va, &vb, &vc};
     EXPECT_EQ(face.ClassifyPoint(c.x, c.y), c.expected);
-    EXPECT_EQ(face.Triangle().ClassifyPoint(c.x, c.y), c.expected);
+    EXPECT_EQ((Triangle25D{c.a, c.b, c.c}.ClassifyPoint(c.x, c.y)), c.expected);
   }
 }
 

@@ -17,6 +17,8 @@
 namespace varnelo {
 namespace {
 
+using testing::BoundaryCount;
+using testing::HullCorners;
 using testing::InputVertex;
 using testing::LoadVertices;
 
@@ -27,46 +29,6 @@ void Build(Mesh25D& mesh, std::uint32_t seed, PointList* grid = nullptr, double 
   NullProgressReporter progress;
   CreateTin(mesh, grid != nullptr, true, false, grid != nullptr ? *grid : unused, rows, columns, ll, ur,
             progress, resolution, 0.01, seed);
-}
-
-// The corners of the convex hull (no collinear ones), counter-clockwise: gift wrapping.
-std::vector<PlanarPoint> HullCorners(const std::vector<InputVertex>& points) {
-  std::vector<PlanarPoint> p;
-  for (const InputVertex& v : points) p.push_back({v.x, v.y});
-  std::size_t start = 0;
-  for (std::size_t i = 1; i < p.size(); ++i) {
-    if (p[i].x < p[start].x || (p[i].x == p[start].x && p[i].y < p[start].y)) start = i;
-  }
-  std::vector<PlanarPoint> hull;
-  std::size_t at = start;
-  do {
-    hull.push_back(p[at]);
-    std::size_t next = at == 0 ? 1 : 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-      const int turn = Orientation(p[at], p[next], p[i]);
-      const auto far = [&](std::size_t k) { return std::hypot(p[k].x - p[at].x, p[k].y - p[at].y); };
-      if (turn < 0 || (turn == 0 && far(i) > far(next))) next = i;
-    }
-    at = next;
-  } while (at != start && hull.size() <= p.size());
-  return hull;
-}
-
-// Points on the hull's boundary, corners and points along its sides alike.
-std::size_t BoundaryCount(const std::vector<InputVertex>& points, const std::vector<PlanarPoint>& hull) {
-  std::size_t count = 0;
-  for (const InputVertex& v : points) {
-    const PlanarPoint q{v.x, v.y};
-    for (std::size_t i = 0; i < hull.size(); ++i) {
-      const PlanarPoint a = hull[i], b = hull[(i + 1) % hull.size()];
-      if (Orientation(a, b, q) == 0 && std::min(a.x, b.x) <= q.x && q.x <= std::max(a.x, b.x) &&
-          std::min(a.y, b.y) <= q.y && q.y <= std::max(a.y, b.y)) {
-        ++count;
-        break;
-      }
-    }
-  }
-  return count;
 }
 
 double Area(PlanarPoint a, PlanarPoint b, PlanarPoint c) {

@@ -283,7 +283,8 @@ TEST(CreateTin, SeedMakesTheBuildReproducible) {
   EXPECT_FALSE(sameOrder);
 }
 
-// Delaunay: no vertex lies strictly inside the circle of any final face.
+// Delaunay: no vertex lies strictly inside the circle of any final face, and the faces are
+// as many as a triangulation of the points' convex hull has.
 TEST(CreateTin, RandomInputsGiveADelaunayMesh) {
   struct Input {
     const char* name;
@@ -301,7 +302,8 @@ TEST(CreateTin, RandomInputsGiveADelaunayMesh) {
       RunCreateTin(mesh, seed * 7);
       ASSERT_EQ(mesh.m_vertices.size(), points.size());
       ASSERT_EQ(TopologyProblem(mesh, Orientation::Strict), "");
-      EXPECT_GT(mesh.m_faces.size(), points.size());
+      const std::size_t h = testing::BoundaryCount(points, testing::HullCorners(points));
+      EXPECT_EQ(mesh.m_faces.size(), 2 * points.size() - 2 - h) << h << " points on the hull";
       int violations = 0;
       for (const Face25D* f : mesh.m_faces) {
         for (const Vertex25D* v : mesh.m_vertices) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "geometry/Orientation.h"
 #include "processing/Cleanup.h"
 #include "processing/TinBuilder.h"
 
@@ -95,6 +96,44 @@ std::vector<InputVertex> ContourLike(std::size_t onLines, std::size_t scattered,
     out.push_back({x0 + x, y0 + y, 100.0 * unit(engine)});
   }
   return out;
+}
+
+std::vector<PlanarPoint> HullCorners(const std::vector<InputVertex>& points) {
+  std::vector<PlanarPoint> p;
+  for (const InputVertex& v : points) p.push_back({v.x, v.y});
+  std::size_t start = 0;
+  for (std::size_t i = 1; i < p.size(); ++i) {
+    if (p[i].x < p[start].x || (p[i].x == p[start].x && p[i].y < p[start].y)) start = i;
+  }
+  std::vector<PlanarPoint> hull;
+  std::size_t at = start;
+  do {
+    hull.push_back(p[at]);
+    std::size_t next = at == 0 ? 1 : 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      const int turn = varnelo::Orientation(p[at], p[next], p[i]);
+      const auto far = [&](std::size_t k) { return std::hypot(p[k].x - p[at].x, p[k].y - p[at].y); };
+      if (turn < 0 || (turn == 0 && far(i) > far(next))) next = i;
+    }
+    at = next;
+  } while (at != start && hull.size() <= p.size());
+  return hull;
+}
+
+std::size_t BoundaryCount(const std::vector<InputVertex>& points, const std::vector<PlanarPoint>& hull) {
+  std::size_t count = 0;
+  for (const InputVertex& v : points) {
+    const PlanarPoint q{v.x, v.y};
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+      const PlanarPoint a = hull[i], b = hull[(i + 1) % hull.size()];
+      if (varnelo::Orientation(a, b, q) == 0 && std::min(a.x, b.x) <= q.x && q.x <= std::max(a.x, b.x) &&
+          std::min(a.y, b.y) <= q.y && q.y <= std::max(a.y, b.y)) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
 }
 
 }  // namespace varnelo::testing

@@ -56,4 +56,10 @@ std::vector<InputVertex> Lattice(int columns, int rows, double spacing, double x
 std::vector<InputVertex> ContourLike(std::size_t onLines, std::size_t scattered, std::uint32_t seed,
                                      double x0, double y0, double size, double spacing);
 
+// The corners of the convex hull (no collinear ones), counter-clockwise: gift wrapping.
+std::vector<PlanarPoint> HullCorners(const std::vector<InputVertex>& points);
+// Points on the hull's boundary, corners and points along its sides alike: a triangulation
+// of n points covering their hull has 2n - 2 - BoundaryCount faces.
+std::size_t BoundaryCount(const std::vector<InputVertex>& points, const std::vector<PlanarPoint>& hull);
+
 }  // namespace varnelo::testing

@@ -44,8 +44,10 @@ void SplitIntoPolylines(Input& in, std::mt19937& rng) {
   std::size_t i = keep;
   while (i < in.points.size()) {
     std::vector<Vector3> vertices;
-    for (int n = length(rng); n > 0 && i < in.points.size(); --n, ++i)
-      vertices.push_back(in.points[i]->AsVector());
+    for (int n = length(rng); n > 0 && i < in.points.size(); --n, ++i) {
+      const Point25D& p = *in.points[i];
+      vertices.push_back(Vector3{p.x, p.y, p.z});
+    }
     in.polylines.push_back(MakePolyline(std::move(vertices)));
   }
   in.points.resize(keep);

@@ -27,6 +27,8 @@ TEST(FormatGeneral, KnownValues) {
   } rows[] = {
       {0.001, "0.001"},
       {2.0, "2"},
+      {-3.0, "-3"},
+      {0.00123456789, "0.00123457"},
       {0.01, "0.01"},
       {0.05, "0.05"},
       {0.0, "0"},
@@ -65,6 +67,22 @@ TEST(FormatGeneral, MatchesPrintfAcrossMagnitudes) {
   }
 }
 
+// 2.345 is stored as 2.34500000000000019984 and rounds up; 500000.125 is an exact tie and
+// goes to the even digit.
+TEST(FormatFixed2, KnownValues) {
+  const struct {
+    double value;
+    const char* text;
+  } rows[] = {
+      {1234.5, "1234.50"}, {-0.004, "-0.00"}, {2.345, "2.35"}, {0.0, "0.00"}, {500000.125, "500000.12"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(FormatFixed2(r.value), r.text);
+    EXPECT_EQ(FormatFixed2(r.value), Printf("%.2lf", r.value));
+  }
+}
+
 TEST(FormatFixed2, MatchesPrintf) {
   const double rows[] = {0.0, -0.0, 0.005, 0.015, 0.125, 2.675, 500000.123, -5000000.999, 1e20, -1e-9, 1e308};
   for (const double v : rows) EXPECT_EQ(FormatFixed2(v), Printf("%.2lf", v)) << v;
@@ -82,12 +100,14 @@ TEST(ReadNumber, KnownTexts) {
     const char* text;
     double value;
   } rows[] = {
-      {"1e-3", 0.001},    {"0,5", 0.0},        {"abc", 0.0},        {"", 0.0},
-      {"0", 0.0},         {"-1", -1.0},        {"  \t12abc", 12.0}, {"0.05xyz", 0.05},
-      {".5", 0.5},        {"5.", 5.0},         {".", 0.0},          {"-.", 0.0},
-      {"+2", 2.0},        {"1e", 1.0},         {"1e+", 1.0},        {"2E2", 200.0},
-      {"1.5e-1x", 0.15},  {"1e400", inf},      {"-1e400", -inf},    {"1e-400", 0.0},
-      {"0.000e999", 0.0}, {"All Points", 0.0}, {"- 1", 0.0},        {"500000.125", 500000.125},
+      {"1e-3", 0.001},    {"0,5", 0.0},         {"abc", 0.0},        {"", 0.0},
+      {"0", 0.0},         {"-1", -1.0},         {"  \t12abc", 12.0}, {"0.05xyz", 0.05},
+      {".5", 0.5},        {"5.", 5.0},          {".", 0.0},          {"-.", 0.0},
+      {"+2", 2.0},        {"1e", 1.0},          {"1e+", 1.0},        {"2E2", 200.0},
+      {"1.5e-1x", 0.15},  {"1e400", inf},       {"-1e400", -inf},    {"1e-400", 0.0},
+      {"0.000e999", 0.0}, {"All Points", 0.0},  {"- 1", 0.0},        {"500000.125", 500000.125},
+      {"0.001", 0.001},   {"  \t12.5", 12.5},   {"-.5e-1", -0.05},   {"+7", 7.0},
+      {"-", 0.0},         {"1234.5 m", 1234.5},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);

@@ -17,7 +17,7 @@ using testdxf::Entities;
 using testdxf::G;
 using testdxf::LwPolyline;
 using testdxf::Point;
-using testdxf::TempDir;
+using testing::ScratchFolder;
 
 std::string ContourWith(int vertices) {
   std::vector<std::string> coordinates;
@@ -38,7 +38,7 @@ std::string SurveyFixture() {
 }
 
 TEST(LoadAction, ReportsTheCountsOfASuccessfulLoad) {
-  TempDir dir;
+  ScratchFolder dir;
   Workspace ws;
   const LoadOutcome outcome = LoadInputData(ws, dir.Write("survey.dxf", SurveyFixture()));
   EXPECT_TRUE(outcome.opened);
@@ -55,7 +55,7 @@ TEST(LoadAction, ReportsTheCountsOfASuccessfulLoad) {
 }
 
 TEST(LoadAction, ErrorsKeepWhatWasReadAndFollowTheCounts) {
-  TempDir dir;
+  ScratchFolder dir;
   Workspace ws;
   // The second point has no Z; the lightweight polyline after it is still read.
   const std::string dxf =
@@ -78,7 +78,7 @@ TEST(LoadAction, ErrorsKeepWhatWasReadAndFollowTheCounts) {
 }
 
 TEST(LoadAction, FileThatCannotBeOpenedLeavesTheWorkspaceAlone) {
-  TempDir dir;
+  ScratchFolder dir;
   Workspace ws;
   ws.m_points.push_back(std::make_unique<Point25D>(Point25D{1, 2, 3}));
   ws.m_polylines.push_back(std::make_unique<Polyline25D>());
@@ -91,7 +91,7 @@ TEST(LoadAction, FileThatCannotBeOpenedLeavesTheWorkspaceAlone) {
 }
 
 TEST(LoadAction, LoadReplacesInputAndKeepsResults) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string path = dir.Write("survey.dxf", SurveyFixture());
   Workspace ws;
   ws.m_gridPoints.push_back(std::make_unique<Point25D>(Point25D{7, 8, 9}));
@@ -112,7 +112,7 @@ TEST(LoadAction, LoadReplacesInputAndKeepsResults) {
 }
 
 TEST(LoadAction, OnlyPointsGiveZeroPolylinesAndTotal) {
-  TempDir dir;
+  ScratchFolder dir;
   Workspace ws;
   const LoadOutcome outcome = LoadInputData(ws, dir.Write("points.dxf", Entities(Point("1", "2", "3"))));
   EXPECT_EQ(
@@ -135,7 +135,7 @@ TEST(LoadAction, BundledSample) {
   EXPECT_EQ(ws.m_polylines[5]->m_layer, "TRAVERSE");
   EXPECT_EQ(ws.m_polylines[5]->m_vertices[0].z, 0.0);
   EXPECT_EQ(ws.m_polylines[6]->m_layer, "BREAKLINES");
-  EXPECT_EQ(ws.m_polylines[6]->VertexCount(), 9u);
+  EXPECT_EQ(ws.m_polylines[6]->m_vertices.size(), 9u);
   for (const auto& p : ws.m_points) {
     EXPECT_GE(p->x, 500000.0);
     EXPECT_LE(p->x, 500600.0);
@@ -153,7 +153,7 @@ TEST(LoadAction, ProgressShowsBothPassesAsOneJob) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
     void Advance(std::uint64_t done, std::uint64_t total) override { calls.emplace_back(done, total); }
   };
-  TempDir dir;
+  ScratchFolder dir;
   const std::string text = SurveyFixture();
   Workspace ws;
   Recorder progress;
