@@ -1,6 +1,7 @@
 // varnelo-cli run as a separate process on fixtures: output streams and exit status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,15 @@ TEST(CliInfo, JsonFullListsEverythingInFileOrder) {
             "  \"point_list\": [],\n  \"polyline_list\": []\n}\n");
 }
 
+// Whole coordinates, typical of surveys, as integers: not "5e+05", not "500000.0".
+TEST(CliInfo, JsonWholeNumbersAsIntegers) {
+  ScratchFolder dir;
+  const std::string path = Write(dir, "whole.dxf", Entities(Point("500000", "5000000", "100")));
+  const CliResult r = RunCli(dir, {"info", "--json", "--full", path});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\n    [500000, 5000000, 100]\n"), std::string::npos) << r.out;
+}
+
 TEST(CliInfo, FileThatCannotBeOpened) {
   ScratchFolder dir;
   for (const std::vector<std::string>& args :
@@ -134,6 +144,49 @@ TEST(CliInfo, UsageErrorsExitWithTwo) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("usage: varnelo-cli"), std::string::npos) << r.err;
   }
+}
+
+// Each wrong command line names its fault and shows the usage of the command it concerns.
+TEST(CliInfo, UsageErrorsNameTheFault) {
+  ScratchFolder dir;
+  const std::string in = SamplePath();
+  const std::string out = dir / "out.dxf";
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+    const char* usage;
+  } rows[] = {
+      {{"info"}, "missing input file", "info INPUT.dxf [options]"},
+      {{"info", "--full", in}, "--full requires --json", "info INPUT.dxf [options]"},
+      {{"generalize", in},
+       "missing output file (-o OUTPUT.dxf)",
+       "generalize INPUT.dxf -o OUTPUT.dxf [options]"},
+      {{"generalize", in, "-o"}, "--output", "generalize INPUT.dxf -o OUTPUT.dxf [options]"},
+      {{"generalize", in, "-o", out, "--tolerance"}, "--tolerance", "generalize INPUT.dxf"},
+      {{"tin", in, "-o", out, "--xyz", dir / "g.xyz"},
+       "--xyz requires --grid",
+       "tin INPUT.dxf -o OUTPUT.dxf"},
+      {{"tin", in, "-o", out, "--seed", "-3"},
+       "--seed: needs a whole number from 0 to 4294967295",
+       "tin INPUT"},
+      {{"tin", in, "-o", out, "--seed", "4294967296"}, "--seed: needs a whole number", "tin INPUT"},
+      {{"tin", in, "-o", out, "--seed", "0x10"}, "--seed: needs a whole number", "tin INPUT"},
+      {{"tin", in, "-o", out, "--zero-substitute", "abc"}, "--zero-substitute: needs a number", "tin INPUT"},
+      {{"tin", in, "-o", out, "--grid=no"}, "grid", "tin INPUT"},
+      {{"frobnicate", in}, "unknown command 'frobnicate'", "varnelo-cli tin INPUT.dxf"},
+      {{}, "A subcommand is required", "varnelo-cli info INPUT.dxf"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.message);
+    const CliResult result = RunCli(dir, r.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("varnelo-cli: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(std::string("usage: ")), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(r.usage), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST(CliInfo, HelpDescribesCommandsAndOptions) {
