@@ -15,6 +15,13 @@ namespace {
 
 constexpr const char* kProgram = "varnelo-cli";
 
+// "-o OUTPUT.dxf": an option as a usage line shows it, by its short name when it has one.
+std::string OptionUsage(const CLI::Option& option) {
+  const std::string name =
+      option.get_snames().empty() ? "--" + option.get_lnames().front() : "-" + option.get_snames().front();
+  return name + " " + option.get_type_name();
+}
+
 // "varnelo-cli tin INPUT.dxf -o OUTPUT.dxf [options]": the positional and the required
 // arguments of a command, taken from its option table.
 std::string CommandUsage(const CLI::App& command) {
@@ -24,9 +31,7 @@ std::string CommandUsage(const CLI::App& command) {
     if (option->get_positional()) {
       usage += " " + option->get_name(true, false);
     } else if (option->get_required()) {
-      const std::string name = option->get_snames().empty() ? "--" + option->get_lnames().front()
-                                                            : "-" + option->get_snames().front();
-      usage += " " + name + " " + option->get_type_name();
+      usage += " " + OptionUsage(*option);
     } else if (option != command.get_help_ptr()) {
       optional = true;
     }
@@ -66,7 +71,7 @@ std::string MissingArgumentMessage(const CLI::App& command, const std::string& f
   for (const CLI::Option* option : command.get_options()) {
     if (!option->get_required() || option->count() > 0) continue;
     if (option->get_positional()) return "missing input file";
-    return "missing output file (-" + option->get_snames().front() + " " + option->get_type_name() + ")";
+    return "missing output file (" + OptionUsage(*option) + ")";
   }
   return fallback;
 }
@@ -140,7 +145,10 @@ void AddInputFile(CLI::App& command, std::string& path) {
 }
 
 void AddOutputFile(CLI::App& command, std::string& path) {
-  command.add_option("-o,--output", path, "the DXF file to write")->type_name("OUTPUT.dxf")->required();
+  command.add_option("-o,--output", path, "the DXF file to write")
+      ->type_name("OUTPUT.dxf")
+      ->required()
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 CLI::Option* AddFlag(CLI::App& command, const std::string& name, bool& value, const std::string& help) {
@@ -152,7 +160,8 @@ CLI::Option* AddText(CLI::App& command, const std::string& name, std::optional<s
   return command
       .add_option_function<std::string>(
           name, [&value](const std::string& text) { value = text; }, help)
-      ->type_name(valueName);
+      ->type_name(valueName)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 }  // namespace varnelo::cli

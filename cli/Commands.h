@@ -47,12 +47,13 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments);
 int RunTin(const TinArguments& arguments);
 
 // Arguments every command that writes a result shares: the input drawing, positional, and
-// -o/--output. Both are required.
+// -o/--output. Both are required; an option given twice counts with its last value.
 void AddInputFile(CLI::App& command, std::string& path);
 void AddOutputFile(CLI::App& command, std::string& path);
 // A flag: "--name" alone, "--name=VALUE" refused.
 CLI::Option* AddFlag(CLI::App& command, const std::string& name, bool& value, const std::string& help);
-// An option whose text is kept as typed, for the dialog's own reading.
+// An option whose text is kept as typed, for the dialog's own reading; given twice, the
+// last value counts.
 CLI::Option* AddText(CLI::App& command, const std::string& name, std::optional<std::string>& value,
                      const std::string& valueName, const std::string& help);
 

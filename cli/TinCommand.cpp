@@ -260,7 +260,8 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
             arguments.seed = seed;
           },
           "fixed insertion order (default: from the clock)")
-      ->type_name("N");
+      ->type_name("N")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   AddFlag(*command, "--json", arguments.json, "print the counts, extents and times as JSON");
   command->footer("A refused value prints the dialog's message and exits with 2.");
   return command;
