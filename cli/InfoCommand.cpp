@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Args.h"
-#include "cli/Command.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
 #include "cli/FileProgressBar.h"
 #include "cli/Json.h"
 #include "geometry/InputData.h"
@@ -16,8 +16,6 @@
 namespace varnelo::cli {
 
 namespace {
-
-constexpr OptionSpec kInfoOptions[] = {{"--json", false}, {"--full", false}};
 
 // Large JSON output goes out in pieces of about this size.
 constexpr std::size_t kFlushSize = std::size_t{1} << 20;
@@ -41,23 +39,20 @@ void FlushIfLarge(std::string& out) {
 }
 
 void AppendTriple(std::string& out, double x, double y, double z) {
-  out += '[';
-  AppendJsonNumber(out, x);
-  out += ", ";
-  AppendJsonNumber(out, y);
-  out += ", ";
-  AppendJsonNumber(out, z);
-  out += ']';
+  out += '[' + JsonNumber(x).dump() + ", " + JsonNumber(y).dump() + ", " + JsonNumber(z).dump() + ']';
 }
 
+// The layout of the README (one point or polyline a line, short arrays on one line) is
+// kept by hand and written in pieces, so that millions of points need no document in
+// memory; every value is written by the JSON library.
 void WriteJson(const Workspace& ws, const std::vector<std::string_view>& errors, bool full) {
-  std::string out = "{\n  \"points\": " + std::to_string(PointCount(ws.m_points)) +
-                    ",\n  \"polylines\": " + std::to_string(PolylineCount(ws.m_polylines)) +
-                    ",\n  \"polyline_vertices\": " + std::to_string(PointsInPolylines(ws.m_polylines)) +
+  std::string out = "{\n  \"points\": " + Json(PointCount(ws.m_points)).dump() +
+                    ",\n  \"polylines\": " + Json(PolylineCount(ws.m_polylines)).dump() +
+                    ",\n  \"polyline_vertices\": " + Json(PointsInPolylines(ws.m_polylines)).dump() +
                     ",\n  \"errors\": [";
   for (std::size_t i = 0; i < errors.size(); ++i) {
     if (i > 0) out += ", ";
-    AppendJsonString(out, errors[i]);
+    out += JsonString(errors[i]);
   }
   out += ']';
   if (full) {
@@ -73,7 +68,7 @@ void WriteJson(const Workspace& ws, const std::vector<std::string_view>& errors,
     for (std::size_t i = 0; i < ws.m_polylines.size(); ++i) {
       const Polyline25D& polyline = *ws.m_polylines[i];
       out += i > 0 ? ",\n    {\"layer\": " : "\n    {\"layer\": ";
-      AppendJsonString(out, polyline.m_layer);
+      out += JsonString(polyline.m_layer);
       out += ", \"vertices\": [";
       for (std::size_t k = 0; k < polyline.m_vertices.size(); ++k) {
         if (k > 0) out += ", ";
@@ -89,26 +84,18 @@ void WriteJson(const Workspace& ws, const std::vector<std::string_view>& errors,
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-int RunInfo(const Command& self, const std::vector<std::string>& args) {
-  std::string error;
-  const auto parsed = ParseArgs(args, kInfoOptions, error);
-  if (!parsed) return UsageError(self, error);
-  if (parsed->positional.size() != 1) {
-    return UsageError(self, parsed->positional.empty() ? "missing input file" : "too many arguments");
-  }
-  const bool json = parsed->Has("--json");
-  const bool full = parsed->Has("--full");
-  if (full && !json) return UsageError(self, "--full needs --json");
+}  // namespace
 
+int RunInfo(const InfoArguments& arguments) {
   Workspace ws;
-  const LoadOutcome outcome = LoadWithProgress(ws, parsed->positional.front());
+  const LoadOutcome outcome = LoadWithProgress(ws, arguments.input);
   if (!outcome.opened) {
     std::fprintf(stderr, "%s\n", kErrorOpeningFile);
     return kExitFailure;
   }
   const std::vector<std::string_view> errors = NonEmptyLines(outcome.errorText);
-  if (json) {
-    WriteJson(ws, errors, full);
+  if (arguments.json) {
+    WriteJson(ws, errors, arguments.full);
   } else {
     std::fputs(LoadReportText(ws, outcome).c_str(), stdout);
   }
@@ -119,23 +106,23 @@ int RunInfo(const Command& self, const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterCommand({
-    "info",
-    "INPUT.dxf [--json [--full]]",
-    "    Loads INPUT.dxf as the desktop program's Load Input Data does and prints its\n"
-    "    report: the number of points, of polylines and of polyline vertices. Points are\n"
-    "    POINT entities (also those inside block definitions); polylines are 2D POLYLINEs\n"
-    "    and LWPOLYLINEs outside block definitions. A problem the reader meets ends its\n"
-    "    pass: what was read before it is still counted, the report says \"LOADED WITH\n"
-    "    ERRORS\" and each message also goes to stderr as a \"warning:\" line.\n"
-    "    --json    print {\"points\", \"polylines\", \"polyline_vertices\", \"errors\"} as JSON\n"
-    "    --full    with --json, also \"point_list\": [[x, y, z], ...] and \"polyline_list\":\n"
-    "              [{\"layer\", \"vertices\": [[x, y, z], ...]}, ...] in file order; numbers\n"
-    "              are written so that they read back exactly\n",
-    10,
-    RunInfo,
-});
-
-}  // namespace
+CLI::App* AddInfoCommand(CLI::App& app, InfoArguments& arguments) {
+  CLI::App* command = app.add_subcommand(
+      "info",
+      "Loads INPUT.dxf as the desktop program's Load Input Data does and prints its report: the\n"
+      "number of points, of polylines and of polyline vertices. Points are POINT entities (also\n"
+      "those inside block definitions); polylines are 2D POLYLINEs and LWPOLYLINEs outside block\n"
+      "definitions. A problem the reader meets ends its pass: what was read before it is still\n"
+      "counted, the report says \"LOADED WITH ERRORS\" and each message also goes to stderr as a\n"
+      "\"warning:\" line.");
+  AddInputFile(*command, arguments.input);
+  CLI::Option* json = AddFlag(*command, "--json", arguments.json,
+                              "print {\"points\", \"polylines\", \"polyline_vertices\", \"errors\"} as JSON");
+  AddFlag(*command, "--full", arguments.full,
+          "with --json, also \"point_list\": [[x, y, z], ...] and \"polyline_list\": [{\"layer\",\n"
+          "\"vertices\": [[x, y, z], ...]}, ...] in file order; numbers read back exactly")
+      ->needs(json);
+  return command;
+}
 
 }  // namespace varnelo::cli

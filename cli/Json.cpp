@@ -1,7 +1,8 @@
 #include "cli/Json.h"
 
-#include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace varnelo::cli {
 
@@ -10,6 +11,7 @@ namespace {
 // Length of the valid UTF-8 sequence that starts at p, or 0 when none starts there.
 std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t available) {
   const unsigned char lead = p[0];
+  if (lead < 0x80) return 1;
   std::size_t length = 0;
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
@@ -34,64 +36,40 @@ std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t available) {
   return length;
 }
 
-void AppendUnicodeEscape(std::string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += "\\u00";
-  out += kHex[byte >> 4];
-  out += kHex[byte & 0x0F];
+// The bytes as valid UTF-8, a stray byte taken as the Latin-1 character of its value.
+std::string ValidUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t length = Utf8SequenceLength(p + i, bytes.size() - i);
+    if (length == 0) {
+      text += static_cast<char>(0xC0 | (p[i] >> 6));
+      text += static_cast<char>(0x80 | (p[i] & 0x3F));
+      ++i;
+    } else {
+      text.append(bytes.data() + i, length);
+      i += length;
+    }
+  }
+  return text;
 }
 
 }  // namespace
 
-void AppendJsonString(std::string& out, std::string_view bytes) {
-  out += '"';
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t size = bytes.size();
-  for (std::size_t i = 0; i < size;) {
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      switch (c) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        default:
-          if (c < 0x20) {
-            AppendUnicodeEscape(out, c);
-          } else {
-            out += static_cast<char>(c);
-          }
-      }
-      ++i;
-      continue;
-    }
-    const std::size_t length = Utf8SequenceLength(p + i, size - i);
-    if (length == 0) {
-      AppendUnicodeEscape(out, c);
-      ++i;
-    } else {
-      out.append(bytes.data() + i, length);
-      i += length;
-    }
+Json JsonNumber(double value) {
+  // Every whole double below 2^63 in magnitude is exactly an int64; -0 stays a double so
+  // that its sign survives.
+  constexpr double kInt64Limit = 9223372036854775808.0;
+  if (std::trunc(value) == value && std::fabs(value) < kInt64Limit &&
+      !(value == 0.0 && std::signbit(value))) {
+    return static_cast<std::int64_t>(value);
   }
-  out += '"';
+  return value;
 }
 
-void AppendJsonNumber(std::string& out, double value) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, end);
+std::string JsonString(std::string_view bytes) {
+  return Json(ValidUtf8(bytes)).dump(-1, ' ', /*ensure_ascii=*/true);
 }
 
 }  // namespace varnelo::cli

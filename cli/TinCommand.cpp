@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/Args.h"
-#include "cli/Command.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
 #include "cli/FileProgressBar.h"
 #include "cli/Json.h"
 #include "cli/TerminalProgress.h"
@@ -21,6 +21,7 @@
 #include "workspace/CreateAction.h"
 #include "workspace/CreateAndSave.h"
 #include "workspace/CreateParameters.h"
+#include "workspace/DialogNumbers.h"
 #include "workspace/DialogTexts.h"
 #include "workspace/LoadAction.h"
 #include "workspace/Workspace.h"
@@ -28,23 +29,6 @@
 namespace varnelo::cli {
 
 namespace {
-
-constexpr OptionSpec kTinOptions[] = {
-    {"-o", true},
-    {"--output", true},
-    {"--weld-tolerance", true},
-    {"--no-weld", false},
-    {"--grid", false},
-    {"--resolution", true},
-    {"--invert-z", false},
-    {"--no-zero-substitute", false},
-    {"--zero-substitute", true},
-    {"--lower-left", true},
-    {"--upper-right", true},
-    {"--xyz", true},
-    {"--seed", true},
-    {"--json", false},
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -95,8 +79,7 @@ class PhaseTimer final : public ProgressReporter {
 // The text of a numeric option for the dialog's reading: as given when it is a number,
 // empty (which reads as 0 and is refused like a 0) when it is not.
 std::string NumberText(const std::string& text) {
-  double value = 0.0;
-  return ParseNumber(text, value) ? text : std::string();
+  return ReadWholeNumber(text) ? text : std::string();
 }
 
 // "X,Y" into two number texts.
@@ -105,29 +88,7 @@ bool SplitCorner(const std::string& text, std::string& x, std::string& y) {
   if (comma == std::string::npos) return false;
   x = text.substr(0, comma);
   y = text.substr(comma + 1);
-  double value = 0.0;
-  return ParseNumber(x, value) && ParseNumber(y, value);
-}
-
-bool ParseSeed(const std::string& text, std::uint32_t& seed) {
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  return ec == std::errc{} && ptr == text.data() + text.size() && !text.empty();
-}
-
-void AppendNumberOrNull(std::string& out, double value) {
-  if (std::isfinite(value)) {
-    AppendJsonNumber(out, value);
-  } else {
-    out += "null";
-  }
-}
-
-void AppendSeconds(std::string& out, const char* name, double seconds, bool last = false) {
-  out += '"';
-  out += name;
-  out += "\":";
-  AppendJsonNumber(out, std::round(seconds * 1e6) / 1e6);
-  if (!last) out += ',';
+  return ReadWholeNumber(x) && ReadWholeNumber(y);
 }
 
 struct RunFigures {
@@ -140,63 +101,47 @@ struct RunFigures {
 
 std::string JsonReport(const Workspace& ws, const RunFigures& f) {
   const auto vertices = static_cast<std::int32_t>(ws.m_mesh.m_vertices.size());
-  std::string out = "{\"input_points\":" + std::to_string(f.inputPoints) +
-                    ",\"welded\":" + std::to_string(f.welded) + ",\"vertices\":" + std::to_string(vertices) +
-                    ",\"triangles\":" + std::to_string(ws.m_mesh.m_faces.size()) +
-                    ",\"dropped\":" + std::to_string(f.welded - vertices) +
-                    ",\"grid_rows\":" + std::to_string(f.rows) +
-                    ",\"grid_columns\":" + std::to_string(f.columns) +
-                    ",\"grid_points\":" + std::to_string(ws.m_gridPoints.size()) + ",\"extents\":{\"min_x\":";
-  AppendNumberOrNull(out, ws.m_mesh.m_minX);
-  out += ",\"min_y\":";
-  AppendNumberOrNull(out, ws.m_mesh.m_minY);
-  out += ",\"max_x\":";
-  AppendNumberOrNull(out, ws.m_mesh.m_maxX);
-  out += ",\"max_y\":";
-  AppendNumberOrNull(out, ws.m_mesh.m_maxY);
-  out += "},\"seconds\":{";
-  AppendSeconds(out, "load", f.load);
-  AppendSeconds(out, "weld", f.weld);
-  AppendSeconds(out, "tin", f.tin);
-  AppendSeconds(out, "grid", f.grid);
-  AppendSeconds(out, "save", f.save, true);
-  out += "}}\n";
-  return out;
+  // Times to the microsecond: finer figures are noise.
+  const auto seconds = [](double value) { return JsonNumber(std::round(value * 1e6) / 1e6); };
+  const Json report = {
+      {"input_points", f.inputPoints},
+      {"welded", f.welded},
+      {"vertices", vertices},
+      {"triangles", ws.m_mesh.m_faces.size()},
+      {"dropped", f.welded - vertices},
+      {"grid_rows", f.rows},
+      {"grid_columns", f.columns},
+      {"grid_points", ws.m_gridPoints.size()},
+      {"extents",
+       {{"min_x", JsonNumber(ws.m_mesh.m_minX)},
+        {"min_y", JsonNumber(ws.m_mesh.m_minY)},
+        {"max_x", JsonNumber(ws.m_mesh.m_maxX)},
+        {"max_y", JsonNumber(ws.m_mesh.m_maxY)}}},
+      {"seconds",
+       {{"load", seconds(f.load)},
+        {"weld", seconds(f.weld)},
+        {"tin", seconds(f.tin)},
+        {"grid", seconds(f.grid)},
+        {"save", seconds(f.save)}}},
+  };
+  return report.dump() + "\n";
 }
 
-int RunTin(const Command& self, const std::vector<std::string>& args) {
-  std::string error;
-  const auto parsed = ParseArgs(args, kTinOptions, error);
-  if (!parsed) return UsageError(self, error);
-  int status = kExitUsage;
-  const std::optional<InputOutput> files = TakeInputOutput(self, *parsed, status);
-  if (!files) return status;
-  const std::optional<std::string> xyzPath = parsed->Value("--xyz");
-  if (xyzPath && !parsed->Has("--grid")) return UsageError(self, "--xyz needs --grid");
+}  // namespace
 
-  std::optional<std::uint32_t> seed;
-  if (const auto text = parsed->Value("--seed")) {
-    std::uint32_t value = 0;
-    if (!ParseSeed(*text, value)) return UsageError(self, "--seed needs a whole number from 0 to 4294967295");
-    seed = value;
-  }
-
+int RunTin(const TinArguments& arguments) {
   // The options go through the dialog's own reading and checks, in its order.
   Workspace ws;
   CreateFields fields = ShowCreateParameters(ws);
-  if (const auto text = parsed->Value("--weld-tolerance")) fields.weldTolerance = NumberText(*text);
-  if (parsed->Has("--no-weld")) fields.weldPoints = false;
-  if (parsed->Has("--grid")) fields.createGrid = true;
-  if (const auto text = parsed->Value("--resolution")) fields.gridResolution = NumberText(*text);
-  if (parsed->Has("--invert-z")) fields.invertZ = true;
-  if (parsed->Has("--no-zero-substitute")) fields.substituteZeroZ = false;
-  if (const auto text = parsed->Value("--zero-substitute")) {
-    double value = 0.0;
-    if (!ParseNumber(*text, value)) return UsageError(self, "--zero-substitute needs a number");
-    fields.zeroZSubstitute = *text;
-  }
-  const auto lowerLeft = parsed->Value("--lower-left");
-  const auto upperRight = parsed->Value("--upper-right");
+  if (arguments.weldTolerance) fields.weldTolerance = NumberText(*arguments.weldTolerance);
+  if (arguments.noWeld) fields.weldPoints = false;
+  if (arguments.grid) fields.createGrid = true;
+  if (arguments.resolution) fields.gridResolution = NumberText(*arguments.resolution);
+  if (arguments.invertZ) fields.invertZ = true;
+  if (arguments.noZeroSubstitute) fields.substituteZeroZ = false;
+  if (arguments.zeroSubstitute) fields.zeroZSubstitute = *arguments.zeroSubstitute;
+  const auto& lowerLeft = arguments.lowerLeft;
+  const auto& upperRight = arguments.upperRight;
   if (lowerLeft || upperRight) {
     if (!lowerLeft || !upperRight || !SplitCorner(*lowerLeft, fields.lowerLeftX, fields.lowerLeftY) ||
         !SplitCorner(*upperRight, fields.upperRightX, fields.upperRightY)) {
@@ -212,7 +157,7 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
 
   RunFigures figures;
   Clock::time_point start = Clock::now();
-  const LoadOutcome outcome = LoadWithProgress(ws, files->input);
+  const LoadOutcome outcome = LoadWithProgress(ws, arguments.input);
   figures.load = SecondsSince(start);
   if (!outcome.opened) {
     std::fprintf(stderr, "%s\n", kErrorOpeningFile);
@@ -240,11 +185,11 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
   figures.inputPoints = InputPointCount(ws);
   // The TIN is written while the grid is sampled: "grid" covers that time, and "save" what
   // is left of the save after it.
-  CreateAndSaveTin run(ws, files->output, xyzPath);
+  CreateAndSaveTin run(ws, arguments.output, arguments.xyz);
   {
     TerminalProgress bar;
     PhaseTimer timer(bar);
-    figures.welded = run.Create(figures.rows, figures.columns, timer, seed);
+    figures.welded = run.Create(figures.rows, figures.columns, timer, arguments.seed);
     timer.Stop();
     bar.Finish();
     figures.weld = timer.Seconds(PhaseTimer::kWeld);
@@ -264,7 +209,7 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
   }
   figures.save = SecondsSince(start);
 
-  if (parsed->Has("--json")) {
+  if (arguments.json) {
     const std::string json = JsonReport(ws, figures);
     std::fwrite(json.data(), 1, json.size(), stdout);
   } else {
@@ -277,30 +222,49 @@ int RunTin(const Command& self, const std::vector<std::string>& args) {
   return saveMessages.empty() ? kExitOk : kExitFailure;
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterCommand({
-    "tin",
-    "INPUT.dxf -o OUTPUT.dxf [options]",
-    "    Runs the Create TIN&Grid dialog's Create and Save: loads INPUT.dxf (as info), welds\n"
-    "    the points and polyline points, builds the TIN and, with --grid, the grid; writes\n"
-    "    OUTPUT.dxf and, with --grid, the grid file OUTPUT.xyz; prints the dialog's counts\n"
-    "    and extents texts. Without input data: \"Aborting - Input Data not Loaded!\", exit 1.\n"
-    "    --weld-tolerance T     welding tolerance, greater than 0 (default 0.001)\n"
-    "    --no-weld              every point becomes a vertex\n"
-    "    --grid                 also sample the TIN on a grid\n"
-    "    --resolution R         grid spacing, greater than 0 (default 2)\n"
-    "    --invert-z             negate the grid heights\n"
-    "    --no-zero-substitute   keep grid heights of 0\n"
-    "    --zero-substitute V    height written instead of 0 (default 0.01)\n"
-    "    --lower-left X,Y       grid corners, both or neither (default: all points)\n"
-    "    --upper-right X,Y\n"
-    "    --xyz PATH             write the grid file here instead of beside OUTPUT.dxf\n"
-    "    --seed N               fixed insertion order (default: from the clock)\n"
-    "    --json                 print the counts, extents and times as JSON\n"
-    "    A refused value prints the dialog's message and exits with 2.\n",
-    30,
-    RunTin,
-});
-
-}  // namespace
+CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
+  CLI::App* command = app.add_subcommand(
+      "tin",
+      "Runs the Create TIN&Grid dialog's Create and Save: loads INPUT.dxf (as info), welds the\n"
+      "points and polyline points, builds the TIN and, with --grid, the grid; writes OUTPUT.dxf\n"
+      "and, with --grid, the grid file OUTPUT.xyz; prints the dialog's counts and extents texts.\n"
+      "Without input data: \"Aborting - Input Data not Loaded!\", exit 1.");
+  AddInputFile(*command, arguments.input);
+  AddOutputFile(*command, arguments.output);
+  AddText(*command, "--weld-tolerance", arguments.weldTolerance, "T",
+          "welding tolerance, greater than 0 (default 0.001)");
+  AddFlag(*command, "--no-weld", arguments.noWeld, "every point becomes a vertex");
+  CLI::Option* grid = AddFlag(*command, "--grid", arguments.grid, "also sample the TIN on a grid");
+  AddText(*command, "--resolution", arguments.resolution, "R", "grid spacing, greater than 0 (default 2)");
+  AddFlag(*command, "--invert-z", arguments.invertZ, "negate the grid heights");
+  AddFlag(*command, "--no-zero-substitute", arguments.noZeroSubstitute, "keep grid heights of 0");
+  AddText(*command, "--zero-substitute", arguments.zeroSubstitute, "V",
+          "height written instead of 0 (default 0.01)")
+      ->check(CLI::Validator(
+          [](const std::string& text) { return ReadWholeNumber(text) ? std::string() : "needs a number"; },
+          ""));
+  AddText(*command, "--lower-left", arguments.lowerLeft, "X,Y",
+          "grid corners, both or neither (default: all points)");
+  AddText(*command, "--upper-right", arguments.upperRight, "X,Y", "the other grid corner");
+  AddText(*command, "--xyz", arguments.xyz, "PATH", "write the grid file here instead of beside OUTPUT.dxf")
+      ->needs(grid);
+  command
+      ->add_option_function<std::string>(
+          "--seed",
+          [&arguments](const std::string& text) {
+            std::uint32_t seed = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+            if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+              throw CLI::ValidationError("--seed", "needs a whole number from 0 to 4294967295");
+            }
+            arguments.seed = seed;
+          },
+          "fixed insertion order (default: from the clock)")
+      ->type_name("N")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  AddFlag(*command, "--json", arguments.json, "print the counts, extents and times as JSON");
+  command->footer("A refused value prints the dialog's message and exits with 2.");
+  return command;
+}
 
 }  // namespace varnelo::cli

@@ -61,7 +61,14 @@ std::string FormatFixed2(double value) {
                      std::to_chars(buffer, buffer + kBufferSize, value, std::chars_format::fixed, 2).ptr);
 }
 
-double ReadNumber(std::string_view text) {
+namespace {
+
+struct ScannedNumber {
+  double value = 0.0;
+  std::size_t end = 0;  // one past the number's last character; 0 when there is none
+};
+
+ScannedNumber ScanNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsSpace(text[i])) ++i;
   bool negative = false;
@@ -93,7 +100,7 @@ double ReadNumber(std::string_view text) {
       ++digits;
     }
   }
-  if (digits == 0) return 0.0;
+  if (digits == 0) return {};
   std::size_t numberEnd = i;
 
   // The exponent counts only with at least one digit: "2e" and "2e+" read as 2.
@@ -119,7 +126,20 @@ double ReadNumber(std::string_view text) {
     // atof gives HUGE_VAL on overflow and zero on underflow, with the sign.
     value = (significant && leadingExponent + exponent > 0) ? std::numeric_limits<double>::infinity() : 0.0;
   }
-  return negative ? -value : value;
+  return {negative ? -value : value, numberEnd};
+}
+
+}  // namespace
+
+double ReadNumber(std::string_view text) {
+  return ScanNumber(text).value;
+}
+
+std::optional<double> ReadWholeNumber(std::string_view text) {
+  if (text.empty() || IsSpace(text.front())) return std::nullopt;
+  const ScannedNumber number = ScanNumber(text);
+  if (number.end != text.size() || !std::isfinite(number.value)) return std::nullopt;
+  return number.value;
 }
 
 }  // namespace varnelo

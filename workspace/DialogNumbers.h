@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,10 @@ std::string FormatFixed2(double value);
 // number (sign, digits, ".", digits, exponent); 0 when there is none. "." is always the
 // decimal separator, so "0,5" reads as 0.
 double ReadNumber(std::string_view text);
+
+// The number that makes up the whole text, in ReadNumber's syntax: nothing when there is
+// anything before or after it (white space included) or when it overflows. For typed
+// arguments, where "1.5x" is a mistake rather than 1.5.
+std::optional<double> ReadWholeNumber(std::string_view text);
 
 }  // namespace varnelo

@@ -1,14 +1,15 @@
-// The pieces of varnelo-cli that other commands share: JSON text, argument parsing and the
-// terminal progress bar.
+// The pieces of varnelo-cli that the commands share: JSON values and the terminal progress
+// bar.
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
-#include "cli/Args.h"
 #include "cli/FileProgressBar.h"
 #include "cli/Json.h"
 #include "cli/TerminalProgress.h"
@@ -16,7 +17,7 @@
 namespace varnelo::cli {
 namespace {
 
-TEST(Json, StringEscaping) {
+TEST(Json, StringsAreAsciiAndStrayBytesReadAsLatin1) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -27,75 +28,58 @@ TEST(Json, StringEscaping) {
       {"quote and backslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
       {"control characters", std::string("t\tn\nr\r\x01\x1f"), "\"t\\tn\\nr\\r\\u0001\\u001f\""},
       {"nul byte", std::string("a\0b", 3), "\"a\\u0000b\""},
-      {"valid UTF-8 passes", "H\xC3\xB6he \xE2\x82\xAC \xF0\x9F\x97\xBA",
-       "\"H\xC3\xB6he \xE2\x82\xAC \xF0\x9F\x97\xBA\""},
+      {"valid UTF-8 as its code points", "H\xC3\xB6he \xE2\x82\xAC \xF0\x9F\x97\xBA",
+       "\"H\\u00f6he \\u20ac \\ud83d\\uddfa\""},
       {"Latin-1 byte", "H\xF6he", "\"H\\u00f6he\""},
       {"overlong form", "\xC0\x80", "\"\\u00c0\\u0080\""},
       {"surrogate", "\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""},
       {"above U+10FFFF", "\xF4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},
       {"cut sequence at end", "x\xE2\x82", "\"x\\u00e2\\u0082\""},
-      {"delete stays", "\x7f", "\"\x7f\""},
+      {"delete escaped", "\x7f", "\"\\u007f\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out;
-    AppendJsonString(out, c.bytes);
-    EXPECT_EQ(out, c.json);
+    EXPECT_EQ(JsonString(c.bytes), c.json);
+  }
+}
+
+TEST(Json, NumbersInTheirShortestForm) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {500000.0, "500000"},
+      {5000000.0, "5000000"},
+      {-1.0, "-1"},
+      {0.0, "0"},
+      {-0.0, "-0.0"},  // the sign survives
+      {250.0, "250"},
+      {0.1, "0.1"},
+      {500594.45, "500594.45"},
+      {5000020.689, "5000020.689"},
+      {1e-7, "1e-07"},
+      {2e21, "2e+21"},  // whole, but beyond the integers
+      {9007199254740993.0, "9007199254740992"},
+      {-9223372036854775808.0, "-9.223372036854776e+18"},
+      {std::numeric_limits<double>::infinity(), "null"},
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JsonNumber(c.value).dump(), c.text) << c.text;
   }
 }
 
 TEST(Json, NumbersReadBackExactly) {
-  for (const double value : {0.0, -0.0, 1.0, 0.1, 500000.125, 5000000.123456789, 1e-300, 4.9e-324,
-                             1.7976931348623157e308, -2.5e21, 1.0 / 3.0}) {
-    std::string out;
-    AppendJsonNumber(out, value);
+  for (const double value : {0.0, -0.0, 1.0, 0.1, 500000.0, 500000.125, 5000000.123456789, 1e-300, 4.9e-324,
+                             1.7976931348623157e308, -2.5e21, 1.0 / 3.0, 123456789012345678.0}) {
+    const std::string out = JsonNumber(value).dump();
     double back = 1.0;
     const auto [ptr, ec] = std::from_chars(out.data(), out.data() + out.size(), back);
     EXPECT_EQ(ec, std::errc{}) << out;
     EXPECT_EQ(ptr, out.data() + out.size()) << out;
     EXPECT_EQ(back, value) << out;
+    EXPECT_EQ(std::signbit(back), std::signbit(value)) << out;
     EXPECT_EQ(out.find_first_not_of("0123456789.-+e"), std::string::npos) << out;  // a JSON number
-  }
-}
-
-TEST(Args, OptionsValuesAndPositionals) {
-  const OptionSpec known[] = {{"--json", false}, {"--tolerance", true}};
-  std::string error;
-  const auto parsed =
-      ParseArgs({"in.dxf", "--json", "--tolerance", "0.5", "out.dxf", "--", "--json", "-"}, known, error);
-  ASSERT_TRUE(parsed.has_value()) << error;
-  EXPECT_EQ(parsed->positional, (std::vector<std::string>{"in.dxf", "out.dxf", "--json", "-"}));
-  EXPECT_TRUE(parsed->Has("--json"));
-  EXPECT_EQ(parsed->Value("--tolerance"), "0.5");
-  EXPECT_FALSE(parsed->Value("--json").has_value());
-
-  const auto equals = ParseArgs({"--tolerance=-2"}, known, error);
-  ASSERT_TRUE(equals.has_value());
-  EXPECT_EQ(equals->Value("--tolerance"), "-2");
-
-  struct Bad {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  for (const Bad& bad : {Bad{{"--nope"}, "unknown option '--nope'"},
-                         Bad{{"--tolerance"}, "option '--tolerance' needs a value"},
-                         Bad{{"--json=1"}, "option '--json' takes no value"}}) {
-    error.clear();
-    EXPECT_FALSE(ParseArgs(bad.args, known, error).has_value());
-    EXPECT_EQ(error, bad.message);
-  }
-}
-
-TEST(Args, Numbers) {
-  double value = 0.0;
-  EXPECT_TRUE(ParseNumber("0.05", value));
-  EXPECT_EQ(value, 0.05);
-  EXPECT_TRUE(ParseNumber("+2", value));
-  EXPECT_EQ(value, 2.0);
-  EXPECT_TRUE(ParseNumber("-1e3", value));
-  EXPECT_EQ(value, -1000.0);
-  for (const char* bad : {"", "+", "0,05", "1.5x", "inf", "nan", "+-1", " 1"}) {
-    EXPECT_FALSE(ParseNumber(bad, value)) << bad;
   }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/CliRun.h"
+#include "tests/support/CliRun.h"
 
 namespace varnelo::testing {
 namespace {
@@ -36,6 +36,10 @@ TEST(GeneralizeCommand, PrintsCountsAndWritesPolylines) {
       // 0.5 flattens the zig-zag outside "ORIGINAL" too.
       {"WiderTolerance", {"--tolerance", "0.5"}, 7 + 2 + 2},
       {"IncludeOriginal", {"--tolerance=0.5", "--include-original"}, 2 + 2 + 2},
+      // Given twice, the last value counts.
+      {"RepeatedOptions",
+       {"--tolerance", "0.01", "--include-original", "--tolerance", "0.5", "--include-original"},
+       2 + 2 + 2},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/CliRun.h"
+#include "tests/support/CliRun.h"
 
 namespace varnelo::testing {
 namespace {

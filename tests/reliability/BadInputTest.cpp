@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli/CliRun.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/BadInputFiles.h"
 #include "tests/support/OutputFileSupport.h"
 #include "workspace/LoadAction.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -128,6 +129,57 @@ TEST(ReadNumber, MatchesStrtodOnDecimalTexts) {
     const double actual = ReadNumber(text);
     ASSERT_TRUE(actual == expected && std::signbit(actual) == std::signbit(expected))
         << "\"" << text << "\": " << actual << " vs " << expected;
+  }
+}
+
+TEST(ReadWholeNumber, KnownTexts) {
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } rows[] = {
+      {"0.05", 0.05},
+      {"+2", 2.0},
+      {"-1e3", -1000.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1e-400", 0.0},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"0,05", std::nullopt},
+      {"1.5x", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"2e", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"+-1", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1e400", std::nullopt},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(ReadWholeNumber(r.text), r.value) << "\"" << r.text << "\"";
+  }
+}
+
+// A whole number is what strtod reads to the end of the text, without leading blanks and
+// without overflow; its value is strtod's.
+TEST(ReadWholeNumber, MatchesStrtodReadingTheWholeText) {
+  const std::string alphabet = "0123456789..eE+- ,b";
+  std::mt19937 rng(29);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 8);
+  for (int i = 0; i < 50000; ++i) {
+    std::string text;
+    for (int n = length(rng); n > 0; --n) text += alphabet[pick(rng)];
+    char* end = nullptr;
+    const double expected = std::strtod(text.c_str(), &end);
+    const bool whole =
+        !text.empty() && text.front() != ' ' && end == text.c_str() + text.size() && std::isfinite(expected);
+    const std::optional<double> actual = ReadWholeNumber(text);
+    ASSERT_EQ(actual.has_value(), whole) << "\"" << text << "\"";
+    if (whole) {
+      ASSERT_EQ(*actual, expected) << "\"" << text << "\"";
+    }
   }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 // Runs varnelo-cli as a user would and collects what it printed, and builds small DXF
-// inputs in the form the reader takes (subclass markers, lightweight polylines).
+// inputs in the form the reader takes (subclass markers, lightweight polylines). Needs
+// VARNELO_CLI, the path of the built tool.
 
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,23 +22,30 @@ struct CliResult {
   std::string err;
 };
 
-// Arguments are quoted for the shell; stdout and stderr go to files in the folder.
-inline CliResult RunCli(const ScratchFolder& folder, const std::vector<std::string>& args) {
-  std::string command = "'" VARNELO_CLI "'";
-  for (const std::string& arg : args) {
-    std::string quoted = "'";
-    for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    command += " " + quoted + "'";
-  }
-  const std::string outPath = folder / "cli-stdout.txt";
-  const std::string errPath = folder / "cli-stderr.txt";
-  command += " >'" + outPath + "' 2>'" + errPath + "'";
+inline std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Arguments are quoted for the shell; stdout and stderr go to files in the folder, and
+// stdin reads nothing.
+inline CliResult RunCli(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+  std::string command = ShellQuoted(VARNELO_CLI);
+  for (const std::string& arg : args) command += " " + ShellQuoted(arg);
+  const std::string outPath = (folder / "cli-stdout.txt").string();
+  const std::string errPath = (folder / "cli-stderr.txt").string();
+  command += " >" + ShellQuoted(outPath) + " 2>" + ShellQuoted(errPath) + " </dev/null";
   CliResult result;
   const int raw = std::system(command.c_str());
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.out = ReadBytes(outPath);
   result.err = ReadBytes(errPath);
   return result;
+}
+
+inline CliResult RunCli(const ScratchFolder& folder, const std::vector<std::string>& args) {
+  return RunCli(folder.Path(), args);
 }
 
 class DxfText {

@@ -1,0 +1,60 @@
+#pragma once
+
+// The subcommands of varnelo-cli. Each declares its arguments on the parser (Add...) and
+// runs on what was parsed (Run...); CommandLine.cpp lists them.
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace varnelo::cli {
+
+struct InfoArguments {
+  std::string input;
+  bool json = false;
+  bool full = false;
+};
+CLI::App* AddInfoCommand(CLI::App& app, InfoArguments& arguments);
+int RunInfo(const InfoArguments& arguments);
+
+struct GeneralizeArguments {
+  std::string input;
+  std::string output;
+  std::optional<std::string> tolerance;
+  bool includeOriginal = false;
+};
+CLI::App* AddGeneralizeCommand(CLI::App& app, GeneralizeArguments& arguments);
+int RunGeneralize(const GeneralizeArguments& arguments);
+
+struct TinArguments {
+  std::string input;
+  std::string output;
+  std::optional<std::string> weldTolerance;
+  bool noWeld = false;
+  bool grid = false;
+  std::optional<std::string> resolution;
+  bool invertZ = false;
+  bool noZeroSubstitute = false;
+  std::optional<std::string> zeroSubstitute;
+  std::optional<std::string> lowerLeft;
+  std::optional<std::string> upperRight;
+  std::optional<std::string> xyz;
+  std::optional<std::uint32_t> seed;
+  bool json = false;
+};
+CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments);
+int RunTin(const TinArguments& arguments);
+
+// Arguments every command that writes a result shares: the input drawing, positional, and
+// -o/--output. Both are required; an option given twice counts with its last value.
+void AddInputFile(CLI::App& command, std::string& path);
+void AddOutputFile(CLI::App& command, std::string& path);
+// A flag: "--name" alone, "--name=VALUE" refused.
+CLI::Option* AddFlag(CLI::App& command, const std::string& name, bool& value, const std::string& help);
+// An option whose text is kept as typed, for the dialog's own reading; given twice, the
+// last value counts.
+CLI::Option* AddText(CLI::App& command, const std::string& name, std::optional<std::string>& value,
+                     const std::string& valueName, const std::string& help);
+
+}  // namespace varnelo::cli
