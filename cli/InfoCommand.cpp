@@ -46,8 +46,8 @@ void AppendTriple(std::string& out, double x, double y, double z) {
 // kept by hand and written in pieces, so that millions of points need no document in
 // memory; every value is written by the JSON library.
 void WriteJson(const Workspace& ws, const std::vector<std::string_view>& errors, bool full) {
-  std::string out = "{\n  \"points\": " + Json(PointCount(ws.m_points)).dump() +
-                    ",\n  \"polylines\": " + Json(PolylineCount(ws.m_polylines)).dump() +
+  std::string out = "{\n  \"points\": " + Json(ws.m_points.size()).dump() +
+                    ",\n  \"polylines\": " + Json(ws.m_polylines.size()).dump() +
                     ",\n  \"polyline_vertices\": " + Json(PointsInPolylines(ws.m_polylines)).dump() +
                     ",\n  \"errors\": [";
   for (std::size_t i = 0; i < errors.size(); ++i) {

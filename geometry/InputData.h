@@ -13,13 +13,6 @@ namespace varnelo {
 using PointList = std::vector<std::unique_ptr<Point25D>>;
 using PolylineList = std::vector<std::unique_ptr<Polyline25D>>;
 
-inline std::size_t PointCount(const PointList& points) {
-  return points.size();
-}
-inline std::size_t PolylineCount(const PolylineList& polylines) {
-  return polylines.size();
-}
-
 // Sum of the vertex counts of all polylines, in list order.
 std::size_t PointsInPolylines(const PolylineList& polylines);
 

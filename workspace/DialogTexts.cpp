@@ -18,7 +18,7 @@ bool IsAllPoints(const Vector3& lowerLeft, const Vector3& upperRight) {
 }
 
 std::int32_t InputPointCount(const Workspace& ws) {
-  return static_cast<std::int32_t>(PointCount(ws.m_points) + PointsInPolylines(ws.m_polylines));
+  return static_cast<std::int32_t>(ws.m_points.size() + PointsInPolylines(ws.m_polylines));
 }
 
 std::int32_t PolylinePointCount(const Workspace& ws) {

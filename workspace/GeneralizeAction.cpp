@@ -23,7 +23,7 @@ bool ReadGeneralizeParameters(Workspace& ws, const GeneralizeFields& fields, std
 
 GeneralizeCounts RunGeneralize(Workspace& ws) {
   GeneralizeCounts counts;
-  counts.polylines = static_cast<std::int32_t>(PolylineCount(ws.m_polylines));
+  counts.polylines = static_cast<std::int32_t>(ws.m_polylines.size());
   counts.original = PolylinePointCount(ws);
   for (const auto& polyline : ws.m_polylines) {
     if (ws.m_skipOriginalLayer && polyline->m_layer == kOriginalLayer) continue;

@@ -38,9 +38,9 @@ std::string LoadReportText(const Workspace& ws, const LoadOutcome& o) {
   const bool errors = LoadHadErrors(o);
   std::string text = errors ? "INPUT DATA LOADED WITH ERRORS!\n\n" : "INPUT DATA SUCCESFULLY LOADED!\n\n";
   char line[64];
-  std::snprintf(line, sizeof line, "Points: %d\n", static_cast<int>(PointCount(ws.m_points)));
+  std::snprintf(line, sizeof line, "Points: %d\n", static_cast<int>(ws.m_points.size()));
   text += line;
-  std::snprintf(line, sizeof line, "Polylines: %d\n", static_cast<int>(PolylineCount(ws.m_polylines)));
+  std::snprintf(line, sizeof line, "Polylines: %d\n", static_cast<int>(ws.m_polylines.size()));
   text += line;
   std::snprintf(line, sizeof line, "--------------------\nTotal Points: %d\n",
                 static_cast<int>(PointsInPolylines(ws.m_polylines)));

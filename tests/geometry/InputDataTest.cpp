@@ -21,7 +21,6 @@ TEST(InputData, CountsPolylinePoints) {
   polylines.push_back(MakePolyline(0));
   polylines.push_back(MakePolyline(5));
   EXPECT_EQ(PointsInPolylines(polylines), 8u);
-  EXPECT_EQ(PolylineCount(polylines), 3u);
 }
 
 // An object the clearing left undestroyed shows as a leak in the sanitizer build, whose
