@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "geometry/ObjectPool.h"
+#include "geometry/Planar.h"
+#include "geometry/Predicates.h"
 
 namespace varnelo {
 
@@ -16,93 +18,6 @@ struct Face25D;
 
 // Names the "no position" value of every m_index and slot search.
 inline constexpr std::int32_t kNoIndex = -1;
-
-struct PlanarPoint {
-  double x;
-  double y;
-};
-
-// A directed straight segment; the direction is end - start and follows every Set.
-struct Segment25D {
-  PlanarPoint m_startPoint{};
-  PlanarPoint m_endPoint{};
-  PlanarPoint m_direction{};
-
-  void Set(double startX, double startY, double endX, double endY) {
-    m_startPoint = {startX, startY};
-    m_endPoint = {endX, endY};
-    m_direction = {endX - startX, endY - startY};
-  }
-};
-
-// Where a point lies against a triangle.
-enum class PointClass : int { Outside = 0, OnBoundary = 1, Inside = 2 };
-
-// The tolerance comparison used by the triangulation, the grid corners, the
-// generalization and the "All Points" display. NaN is never nearly equal to anything.
-inline bool IsNearlyEqual(double a, double b, double absTol, double relTol) {
-  const double d = a - b;
-  if (std::fabs(d) < absTol) return true;
-  const double r = std::fabs(b) > std::fabs(a) ? d / b : d / a;
-  return std::fabs(r) <= relTol;
-}
-
-inline constexpr double kNearAbs = 1e-14;
-inline constexpr double kNearRel = 1e-8;
-
-namespace detail {
-// IsNearlyEqual (w, 0, kNearAbs, kNearRel) without its division: past the absolute test
-// it divides w by itself, which is 1 or NaN, never within the relative tolerance.
-inline bool NearlyZero(double w) {
-  return std::fabs(w) < kNearAbs;
-}
-inline bool NearlyOne(double w) {
-  return IsNearlyEqual(w, 1.0, kNearAbs, kNearRel);
-}
-// Beyond 0 or 1 by more than the tolerance; the tolerance test only where it can matter.
-inline bool OutOfRange(double w) {
-  return (w < 0.0 && !NearlyZero(w)) || (w > 1.0 && !NearlyOne(w));
-}
-}  // namespace detail
-
-// Barycentric classification of P against the triangle a, b, c (counter-clockwise).
-// Inline: the point location runs it at every node it visits.
-inline PointClass ClassifyPoint(PlanarPoint a, PlanarPoint b, PlanarPoint c, double xP, double yP) {
-  const double xa = a.x, ya = a.y;
-  const double xb = b.x, yb = b.y;
-  const double xc = c.x, yc = c.y;
-
-  const double d = (ya - yc) * (xb - xc) + (xc - xa) * (yb - yc);
-  const double nA = (yP - yc) * (xb - xc) + (xc - xP) * (yb - yc);
-  const double nB = (yc - ya) * (xa - xP) + (yP - ya) * (xc - xa);
-  const double nC = (xa - xb) * (yP - yb) + (xb - xP) * (ya - yb);
-  // Most points a search tries are far outside: a weight below -2e-14 is certainly out of
-  // range once divided (the division rounds monotonically, and the product below is off
-  // by less than 1e-16 of itself), so the divisions can wait. NaN and d = 0 take the full
-  // test; so does a tiny d, whose product could lose precision.
-  if (std::fabs(d) > 1e-200) {
-    const double margin = 2e-14 * std::fabs(d);
-    if (d > 0.0 ? (nA < -margin || nB < -margin || nC < -margin)
-                : (nA > margin || nB > margin || nC > margin))
-      return PointClass::Outside;
-  }
-  const double wA = nA / d;
-  const double wB = nB / d;
-  const double wC = nC / d;
-  // All three weights first (the divisions overlap), then the range test in the order A,
-  // B, C; the answer does not depend on that order.
-  using detail::OutOfRange;
-  if (OutOfRange(wA) || OutOfRange(wB) || OutOfRange(wC)) return PointClass::Outside;
-
-  using detail::NearlyOne;
-  using detail::NearlyZero;
-  if (NearlyZero(wA) || NearlyOne(wA) || NearlyZero(wB) || NearlyOne(wB) || NearlyZero(wC) || NearlyOne(wC)) {
-    return PointClass::OnBoundary;
-  }
-  const double sum = wB + wA + wC;
-  if (IsNearlyEqual(sum, 1.0, kNearAbs, kNearRel)) return PointClass::Inside;
-  return sum > 1.0 ? PointClass::Outside : PointClass::Inside;
-}
 
 // The planar part of a triangle, corners counter-clockwise when used in the mesh.
 struct Triangle25D {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/Mesh25D.h"
+
 namespace varnelo {
 
 bool IsOutsideCircumcircle(const Vertex25D& a, const Vertex25D& b, const Vertex25D& c, const Vertex25D& d) {
@@ -37,6 +39,10 @@ bool IsPointOnSegment(const Segment25D& segment, double xP, double yP) {
   }
   if (!(std::fabs(t) < 1e-13 || t > 0.0)) return false;
   return IsNearlyEqual(t, 1.0, 1e-13, 1e-4) || t < 1.0;
+}
+
+bool IsPointOnEdge(const Edge25D& edge, double px, double py) {
+  return IsPointOnSegment(edge.Segment(), px, py);
 }
 
 }  // namespace varnelo
