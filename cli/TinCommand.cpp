@@ -16,7 +16,7 @@
 #include "cli/FileProgressBar.h"
 #include "cli/Json.h"
 #include "cli/TerminalProgress.h"
-#include "geometry/ObjectPool.h"
+#include "support/ObjectPool.h"
 #include "processing/ProgressReporter.h"
 #include "workspace/CreateAction.h"
 #include "workspace/CreateAndSave.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/NumberText.h"
+#include "support/NumberText.h"
 
 namespace varnelo {
 namespace {

@@ -6,7 +6,7 @@
 #include "dxf/FileProgress.h"
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
-#include "geometry/ReplacingFile.h"
+#include "support/ReplacingFile.h"
 
 namespace varnelo {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "geometry/ObjectPool.h"
+#include "support/ObjectPool.h"
 #include "geometry/Planar.h"
 #include "geometry/Predicates.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "geometry/NumberText.h"
-#include "geometry/ReplacingFile.h"
+#include "support/NumberText.h"
+#include "support/ReplacingFile.h"
 
 namespace varnelo {
 

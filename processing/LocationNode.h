@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "geometry/Mesh25D.h"
-#include "geometry/ObjectPool.h"
+#include "support/ObjectPool.h"
 
 namespace varnelo {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "geometry/HugePageAllocator.h"
+#include "support/HugePageAllocator.h"
 
 namespace varnelo {
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/ObjectPool.h"
+#include "support/ObjectPool.h"
 #include "processing/Cleanup.h"
 #include "processing/Grid.h"
 #include "processing/InsertionOrder.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/HugePageAllocator.h"
+#include "support/HugePageAllocator.h"
 
 namespace varnelo {
 namespace {

@@ -17,8 +17,8 @@
 #include "app/VRNDlg.h"
 #include "tests/app/DialogFixtures.h"
 #include "tests/app/GuiTest.h"
-#include "tests/support/BadInputFiles.h"
-#include "tests/support/OutputFileSupport.h"
+#include "tests/common/BadInputFiles.h"
+#include "tests/common/OutputFileSupport.h"
 
 namespace varnelo {
 namespace {

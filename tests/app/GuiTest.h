@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/UserPrompts.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/common/ScratchFolder.h"
 
 namespace varnelo::test {
 

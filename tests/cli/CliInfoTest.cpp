@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/dxf/DxfTestFiles.h"
-#include "tests/support/CliRun.h"
+#include "tests/common/CliRun.h"
 
 namespace varnelo {
 namespace {

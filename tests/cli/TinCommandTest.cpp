@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/CliRun.h"
+#include "tests/common/CliRun.h"
 
 namespace varnelo::testing {
 namespace {

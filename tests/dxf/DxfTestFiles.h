@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/ScratchFolder.h"
+#include "tests/common/ScratchFolder.h"
 
 // Small DXF fixtures written as group code / value lines, and a temporary folder to hold them.
 namespace varnelo::testdxf {

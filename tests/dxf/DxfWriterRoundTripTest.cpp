@@ -5,7 +5,7 @@
 
 #include "dxf/DxfParser.h"
 #include "dxf/DxfWriter.h"
-#include "tests/support/OutputFileSupport.h"
+#include "tests/common/OutputFileSupport.h"
 
 namespace varnelo {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dxf/DxfWriter.h"
-#include "geometry/NumberText.h"
-#include "tests/support/OutputFileSupport.h"
+#include "support/NumberText.h"
+#include "tests/common/OutputFileSupport.h"
 
 namespace varnelo {
 namespace {

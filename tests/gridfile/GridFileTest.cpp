@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gridfile/GridFile.h"
-#include "tests/support/OutputFileSupport.h"
+#include "tests/common/OutputFileSupport.h"
 
 namespace varnelo {
 namespace {

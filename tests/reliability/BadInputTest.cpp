@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/CliRun.h"
-#include "tests/support/BadInputFiles.h"
-#include "tests/support/OutputFileSupport.h"
+#include "tests/common/CliRun.h"
+#include "tests/common/BadInputFiles.h"
+#include "tests/common/OutputFileSupport.h"
 #include "workspace/LoadAction.h"
 #include "workspace/Workspace.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/OutputFileSupport.h"
+#include "tests/common/OutputFileSupport.h"
 #include "workspace/CreateAction.h"
 #include "workspace/SaveActions.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/OutputFileSupport.h"
+#include "tests/common/OutputFileSupport.h"
 #include "workspace/SaveActions.h"
 
 namespace varnelo {

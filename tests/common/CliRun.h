@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "geometry/Vector3.h"
-#include "tests/support/OutputFileSupport.h"
+#include "tests/common/OutputFileSupport.h"
 
 namespace varnelo::testing {
 

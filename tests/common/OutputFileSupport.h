@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ScratchFolder.h"
+#include "tests/common/ScratchFolder.h"
 
 namespace varnelo::testing {
 

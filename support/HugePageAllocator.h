@@ -5,22 +5,11 @@
 #include <limits>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace varnelo {
 
 // Offers memory that is aligned to 2 MiB to the kernel as huge pages. A hint: without huge
 // pages nothing changes.
-inline void AdviseHugePages(void* memory, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  madvise(memory, bytes, MADV_HUGEPAGE);
-#else
-  (void)memory;
-  (void)bytes;
-#endif
-}
+void AdviseHugePages(void* memory, std::size_t bytes);
 
 // An allocator for large arrays read in random order (hash tables, lookup arrays): from
 // 2 MiB on, the memory is aligned to 2 MiB and offered to the kernel as huge pages, which

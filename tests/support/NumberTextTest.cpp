@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "geometry/NumberText.h"
+#include "support/NumberText.h"
 
 namespace varnelo {
 namespace {

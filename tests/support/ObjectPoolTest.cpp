@@ -1,4 +1,4 @@
-#include "geometry/ObjectPool.h"
+#include "support/ObjectPool.h"
 
 #include <gtest/gtest.h>
 

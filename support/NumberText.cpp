@@ -1,4 +1,4 @@
-#include "geometry/NumberText.h"
+#include "support/NumberText.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "geometry/HugePageAllocator.h"
+#include "support/HugePageAllocator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/ReplacingFile.h"
+#include "support/ReplacingFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

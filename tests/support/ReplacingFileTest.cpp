@@ -1,4 +1,4 @@
-#include "geometry/ReplacingFile.h"
+#include "support/ReplacingFile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/OutputFileSupport.h"
+#include "tests/common/OutputFileSupport.h"
 
 namespace varnelo {
 namespace {
