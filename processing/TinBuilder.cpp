@@ -4,18 +4,11 @@
 
 #include "geometry/Orientation.h"
 #include "geometry/Predicates.h"
+#include "processing/MeshWalk.h"
 
 namespace varnelo {
 
 namespace {
-
-// The corner of f that is neither a nor b (by index).
-Vertex25D* OtherCorner(const Face25D& f, const Vertex25D* a, const Vertex25D* b) {
-  for (Vertex25D* v : f.m_v) {
-    if (v != a && v != b) return v;
-  }
-  return nullptr;
-}
 
 // Makes an edge that named `from` name `to`, the left face tested first.
 void Relink(Edge25D& e, const Face25D* from, Face25D* to) {
@@ -112,9 +105,7 @@ bool TinBuilder::SideSplitIsSound(const Face25D& t, std::int32_t slot, const Ver
   const Vertex25D& c = *t.m_v[(s + 2) % 3];
   if (Orientation(a, b, p) != 0) return false;
   if (!IsSoundFace(c, a, p) || !IsSoundFace(b, c, p)) return false;
-  const Edge25D& side = *t.m_e[s];
-  const Face25D* t2 =
-      side.m_leftFace == &t ? side.m_rightFace : (side.m_rightFace == &t ? side.m_leftFace : nullptr);
+  const Face25D* t2 = FaceAcross(*t.m_e[s], &t);
   if (t2 == nullptr) return true;  // a side of the enclosing triangle: T alone is split
   const Vertex25D& d = *OtherCorner(*t2, &a, &b);
   if (IsSoundFace(a, d, p) && IsSoundFace(d, b, p)) return true;
@@ -136,19 +127,15 @@ bool TinBuilder::FaceBeyondFlat(const Face25D& t2, const Vertex25D* a, const Ver
     if (v == end) y = v;
   }
   if (y == nullptr) return false;
-  for (std::size_t k = 0; k < 3; ++k) {
-    const Edge25D* e = t2.m_e[k];
-    const bool joins = (e->m_start == y && e->m_end == d) || (e->m_start == d && e->m_end == y);
-    if (!joins) continue;
-    Face25D* t3 = e->m_leftFace == &t2 ? e->m_rightFace : e->m_leftFace;
-    if (t3 == nullptr || Orientation(*t3->m_v[0], *t3->m_v[1], *t3->m_v[2]) <= 0) return false;
-    bool ignored = false;
-    const std::int32_t slot = t3->FindEdgeSlot(e, ignored);
-    if (slot == kNoIndex) return false;
-    beyond = {t3, slot, y};
-    return true;
-  }
-  return false;
+  const Edge25D* e = SideJoining(t2, y, d);
+  if (e == nullptr) return false;
+  Face25D* t3 = FaceAcross(*e, &t2);
+  if (t3 == nullptr || Orientation(*t3->m_v[0], *t3->m_v[1], *t3->m_v[2]) <= 0) return false;
+  bool ignored = false;
+  const std::int32_t slot = t3->FindEdgeSlot(e, ignored);
+  if (slot == kNoIndex) return false;
+  beyond = {t3, slot, y};
+  return true;
 }
 
 bool TinBuilder::InsertExactly(Vertex25D* p) {
@@ -223,9 +210,7 @@ void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
  *            D
  */
 void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p) {
-  const Edge25D& side = *t.m_e[static_cast<std::size_t>(slot)];
-  Face25D* t2 =
-      side.m_leftFace == &t ? side.m_rightFace : (side.m_rightFace == &t ? side.m_leftFace : nullptr);
+  Face25D* t2 = FaceAcross(*t.m_e[static_cast<std::size_t>(slot)], &t);
   if (t2 == nullptr) {
     SplitOuterSide(t, slot, p);
     return;
@@ -277,20 +262,10 @@ void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p) {
 
 namespace {
 
-// The edge of f joining u and v.
-Edge25D* SideJoining(const Face25D& f, const Vertex25D* u, const Vertex25D* v) {
-  for (Edge25D* e : f.m_e) {
-    if ((e->m_start == u && e->m_end == v) || (e->m_start == v && e->m_end == u)) return e;
-  }
-  return nullptr;
-}
-
 // Puts a new edge into the slot of f that joins its ends.
 void PutInSlot(Face25D& f, Edge25D* e) {
   for (std::size_t i = 0; i < 3; ++i) {
-    const Vertex25D* here = f.m_v[i];
-    const Vertex25D* next = f.m_v[(i + 1) % 3];
-    if ((e->m_start == here && e->m_end == next) || (e->m_start == next && e->m_end == here)) f.m_e[i] = e;
+    if (Joins(*e, f.m_v[i], f.m_v[(i + 1) % 3])) f.m_e[i] = e;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/Orientation.h"
+#include "processing/MeshWalk.h"
 #include "processing/TinBuilder.h"
 
 namespace varnelo {
@@ -21,17 +22,6 @@ std::int32_t CornerOf(const Face25D& f, const Vertex25D* v) {
     if (f.m_v[static_cast<std::size_t>(k)] == v) return k;
   }
   return kNoIndex;
-}
-
-Face25D* Beyond(const Edge25D& e, const Face25D* f) {
-  return e.m_leftFace == f ? e.m_rightFace : e.m_leftFace;
-}
-
-Edge25D* EdgeJoining(const Face25D& f, const Vertex25D* p, const Vertex25D* q) {
-  for (Edge25D* e : f.m_e) {
-    if ((e->m_start == p && e->m_end == q) || (e->m_start == q && e->m_end == p)) return e;
-  }
-  return nullptr;
 }
 
 // Whether e crosses the open segment a-b at a point inside both.
@@ -117,7 +107,7 @@ void TinBuilder::FacesAround(Face25D& start, std::int32_t corner, std::vector<Fa
     const Face25D* f = &start;
     std::int32_t j = corner;
     while (faces.size() <= bound) {
-      const Face25D* g = Beyond(*f->m_e[static_cast<std::size_t>((j + turn) % 3)], f);
+      const Face25D* g = FaceAcross(*f->m_e[static_cast<std::size_t>((j + turn) % 3)], f);
       if (g == nullptr) break;
       if (g == &start) return;
       j = CornerOf(*g, v);
@@ -164,19 +154,16 @@ void TinBuilder::ForceEdge(const Vertex25D& a, FaceCorner around, const Vertex25
   }
   while (e != nullptr) {
     crossing.push_back(e);
-    const Face25D* g = Beyond(*e, f);
+    const Face25D* g = FaceAcross(*e, f);
     if (g == nullptr) return;
-    const Vertex25D* w = nullptr;
-    for (const Vertex25D* v : g->m_v) {
-      if (v != e->m_start && v != e->m_end) w = v;
-    }
+    const Vertex25D* w = OtherCorner(*g, e->m_start, e->m_end);
     if (SamePosition(*w, b)) break;
     const int side = Orientation(a, b, *w);
     if (side == 0) return;  // a vertex on a-b: no hull side to make here
     const bool startLeft = Orientation(a, b, *e->m_start) > 0;
     const Vertex25D* left = startLeft ? e->m_start : e->m_end;
     const Vertex25D* right = startLeft ? e->m_end : e->m_start;
-    e = side > 0 ? EdgeJoining(*g, w, right) : EdgeJoining(*g, left, w);
+    e = side > 0 ? SideJoining(*g, w, right) : SideJoining(*g, left, w);
     f = g;
   }
 
