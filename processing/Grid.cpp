@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/Predicates.h"
+#include "processing/GridCorners.h"
 
 namespace varnelo {
 
@@ -147,8 +147,7 @@ void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, bool inve
   progress.SetStatusText("Creating Grid...");
   if (locator.FaceCount() == 0) return;  // the build's face list
 
-  if (IsNearlyEqual(lowerLeft.x, upperRight.x, kNearAbs, kNearRel) &&
-      IsNearlyEqual(lowerLeft.y, upperRight.y, kNearAbs, kNearRel)) {
+  if (IsAllPoints(lowerLeft, upperRight)) {
     lowerLeft.x = mesh.m_minX;
     lowerLeft.y = mesh.m_minY;
     upperRight.x = mesh.m_maxX;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "processing/Grid.h"
+#include "processing/GridCorners.h"
 
 #include "workspace/DialogNumbers.h"
 #include "workspace/DialogTexts.h"

@@ -1,6 +1,5 @@
 #include "workspace/DialogTexts.h"
 
-#include "geometry/Predicates.h"
 #include "workspace/DialogNumbers.h"
 
 namespace varnelo {
@@ -11,11 +10,6 @@ std::string Int(std::int32_t value) {
 }
 
 }  // namespace
-
-bool IsAllPoints(const Vector3& lowerLeft, const Vector3& upperRight) {
-  return IsNearlyEqual(lowerLeft.x, upperRight.x, kNearAbs, kNearRel) &&
-         IsNearlyEqual(lowerLeft.y, upperRight.y, kNearAbs, kNearRel);
-}
 
 std::int32_t InputPointCount(const Workspace& ws) {
   return static_cast<std::int32_t>(ws.m_points.size() + PointsInPolylines(ws.m_polylines));

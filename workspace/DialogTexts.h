@@ -4,7 +4,6 @@
 #include <string>
 
 #include "geometry/Mesh25D.h"
-#include "geometry/Vector3.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {
@@ -24,9 +23,6 @@ inline constexpr const char* kAllPoints = "All Points";
 // Status lines of a Create run.
 inline constexpr const char* kWeldingPointsStatus = "Welding Points...";
 inline constexpr const char* kWeldingPolylinePointsStatus = "Welding Polyline Points...";
-
-// Corners that are nearly equal in x and in y stand for the extents of all points.
-bool IsAllPoints(const Vector3& lowerLeft, const Vector3& upperRight);
 
 // Loaded points plus the vertices of all polylines: "Original" of the Create dialog.
 std::int32_t InputPointCount(const Workspace& ws);

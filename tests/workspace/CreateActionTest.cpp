@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "processing/GridCorners.h"
 #include "processing/ProgressReporter.h"
 #include "workspace/CreateAction.h"
 #include "workspace/DialogTexts.h"
