@@ -15,6 +15,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "support/NumberText.h"
+
 namespace varnelo {
 
 namespace {
@@ -189,43 +191,11 @@ const char* ReadPlainDecimal(const char* p, const char* end, double& value) {
   return p;
 }
 
-// Ten-based magnitude of a valid decimal text: the value lies in [0.1, 1) * 10^result.
-// Only asked for numbers that from_chars found out of range, so some digit is non-zero.
-long long DecimalMagnitude(const char* p, const char* last) {
-  if (p != last && (*p == '+' || *p == '-')) ++p;
-  while (p != last && *p == '0') ++p;
-  long long magnitude = 0;
-  while (p != last && IsDigit(*p)) ++p, ++magnitude;
-  if (p != last && *p == '.') {
-    ++p;
-    if (magnitude == 0) {
-      while (p != last && *p == '0') ++p, --magnitude;
-    }
-    while (p != last && IsDigit(*p)) ++p;
-  }
-  if (p != last && (*p == 'e' || *p == 'E')) {
-    ++p;
-    bool negative = false;
-    if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    long long exponent = 0;
-    while (p != last && IsDigit(*p)) exponent = std::min(exponent * 10 + (*p++ - '0'), kExponentClamp);
-    magnitude += negative ? -exponent : exponent;
-  }
-  return magnitude;
-}
-
 // Converts a text that matches the number grammar. Fails on overflow; underflow gives a
-// signed zero. The conversion ignores the process locale.
+// signed zero.
 bool ConvertDecimal(const char* first, const char* last, double& value) {
-  if (*first == '+') ++first;
-  double result = 0.0;
-  const auto [ptr, ec] = std::from_chars(first, last, result, std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
-    if (DecimalMagnitude(first, last) > 0) return false;
-    value = *first == '-' ? -0.0 : 0.0;
-    return true;
-  }
-  if (ec != std::errc{} || ptr != last || !std::isfinite(result)) return false;
+  const double result = DecimalValue(first, last);
+  if (!std::isfinite(result)) return false;
   value = result;
   return true;
 }

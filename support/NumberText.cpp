@@ -1,8 +1,11 @@
 #include "support/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <system_error>
 
 namespace varnelo {
 
@@ -69,6 +72,51 @@ char* AppendFixed6(char* out, double v) {
   // The library's fixed form rounds exactly (ties to even, as glibc's printf) and spells the
   // special values as printf does: "nan", "-nan", "inf", "-inf".
   return std::to_chars(out, out + kFixed6MaxChars, v, std::chars_format::fixed, 6).ptr;
+}
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Beyond this an exponent only says "far out of range"; the clamp keeps the sums small.
+constexpr long long kExponentClamp = 1000000000;
+
+// Ten-based magnitude of an unsigned decimal text: the value lies in [0.1, 1) * 10^result.
+// Only asked for numbers that from_chars found out of range, so some digit is non-zero.
+long long DecimalMagnitude(const char* p, const char* last) {
+  while (p != last && *p == '0') ++p;
+  long long magnitude = 0;
+  while (p != last && IsDigit(*p)) ++p, ++magnitude;
+  if (p != last && *p == '.') {
+    ++p;
+    if (magnitude == 0) {
+      while (p != last && *p == '0') ++p, --magnitude;
+    }
+    while (p != last && IsDigit(*p)) ++p;
+  }
+  if (p != last && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool negative = false;
+    if (p != last && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    long long exponent = 0;
+    while (p != last && IsDigit(*p)) exponent = std::min(exponent * 10 + (*p++ - '0'), kExponentClamp);
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude;
+}
+
+}  // namespace
+
+double DecimalValue(const char* first, const char* last) {
+  const bool negative = first != last && *first == '-';
+  if (first != last && (*first == '+' || *first == '-')) ++first;
+  double value = 0.0;
+  if (std::from_chars(first, last, value, std::chars_format::general).ec == std::errc::result_out_of_range) {
+    value = DecimalMagnitude(first, last) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return negative ? -value : value;
 }
 
 }  // namespace varnelo

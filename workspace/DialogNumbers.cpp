@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
-#include <system_error>
+
+#include "support/NumberText.h"
 
 namespace varnelo {
 namespace {
@@ -71,62 +71,29 @@ struct ScannedNumber {
 ScannedNumber ScanNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const std::size_t numberStart = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
 
-  // Mantissa, with the decimal exponent of its leading significant digit for the case that
-  // the value is out of range.
-  int leadingExponent = 0;
-  bool significant = false;
   std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) {
-    if (significant) {
-      ++leadingExponent;
-    } else if (text[i] != '0') {
-      significant = true;
-    }
-    ++i;
-    ++digits;
-  }
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < text.size() && IsDigit(text[i])) {
-      if (!significant) {
-        --leadingExponent;
-        if (text[i] != '0') significant = true;
-      }
-      ++i;
-      ++digits;
-    }
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
   }
   if (digits == 0) return {};
   std::size_t numberEnd = i;
 
   // The exponent counts only with at least one digit: "2e" and "2e+" read as 2.
-  long long exponent = 0;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
-    bool negativeExponent = false;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) negativeExponent = text[j++] == '-';
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
     if (j < text.size() && IsDigit(text[j])) {
-      while (j < text.size() && IsDigit(text[j])) {
-        if (exponent < 1000000) exponent = exponent * 10 + (text[j] - '0');
-        ++j;
-      }
-      if (negativeExponent) exponent = -exponent;
+      while (j < text.size() && IsDigit(text[j])) ++j;
       numberEnd = j;
     }
   }
-
-  double value = 0.0;
-  const auto result =
-      std::from_chars(text.data() + numberStart, text.data() + numberEnd, value, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    // atof gives HUGE_VAL on overflow and zero on underflow, with the sign.
-    value = (significant && leadingExponent + exponent > 0) ? std::numeric_limits<double>::infinity() : 0.0;
-  }
-  return {negative ? -value : value, numberEnd};
+  // As atof: HUGE_VAL on overflow and zero on underflow, with the sign.
+  return {DecimalValue(text.data() + numberStart, text.data() + numberEnd), numberEnd};
 }
 
 }  // namespace

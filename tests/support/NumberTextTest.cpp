@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -95,6 +96,80 @@ TEST(NumberText, Fixed6MatchesPrintfOnTiesAndSurveyValues) {
   }
   for (double v : {0x1p-1074, -0x1p-1074, 0x1p-1022, 4.9999999999999996e-7, 5e-7, 5.000000000000001e-7}) {
     EXPECT_EQ(Fixed6(v), Printf6(v)) << std::hexfloat << v;
+  }
+}
+
+double Decimal(const std::string& text) {
+  return DecimalValue(text.data(), text.data() + text.size());
+}
+
+bool SameDouble(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(NumberText, DecimalValueExamples) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* text;
+    double value;
+  } rows[] = {
+      {"0", 0.0},
+      {"-0", -0.0},
+      {"+0.000", 0.0},
+      {"-123456.789", -123456.789},
+      {"+7", 7.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"2E2", 200.0},
+      {"-.5e-1", -0.05},
+      {"1e+308", 1e308},
+      {"4.9e-324", 4.9e-324},
+      {"1e400", inf},
+      {"-1e400", -inf},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"0.000e999", 0.0},
+      {"0.0001e-99999999999999999999", 0.0},
+      {"123456789012345678901234567890e99999999999999999999", inf},
+      {"0.00000000000000000000000000001e340", inf},
+      {"0.00000000000000000000000000001e330", 1e301},
+      {"-100000000000e300", -inf},
+      {"0.00001e-320", 0.0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_TRUE(SameDouble(Decimal(r.text), r.value)) << Decimal(r.text) << " vs " << r.value;
+  }
+}
+
+TEST(NumberText, DecimalValueMatchesStrtod) {
+  // Whole decimal numbers of every form, from a handful of digits to long runs, with
+  // exponents across and beyond the range of a double.
+  std::mt19937_64 random(29);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> count(0, 40);
+  std::uniform_int_distribution<int> exponent(-400, 400);
+  std::uniform_int_distribution<int> choice(0, 3);
+  for (int i = 0; i < 100000; ++i) {
+    std::string text;
+    const int sign = choice(random);
+    if (sign == 1) text += '-';
+    if (sign == 2) text += '+';
+    std::string digits;
+    for (int n = count(random); n > 0; --n) digits += static_cast<char>('0' + digit(random));
+    std::string fraction;
+    for (int n = count(random); n > 0; --n) fraction += static_cast<char>('0' + digit(random));
+    if (digits.empty() && fraction.empty()) digits = "1";
+    text += digits;
+    if (!fraction.empty() || choice(random) == 0) text += '.' + fraction;
+    if (choice(random) != 0) {
+      text += choice(random) == 0 ? 'E' : 'e';
+      const int e = exponent(random);
+      if (e >= 0 && choice(random) == 0) text += '+';
+      text += std::to_string(e);
+    }
+    ASSERT_TRUE(SameDouble(Decimal(text), std::strtod(text.c_str(), nullptr)))
+        << text << ": " << Decimal(text) << " vs " << std::strtod(text.c_str(), nullptr);
   }
 }
 
