@@ -33,33 +33,30 @@ const PointList& SurveyPoints(std::int64_t count) {
   return points;
 }
 
-void BM_Weld(benchmark::State& state) {
-  const PointList& points = SurveyPoints(state.range(0));
+// Welds the points into a fresh mesh each iteration with `weld`, the product's or the plain
+// scan; reports the vertices kept and the points welded.
+template <typename WeldFunction>
+void RunWeld(benchmark::State& state, const PointList& points, WeldFunction weld) {
   std::size_t vertices = 0;
   for (auto _ : state) {
     Mesh25D mesh;
-    WeldPoints(mesh, kTolerance, points, true);
+    weld(mesh, kTolerance, points, true);
     vertices = mesh.m_vertices.size();
     benchmark::DoNotOptimize(mesh.m_maxX);
   }
   state.counters["vertices"] = static_cast<double>(vertices);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
+}
+
+void BM_Weld(benchmark::State& state) {
+  RunWeld(state, SurveyPoints(state.range(0)), WeldPoints);
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_Weld)->RangeMultiplier(4)->Range(1000, 16000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The plain scan, for the scaling comparison at the small sizes.
 void BM_WeldPlainScan(benchmark::State& state) {
-  const PointList& points = SurveyPoints(state.range(0));
-  std::size_t vertices = 0;
-  for (auto _ : state) {
-    Mesh25D mesh;
-    reference::WeldPoints(mesh, kTolerance, points, true);
-    vertices = mesh.m_vertices.size();
-    benchmark::DoNotOptimize(mesh.m_maxX);
-  }
-  state.counters["vertices"] = static_cast<double>(vertices);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  RunWeld(state, SurveyPoints(state.range(0)), reference::WeldPoints);
 }
 BENCHMARK(BM_WeldPlainScan)->RangeMultiplier(4)->Range(1000, 16000)->Unit(benchmark::kMillisecond);
 
@@ -84,16 +81,7 @@ const PointList& DenseLattice(std::int64_t count) {
 }
 
 void BM_WeldDense(benchmark::State& state) {
-  const PointList& points = DenseLattice(state.range(0));
-  std::size_t vertices = 0;
-  for (auto _ : state) {
-    Mesh25D mesh;
-    WeldPoints(mesh, kTolerance, points, true);
-    vertices = mesh.m_vertices.size();
-    benchmark::DoNotOptimize(mesh.m_maxX);
-  }
-  state.counters["vertices"] = static_cast<double>(vertices);
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
+  RunWeld(state, DenseLattice(state.range(0)), WeldPoints);
 }
 BENCHMARK(BM_WeldDense)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
