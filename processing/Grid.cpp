@@ -4,12 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "processing/GridCorners.h"
+#include "support/HelperThread.h"
 
 namespace varnelo {
 
@@ -61,8 +60,7 @@ struct NodeRule {
 // thread can take half of the nodes, each thread filling in its own nodes' records.
 class BatchSampler {
  public:
-  BatchSampler(const LocationHierarchy& locator, NodeRule rule)
-      : m_locator(locator), m_rule(rule), m_twoThreads(std::thread::hardware_concurrency() >= 2) {}
+  BatchSampler(const LocationHierarchy& locator, NodeRule rule) : m_locator(locator), m_rule(rule) {}
 
   void Sample(const std::vector<double>& xs, const std::vector<double>& ys, PointList& nodes) {
     // The records are made here, before the second thread starts: fresh heap pages fault
@@ -70,17 +68,14 @@ class BatchSampler {
     nodes.resize(xs.size());
     for (auto& node : nodes) node = std::make_unique<Point25D>();
     std::size_t half = xs.size();
-    std::thread helper;
-    if (m_twoThreads && xs.size() >= kShared) {
+    HelperThread helper;
+    if (xs.size() >= kShared && helper.Start([&, from = xs.size() / 2] {
+          SampleRange(xs, ys, nodes, from, xs.size(), m_helperSearch);
+        })) {
       half = xs.size() / 2;
-      try {
-        helper = std::thread([&] { SampleRange(xs, ys, nodes, half, xs.size(), m_helperSearch); });
-      } catch (const std::system_error&) {
-        half = xs.size();  // no thread to be had: this one does it all
-      }
     }
     SampleRange(xs, ys, nodes, 0, half, m_search);
-    if (helper.joinable()) helper.join();
+    helper.Join();
   }
 
  private:
@@ -105,7 +100,6 @@ class BatchSampler {
 
   const LocationHierarchy& m_locator;
   NodeRule m_rule;
-  bool m_twoThreads;
   LocationSearch m_search;
   LocationSearch m_helperSearch;
 };

@@ -1,7 +1,7 @@
 #include "processing/LocateAhead.h"
 
 #include <cassert>
-#include <system_error>
+#include <thread>
 
 namespace varnelo {
 
@@ -14,20 +14,16 @@ constexpr std::size_t kInterleaved = 8;
 
 LocateAhead::LocateAhead(LocationHierarchy& history, bool useWorker)
     : m_history(history), m_capacity(kInterleaved) {
-  if (!useWorker || std::thread::hardware_concurrency() < 2) return;
+  if (!useWorker || !HasSpareProcessor()) return;
   history.AllowConcurrentSearches();
-  try {
-    m_worker = std::thread([this] { Work(); });
-    m_capacity = kWindow;
-  } catch (const std::system_error&) {
-    // No thread to be had: this thread does all the searching.
-  }
+  // Without a worker this thread does all the searching.
+  if (m_worker.Start([this] { Work(); })) m_capacity = kWindow;
 }
 
 LocateAhead::~LocateAhead() {
-  if (!m_worker.joinable()) return;
+  if (!m_worker.IsRunning()) return;
   m_stop.store(true, std::memory_order_relaxed);
-  m_worker.join();
+  m_worker.Join();
 }
 
 void LocateAhead::Add(double x, double y) {

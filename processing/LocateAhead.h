@@ -3,9 +3,8 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
-#include <thread>
-
 #include "processing/LocationNode.h"
+#include "support/HelperThread.h"
 
 namespace varnelo {
 
@@ -30,7 +29,7 @@ class LocateAhead {
 
   bool IsFull() const { return m_count == m_capacity; }
   bool IsEmpty() const { return m_count == 0; }
-  bool HasWorker() const { return m_worker.joinable(); }
+  bool HasWorker() const { return m_worker.IsRunning(); }
   // Appends a point to locate after those added before; the window must not be full.
   void Add(double x, double y);
   // Locates the oldest point added, as Locate would now, and removes it from the window.
@@ -59,7 +58,7 @@ class LocateAhead {
   std::size_t m_count = 0;
   std::atomic<std::size_t> m_sharedHead{0};  // m_head as the worker sees it
   std::atomic<bool> m_stop{false};
-  std::thread m_worker;
+  HelperThread m_worker;
 };
 
 }  // namespace varnelo

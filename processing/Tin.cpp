@@ -1,17 +1,16 @@
 #include "processing/Tin.h"
 
 #include <ctime>
-#include <system_error>
-#include <thread>
 #include <vector>
 
-#include "support/ObjectPool.h"
 #include "processing/Cleanup.h"
 #include "processing/Grid.h"
 #include "processing/InsertionOrder.h"
 #include "processing/LocateAhead.h"
 #include "processing/PlaneOrder.h"
 #include "processing/Random15.h"
+#include "support/HelperThread.h"
+#include "support/ObjectPool.h"
 
 namespace varnelo {
 
@@ -96,21 +95,15 @@ std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
   {
     const std::size_t count = mesh.m_vertices.size();
     auto draw = [&] { drawn = DrawInsertionPositions(count, random); };
-    std::jthread drawer;
-    if (count >= kDrawnAside && std::thread::hardware_concurrency() >= 2) {
-      try {
-        drawer = std::jthread(draw);
-      } catch (const std::system_error&) {
-        // No thread to be had: the draws follow here.
-      }
-    }
+    HelperThread drawer;
+    const bool drawnAside = count >= kDrawnAside && drawer.Start(draw);
     // The build reads each vertex with its neighbours in the plane, in random order: records
     // laid out along a space-filling curve put those neighbours on shared cache lines and pages.
     const std::vector<std::uint32_t> order =
         HilbertOrder(mesh.m_vertices, mesh.m_minX, mesh.m_minY, mesh.m_maxX, mesh.m_maxY);
     mesh.ReorderVertexRecords(order);
-    if (drawer.joinable()) {
-      drawer.join();
+    if (drawnAside) {
+      drawer.Join();
     } else {
       draw();
     }

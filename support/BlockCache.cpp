@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 
+#include "support/HelperThread.h"
 #include "support/HugePageAllocator.h"
 
 namespace varnelo {
@@ -32,7 +31,7 @@ struct Cache {
   std::mutex mutex;  // guards blocks
   std::vector<unsigned char*> blocks;
   std::mutex fillMutex;  // guards filler
-  std::thread filler;
+  HelperThread filler;
   std::atomic<bool> stopFilling{false};
   Cache() { blocks.reserve(BlockCache::kMaxBlocks); }  // keeping a block never allocates
   ~Cache();
@@ -50,9 +49,9 @@ Cache& Instance() {
 // Waits for the filling thread, if any, after asking it to stop when `stop` is set. The
 // caller holds fillMutex.
 void JoinFiller(Cache& cache, bool stop) {
-  if (!cache.filler.joinable()) return;
+  if (!cache.filler.IsRunning()) return;
   if (stop) cache.stopFilling.store(true, std::memory_order_relaxed);
-  cache.filler.join();
+  cache.filler.Join();
 }
 
 Cache::~Cache() {
@@ -111,11 +110,8 @@ void BlockCache::StartFilling(std::size_t blocks) {
   if (blocks > kMaxBlocks) blocks = kMaxBlocks;
   if (blocks <= kept) return;
   cache.stopFilling.store(false, std::memory_order_relaxed);
-  try {
-    cache.filler = std::thread([&cache, count = blocks - kept] { Fill(cache, count); });
-  } catch (const std::system_error&) {
-    // No thread to be had: the pools make their blocks when they need them.
-  }
+  // Without a helper the pools make their blocks when they need them.
+  cache.filler.Start([&cache, count = blocks - kept] { Fill(cache, count); });
 #endif
 }
 
@@ -184,9 +180,11 @@ void TouchPages(const std::vector<unsigned char*>& blocks) {
     return;
   }
   const std::size_t half = blocks.size() / 2;
-  std::thread helper([&] { TouchRange(blocks, half, blocks.size()); });
-  TouchRange(blocks, 0, half);
-  helper.join();
+  HelperThread helper;
+  const std::size_t mine =
+      helper.Start([&] { TouchRange(blocks, half, blocks.size()); }) ? half : blocks.size();
+  TouchRange(blocks, 0, mine);
+  helper.Join();
 }
 
 }  // namespace varnelo

@@ -1,4 +1,5 @@
 #include "support/ReplacingFile.h"
+#include "support/HelperThread.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +16,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace varnelo {
@@ -107,12 +106,7 @@ class ReplacingFile::Writer {
 
   // Starts the thread; false when there is none to be had.
   bool Start() {
-    try {
-      m_thread = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-      return false;
-    }
-    return true;
+    return m_thread.Start([this] { Run(); });
   }
 
   // Waits until the last buffer is written; false when any write failed.
@@ -134,14 +128,14 @@ class ReplacingFile::Writer {
 
   // Lets the last buffer finish and ends the thread.
   bool Stop() {
-    if (!m_thread.joinable()) return !m_failed;
+    if (!m_thread.IsRunning()) return !m_failed;
     {
       std::unique_lock lock(m_mutex);
       m_changed.wait(lock, [this] { return m_data == nullptr; });
       m_stop = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    m_thread.Join();
     return !m_failed;
   }
 
@@ -199,7 +193,7 @@ class ReplacingFile::Writer {
   std::size_t m_size = 0;
   bool m_failed = false;
   bool m_stop = false;
-  std::thread m_thread;
+  HelperThread m_thread;
 };
 
 ReplacingFile::ReplacingFile() = default;
