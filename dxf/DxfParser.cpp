@@ -1,9 +1,9 @@
 #include "dxf/DxfParser.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -50,11 +50,6 @@ static_assert(kLayerCode == "8");
 static_assert(kBlockBegin.substr(0, 5) == "AcDbB" && k2dPolylineMarker.substr(0, 5) == "AcDb2" &&
               kLightweightMarker.substr(0, 5) == "AcDbP");
 constexpr std::size_t kKeepWhole = std::numeric_limits<std::size_t>::max();
-
-// Significant digits kept of a number read across buffers; more never change the rounding
-// of a double once a sticky digit stands for the dropped ones.
-constexpr std::size_t kMaxSignificantDigits = 800;
-constexpr long long kExponentClamp = 1000000000;
 
 constexpr std::size_t kMaxReservedVertices = 1 << 16;
 
@@ -200,9 +195,10 @@ bool ConvertDecimal(const char* first, const char* last, double& value) {
   return true;
 }
 
-// The end of the longest number that begins at first: first when none begins there, last
-// when the number may go on past last (the caller then reads on across the buffer).
-const char* ScanDecimal(const char* first, const char* last) {
+// The end of the longest number that begins at first: first when none begins there. Unless
+// the text ends at last (`final`), last when the number may go on past last: the caller
+// then reads more and scans again.
+const char* ScanDecimal(const char* first, const char* last, bool final) {
   const char* p = first;
   if (*p == '+' || *p == '-') ++p;
   const char* digits = p;
@@ -213,12 +209,12 @@ const char* ScanDecimal(const char* first, const char* last) {
     while (p != last && IsDigit(*p)) ++p;
     digitCount += static_cast<std::size_t>(p - fraction);
   }
+  if (digitCount == 0) return p == last && !final ? last : first;
   if (p == last) return last;
-  if (digitCount == 0) return first;
   if (*p == 'e' || *p == 'E') {
     const char* e = p + 1;
     if (e != last && (*e == '+' || *e == '-')) ++e;
-    if (e == last) return last;
+    if (e == last) return final ? p : last;  // a mark without digits is not the number's
     if (IsDigit(*e)) {
       while (e != last && IsDigit(*e)) ++e;
       if (e == last) return last;
@@ -272,17 +268,11 @@ void DxfParser::Rewind() {
   m_fileDrained = false;
   m_eof = false;
   m_passBytes = 0;
-  m_resumePos = m_resumeEnd = nullptr;
 }
 
 // Plain reads into the one buffer: on the machines measured, mapping the file in windows
 // cost more in page-table work than the copy it saves.
 bool DxfParser::Refill() {
-  if (m_resumePos != nullptr) {
-    m_pos = std::exchange(m_resumePos, nullptr);
-    m_end = std::exchange(m_resumeEnd, nullptr);
-    return true;
-  }
   if (m_fileDrained) return false;
   const std::size_t count = std::fread(m_buffer.get(), 1, m_bufferSize, m_file.get());
   if (count == 0) {
@@ -303,12 +293,31 @@ void DxfParser::ReportProgress() {
   if (m_fileSize != 0) m_progress->Advance(std::min(m_passBytes, m_fileSize), m_fileSize);
 }
 
-void DxfParser::PushBack(std::string_view text) {
-  std::copy(text.begin(), text.end(), m_pushBack);
-  m_resumePos = m_pos;
-  m_resumeEnd = m_end;
-  m_pos = m_pushBack;
-  m_end = m_pushBack + text.size();
+// A token or number that runs into the end of the buffer is carried to its front and the
+// rest of the buffer filled after it, so that it is read in one piece like any other. The
+// buffer doubles when the bytes carried fill it already.
+bool DxfParser::RefillKeeping(const char*& start) {
+  if (m_fileDrained) return false;
+  const std::size_t kept = static_cast<std::size_t>(m_end - start);
+  if (kept == m_bufferSize) {
+    auto grown = std::make_unique_for_overwrite<char[]>(2 * m_bufferSize);
+    std::memcpy(grown.get(), start, kept);
+    m_buffer = std::move(grown);
+    m_bufferSize *= 2;
+  } else {
+    std::memmove(m_buffer.get(), start, kept);
+  }
+  start = m_pos = m_buffer.get();
+  m_end = start + kept;
+  const std::size_t count = std::fread(m_buffer.get() + kept, 1, m_bufferSize - kept, m_file.get());
+  if (count == 0) {
+    m_fileDrained = true;
+    return false;
+  }
+  m_end += count;
+  m_passBytes += count;
+  if (m_progress != nullptr) ReportProgress();
+  return true;
 }
 
 void DxfParser::SkipWhiteSpace() {
@@ -329,35 +338,22 @@ void DxfParser::ReadToken(std::size_t keep) {
   if (m_pos == m_end) return;
   const char* start = m_pos;
   const char* p = m_pos;
-  while (p != m_end && !IsSpace(*p)) ++p;
-  m_pos = p;
-  if (p != m_end) {
-    m_token = std::string_view(start, static_cast<std::size_t>(p - start));
-    return;
-  }
-  ReadStraddlingToken(start, keep);
-}
-
-// The token runs into the end of the buffer: collect it in m_spill, keeping no more than
-// `keep` bytes, so a token of any length costs no more than that.
-void DxfParser::ReadStraddlingToken(const char* start, std::size_t keep) {
-  m_spill.clear();
-  const auto append = [&](const char* first, const char* last) {
-    const std::size_t room = keep - m_spill.size();
-    m_spill.append(first, std::min(room, static_cast<std::size_t>(last - first)));
-  };
-  append(start, m_pos);
   for (;;) {
-    if (!Refill()) {
+    while (p != m_end && !IsSpace(*p)) ++p;
+    if (p != m_end) break;
+    // Only the first `keep` bytes are ever looked at: a longer token carries no more than
+    // those, so a token of any length costs no more room than that.
+    const std::size_t scanned = std::min(static_cast<std::size_t>(p - start), keep);
+    m_end = start + scanned;
+    if (!RefillKeeping(start)) {
       m_eof = true;
+      p = m_end;
       break;
     }
-    const char* first = m_pos;
-    while (m_pos != m_end && !IsSpace(*m_pos)) ++m_pos;
-    append(first, m_pos);
-    if (m_pos != m_end) break;
+    p = start + scanned;
   }
-  m_token = m_spill;
+  m_pos = p;
+  m_token = std::string_view(start, std::min(static_cast<std::size_t>(p - start), keep));
 }
 
 template <typename Test>
@@ -402,146 +398,20 @@ DxfParser::NumberRead DxfParser::ReadNumber(double& value) {
     m_pos = plainEnd;
     return NumberRead::kOk;
   }
-  const char* stop = ScanDecimal(m_pos, m_end);
-  if (stop == m_end) return ReadNumberAcrossBuffers(value);
-  if (stop == m_pos) return NumberRead::kNotANumber;
   const char* first = m_pos;
-  m_pos = stop;
-  return ConvertDecimal(first, stop, value) ? NumberRead::kOk : NumberRead::kNotANumber;
-}
-
-// The slow road for a number that reaches the end of the buffer: it is read byte by byte
-// and kept in a normalised form ([-]digits e exponent) of bounded size.
-DxfParser::NumberRead DxfParser::ReadNumberAcrossBuffers(double& value) {
-  enum class State { kStart, kSign, kInteger, kFraction, kExponentMark, kExponentSign, kExponent };
-  State state = State::kStart;
-  bool negative = false;
-  bool anyDigit = false;
-  bool sticky = false;  // non-zero digits were dropped beyond kMaxSignificantDigits
-  long long scale = 0;  // value = digits * 10^(scale + exponent)
-  long long exponent = 0;
-  bool exponentNegative = false;
-  char mark[2] = {};
-  std::size_t markLength = 0;  // "e" or "e+" read but not yet known to belong to the number
-  std::string& digits = m_spill;
-  digits.clear();
-
-  const auto addDigit = [&](char c, bool fraction) {
-    anyDigit = true;
-    if (digits.empty() && c == '0') {
-      if (fraction) --scale;
-    } else if (digits.size() < kMaxSignificantDigits) {
-      digits += c;
-      if (fraction) --scale;
-    } else {
-      if (!fraction) ++scale;
-      if (c != '0') sticky = true;
-    }
-  };
-
-  for (;;) {
-    if (m_pos == m_end && !Refill()) {
+  const char* stop = ScanDecimal(first, m_end, false);
+  while (stop == m_end) {
+    // The number may go on in the next bytes of the file.
+    if (!RefillKeeping(first)) {
       m_eof = true;
+      stop = ScanDecimal(first, m_end, true);
       break;
     }
-    const char c = *m_pos;
-    const bool digit = IsDigit(c);
-    const bool exponentMark = (c == 'e' || c == 'E') && anyDigit;
-    bool taken = true;
-    switch (state) {
-      case State::kStart:
-        if (c == '+' || c == '-') {
-          negative = c == '-';
-          state = State::kSign;
-        } else if (digit) {
-          addDigit(c, false);
-          state = State::kInteger;
-        } else if (c == '.') {
-          state = State::kFraction;
-        } else {
-          taken = false;
-        }
-        break;
-      case State::kSign:
-      case State::kInteger:
-        if (digit) {
-          addDigit(c, false);
-          state = State::kInteger;
-        } else if (c == '.') {
-          state = State::kFraction;
-        } else if (exponentMark) {
-          mark[markLength++] = c;
-          state = State::kExponentMark;
-        } else {
-          taken = false;
-        }
-        break;
-      case State::kFraction:
-        if (digit) {
-          addDigit(c, true);
-        } else if (exponentMark) {
-          mark[markLength++] = c;
-          state = State::kExponentMark;
-        } else {
-          taken = false;
-        }
-        break;
-      case State::kExponentMark:
-        if (c == '+' || c == '-') {
-          exponentNegative = c == '-';
-          mark[markLength++] = c;
-          state = State::kExponentSign;
-        } else if (digit) {
-          exponent = c - '0';
-          state = State::kExponent;
-        } else {
-          taken = false;
-        }
-        break;
-      case State::kExponentSign:
-        if (digit) {
-          exponent = c - '0';
-          state = State::kExponent;
-        } else {
-          taken = false;
-        }
-        break;
-      case State::kExponent:
-        if (digit) {
-          exponent = std::min(exponent * 10 + (c - '0'), kExponentClamp);
-        } else {
-          taken = false;
-        }
-        break;
-    }
-    if (!taken) break;
-    ++m_pos;
+    stop = ScanDecimal(first, m_end, false);
   }
-
-  if (!anyDigit) return NumberRead::kNotANumber;
-  // An exponent mark without digits is not part of the number: give it back.
-  if ((state == State::kExponentMark || state == State::kExponentSign) && !m_eof) {
-    PushBack(std::string_view(mark, markLength));
-  }
-  if (state != State::kExponent) exponent = 0;
-  if (digits.empty()) {
-    value = negative ? -0.0 : 0.0;
-    return NumberRead::kOk;
-  }
-  if (sticky) {
-    digits += '1';
-    --scale;
-  }
-  // Far beyond the range of a double either way; the clamp keeps the text short.
-  const long long total =
-      std::clamp(scale + (exponentNegative ? -exponent : exponent), -kExponentClamp, kExponentClamp);
-  if (negative) digits.insert(digits.begin(), '-');
-  digits += 'e';
-  char buffer[24];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, total);
-  digits.append(buffer, end);
-  return ConvertDecimal(digits.data(), digits.data() + digits.size(), value) ? NumberRead::kOk
-                                                                             : NumberRead::kNotANumber;
+  m_pos = stop;
+  if (stop == first) return NumberRead::kNotANumber;
+  return ConvertDecimal(first, stop, value) ? NumberRead::kOk : NumberRead::kNotANumber;
 }
 
 DxfParser::NumberRead DxfParser::ReadCount(std::size_t& value) {

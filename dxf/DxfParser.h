@@ -16,8 +16,9 @@ namespace varnelo {
 // DXF parser: it reads white-space-separated tokens and reacts to subclass markers, a few
 // entity names and group codes, so files written without subclass markers give nothing.
 //
-// The file is read through one fixed buffer; tokens and numbers may straddle its
-// boundary and may be of any length. Each pass rewinds and reads the whole file.
+// The file is read through one buffer; a token or number that straddles its boundary is
+// carried to its front and read in one piece, so both may be of any length. Each pass
+// rewinds and reads the whole file.
 class DxfParser {
  public:
   static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
@@ -71,17 +72,15 @@ class DxfParser {
   PolylineRead FailPolyline(const char* message);
   void Rewind();
   bool Refill();
+  bool RefillKeeping(const char*& start);
   [[gnu::cold, gnu::noinline]] void ReportProgress();
   void SkipWhiteSpace();
   // Moves to the next token start that the test accepts; false at the end of the file.
   template <typename Test>
   bool SkipToTokenStart(const Test& test);
   void ReadToken(std::size_t keep);
-  void ReadStraddlingToken(const char* start, std::size_t keep);
   NumberRead ReadNumber(double& value);
-  NumberRead ReadNumberAcrossBuffers(double& value);
   NumberRead ReadCount(std::size_t& value);
-  void PushBack(std::string_view text);
 
   PolylineRead Read2dPolyline(PolylineList& polylines, const std::string& layer);
   PolylineRead ReadLightweightPolyline(PolylineList& polylines, const std::string& layer);
@@ -97,14 +96,7 @@ class DxfParser {
   std::uint64_t m_passBytes = 0;  // bytes read since the last rewind
   FileProgress* m_progress = nullptr;
 
-  // A number that ended just before "e" or "e+" across a refill gives those bytes back;
-  // they are served from here before the rest of the buffer.
-  char m_pushBack[2] = {};
-  const char* m_resumePos = nullptr;
-  const char* m_resumeEnd = nullptr;
-
   std::string_view m_token;  // the last token read; valid until the next read
-  std::string m_spill;       // a token that straddles the buffer boundary
 };
 
 }  // namespace varnelo
