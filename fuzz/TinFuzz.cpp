@@ -28,7 +28,7 @@
 #include "geometry/Orientation.h"
 #include "processing/Cleanup.h"
 #include "processing/Grid.h"
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 #include "processing/Tin.h"
 #include "processing/Weld.h"
 

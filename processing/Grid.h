@@ -6,7 +6,7 @@
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
 #include "processing/LocationNode.h"
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 
 namespace varnelo {
 

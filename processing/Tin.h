@@ -8,7 +8,7 @@
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 #include "processing/TinBuilder.h"
 
 namespace varnelo {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "geometry/InputData.h"
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {

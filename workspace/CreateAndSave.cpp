@@ -1,6 +1,5 @@
 #include "workspace/CreateAndSave.h"
 
-#include <atomic>
 #include <chrono>
 #include <system_error>
 #include <utility>
@@ -13,34 +12,11 @@
 
 namespace varnelo {
 
-// Takes the TIN write's reports on the writing thread and hands the latest on to the
-// caller's progress on the calling thread: a progress shown on a terminal or in a window
-// belongs to one thread.
-class ProgressRelay final : public FileProgress {
- public:
-  void Advance(std::uint64_t done, std::uint64_t total) override {
-    m_total.store(total, std::memory_order_relaxed);
-    m_done.store(done, std::memory_order_release);
-  }
-  // Passes the latest report on, once; nothing before the first one.
-  void Forward(FileProgress* to) {
-    const std::uint64_t done = m_done.load(std::memory_order_acquire);
-    if (to == nullptr || done == m_forwarded) return;
-    m_forwarded = done;
-    to->Advance(done, m_total.load(std::memory_order_relaxed));
-  }
-
- private:
-  std::atomic<std::uint64_t> m_done{0};
-  std::atomic<std::uint64_t> m_total{0};
-  std::uint64_t m_forwarded = 0;
-};
-
 CreateAndSaveTin::CreateAndSaveTin(Workspace& ws, std::string dxfPath, std::optional<std::string> xyzPath)
     : m_ws(ws),
       m_dxfPath(std::move(dxfPath)),
       m_xyzPath(std::move(xyzPath)),
-      m_relay(std::make_unique<ProgressRelay>()) {}
+      m_relay(std::make_unique<FileProgress>()) {}
 
 CreateAndSaveTin::~CreateAndSaveTin() {
   if (m_tinWritten.valid()) m_tinWritten.wait();
@@ -52,7 +28,7 @@ std::int32_t CreateAndSaveTin::Create(std::int32_t& rows, std::int32_t& columns,
   // A second Create starts the save anew; the first one's file is dropped.
   if (m_tinWritten.valid()) m_tinWritten.wait();
   m_file.reset();
-  m_relay = std::make_unique<ProgressRelay>();
+  m_relay = std::make_unique<FileProgress>();
   const std::int32_t welded = ClearAndWeld(ws, progress);
   const std::unique_ptr<TinBuilder> builder = BuildTin(ws.m_mesh, progress, seed);
   CleanupTin(ws.m_mesh, builder->Hierarchy(), progress);
@@ -61,7 +37,7 @@ std::int32_t CreateAndSaveTin::Create(std::int32_t& rows, std::int32_t& columns,
   // which read the history, the current faces' corners and the extents.
   m_file = std::make_unique<TinDxfFile>(m_dxfPath);
   auto writeTin = [this] {
-    m_file->WriteTin(m_ws.m_mesh, m_relay.get());
+    m_file->WriteTin(m_ws.m_mesh, {m_relay.get()});
     m_file->SyncTin();  // while the grid is sampled, instead of at the end of the save
   };
   try {
@@ -82,20 +58,19 @@ std::vector<std::string> CreateAndSaveTin::Save(FileProgress* progress) {
   const TinSaveRecords records(m_ws);
   if (!m_file) {
     m_file = std::make_unique<TinDxfFile>(m_dxfPath);
-    m_file->WriteTin(m_ws.m_mesh, m_relay.get());
+    m_file->WriteTin(m_ws.m_mesh, {m_relay.get()});
   }
   {
-    SavePart meshPart(progress, 0, records.total);
+    const FileProgress::Part meshPart{progress, 0, records.total};
     if (m_tinWritten.valid()) {
       // The bar follows the write while this thread waits for it.
       constexpr std::chrono::milliseconds kReportEvery{100};
       while (m_tinWritten.wait_for(kReportEvery) != std::future_status::ready)
-        m_relay->Forward(meshPart.Get());
+        m_relay->Forward(meshPart);
       m_tinWritten.get();
     }
-    m_relay->Forward(meshPart.Get());
-    SavePart gridPart(progress, records.mesh, records.total);
-    m_file->Finish(m_ws.m_gridPoints, gridPart.Get(), messages);
+    m_relay->Forward(meshPart);
+    m_file->Finish(m_ws.m_gridPoints, {progress, records.mesh, records.total}, messages);
     m_file.reset();  // the DXF file is in place before the grid file is written
   }
   SaveGridFile(m_ws, m_dxfPath, m_xyzPath ? &*m_xyzPath : nullptr, messages, progress);

@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "dxf/FileProgress.h"
-#include "processing/ProgressReporter.h"
+#include "support/FileProgress.h"
+#include "support/ProgressReporter.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {
 
 class TinDxfFile;
-class ProgressRelay;
 
 // The Create action and then the Save of the Create TIN&Grid dialog in one go, for a caller
 // that runs both at once (the command line). The files, the workspace and the messages are
@@ -45,7 +44,8 @@ class CreateAndSaveTin {
   std::string m_dxfPath;
   std::optional<std::string> m_xyzPath;
   std::unique_ptr<TinDxfFile> m_file;
-  std::unique_ptr<ProgressRelay> m_relay;
+  // Takes the TIN write's reports on the writing thread, for Save to hand on.
+  std::unique_ptr<FileProgress> m_relay;
   std::future<void> m_tinWritten;  // not valid when the TIN was written on this thread
 };
 

@@ -1,7 +1,6 @@
 #include "workspace/SaveActions.h"
 
 #include <cstdint>
-#include <optional>
 
 #include "dxf/DxfWriter.h"
 #include "gridfile/GridFile.h"
@@ -13,18 +12,18 @@ TinDxfFile::~TinDxfFile() {
   if (!m_finished) m_writer.Discard();
 }
 
-void TinDxfFile::WriteTin(const Mesh25D& mesh, FileProgress* progress) {
+void TinDxfFile::WriteTin(const Mesh25D& mesh, FileProgress::Part progress) {
   if (!m_opened) return;
   m_writer.SetProgress(progress);
   m_written = m_writer.WriteMesh(mesh);
-  m_writer.SetProgress(nullptr);
+  m_writer.SetProgress({});
 }
 
 void TinDxfFile::SyncTin() {
   if (m_opened && m_written) m_written = m_writer.SyncWritten();
 }
 
-void TinDxfFile::Finish(const PointList& gridPoints, FileProgress* progress,
+void TinDxfFile::Finish(const PointList& gridPoints, FileProgress::Part progress,
                         std::vector<std::string>& messages) {
   m_finished = true;
   if (!m_opened) {
@@ -34,7 +33,7 @@ void TinDxfFile::Finish(const PointList& gridPoints, FileProgress* progress,
   m_writer.SetProgress(progress);
   bool ok = m_written;
   if (m_writer.IsOpen()) ok = m_writer.WritePoints(gridPoints) && ok;
-  m_writer.SetProgress(nullptr);
+  m_writer.SetProgress({});
   ok = m_writer.Finish() && ok;
   if (!ok) messages.emplace_back("Error writing .dxf file!");
 }
@@ -53,9 +52,8 @@ void SaveGridFile(const Workspace& ws, const std::string& dxfPath, const std::st
     xyzPath = &besideDxf;
   }
   const TinSaveRecords records(ws);
-  SavePart part(progress, records.mesh + records.grid, records.total);
   GridFileError error = GridFileError::None;
-  if (WriteXyzFile(*xyzPath, ws.m_gridPoints, &error, part.Get())) return;
+  if (WriteXyzFile(*xyzPath, ws.m_gridPoints, &error, {progress, records.mesh + records.grid, records.total})) return;
   messages.emplace_back(error == GridFileError::Open ? "Error opening .xyz file!"
                                                      : "Error writing .xyz file!");
 }
@@ -68,10 +66,8 @@ std::vector<std::string> SaveTin(const Workspace& ws, const std::string& dxfPath
   const TinSaveRecords records(ws);
   {
     TinDxfFile file(dxfPath);
-    SavePart meshPart(progress, 0, records.total);
-    file.WriteTin(ws.m_mesh, meshPart.Get());
-    SavePart gridPart(progress, records.mesh, records.total);
-    file.Finish(ws.m_gridPoints, gridPart.Get(), messages);
+    file.WriteTin(ws.m_mesh, {progress, 0, records.total});
+    file.Finish(ws.m_gridPoints, {progress, records.mesh, records.total}, messages);
   }
   SaveGridFile(ws, dxfPath, xyzPath, messages, progress);
   return messages;
@@ -99,13 +95,11 @@ std::vector<std::string> SaveGeneralizeResults(const Workspace& ws, const std::s
   }
   const std::uint64_t points = ws.m_points.size();
   const std::uint64_t total = points + PointsInPolylines(ws.m_polylines);
-  SavePart pointPart(progress, 0, total);
-  writer.SetProgress(pointPart.Get());
+  writer.SetProgress({progress, 0, total});
   bool ok = writer.WritePoints(ws.m_points);
-  SavePart polylinePart(progress, points, total);
-  writer.SetProgress(polylinePart.Get());
+  writer.SetProgress({progress, points, total});
   ok = writer.WritePolylines(ws.m_polylines) && ok;
-  writer.SetProgress(nullptr);
+  writer.SetProgress({});
   ok = writer.Finish() && ok;
   if (!ok) messages.emplace_back("Error writing file!");
   return messages;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "dxf/FileProgress.h"
+#include "support/FileProgress.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {

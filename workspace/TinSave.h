@@ -1,30 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "dxf/DxfWriter.h"
-#include "dxf/FileProgress.h"
+#include "support/FileProgress.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {
 
 // The steps of the Create TIN&Grid dialog's Save, shared by the Save action and by a run
 // that writes the TIN while the grid is still being sampled.
-
-// One list or file of a save placed on the whole save's progress; nothing without one.
-class SavePart {
- public:
-  SavePart(FileProgress* whole, std::uint64_t offset, std::uint64_t total) {
-    if (whole != nullptr) m_part.emplace(*whole, offset, total);
-  }
-  FileProgress* Get() { return m_part ? &*m_part : nullptr; }
-
- private:
-  std::optional<FileProgressPart> m_part;
-};
 
 // Records of a TIN save in the order they are written: the TIN, the grid points in the DXF
 // file and, with a grid, in the grid file.
@@ -49,13 +36,13 @@ class TinDxfFile {
   TinDxfFile& operator=(const TinDxfFile&) = delete;
 
   // The faces and then the vertices; nothing when the file could not be opened.
-  void WriteTin(const Mesh25D& mesh, FileProgress* progress);
+  void WriteTin(const Mesh25D& mesh, FileProgress::Part progress);
   // Makes the TIN's part of the file durable ahead of Finish, for a save that waits for its
   // grid after the TIN: Finish's sync then has only the rest left.
   void SyncTin();
   // The grid points and the end of the file. Adds the message of a failure to open or to
   // write; a file that failed is dropped and the target stays as it was.
-  void Finish(const PointList& gridPoints, FileProgress* progress, std::vector<std::string>& messages);
+  void Finish(const PointList& gridPoints, FileProgress::Part progress, std::vector<std::string>& messages);
 
  private:
   DxfWriter m_writer;

@@ -9,7 +9,7 @@
 
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 #include "processing/Tin.h"
 
 namespace varnelo::bench {

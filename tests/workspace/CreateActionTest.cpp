@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 #include "workspace/CreateAction.h"
 #include "workspace/DialogTexts.h"
 
