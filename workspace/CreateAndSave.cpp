@@ -27,9 +27,9 @@ std::int32_t CreateAndSaveTin::Create(std::int32_t& rows, std::int32_t& columns,
   m_save = std::make_unique<TinSave>(ws, m_dxfPath, m_xyzPath);
   m_save->WriteTinAhead();
   if (ws.m_createGrid) {
-    CreateGrid(ws.m_mesh, builder->Hierarchy(), ws.m_invertZ, ws.m_substituteZeroZ, ws.m_gridPoints, rows,
-               columns, ws.m_gridLowerLeft, ws.m_gridUpperRight, progress, ws.m_gridResolution,
-               ws.m_zeroZSubstitute);
+    GridResults grid = GridResultsOf(ws, rows, columns);
+    CreateGrid(ws.m_mesh, builder->Hierarchy(), GridRequestOf(ws), grid, progress);
+    TakeGridResults(ws, grid, rows, columns);
   }
   return welded;
 }
