@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/FileProgress.h"
 #include "geometry/InputData.h"
+#include "support/FileProgress.h"
 
 namespace varnelo {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "support/FileProgress.h"
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
+#include "support/FileProgress.h"
 #include "support/ReplacingFile.h"
 
 namespace varnelo {

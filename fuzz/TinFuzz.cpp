@@ -28,9 +28,9 @@
 #include "geometry/Orientation.h"
 #include "processing/Cleanup.h"
 #include "processing/Grid.h"
-#include "support/ProgressReporter.h"
 #include "processing/Tin.h"
 #include "processing/Weld.h"
+#include "support/ProgressReporter.h"
 
 namespace {
 

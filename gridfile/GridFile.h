@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "support/FileProgress.h"
 #include "geometry/InputData.h"
+#include "support/FileProgress.h"
 
 namespace varnelo {
 

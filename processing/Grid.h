@@ -24,7 +24,7 @@ bool GridSizeFits(double width, double height, double resolution);
 
 // What a Create run asks of the grid: the grid fields of the Create TIN&Grid dialog.
 struct GridRequest {
-  bool createGrid = false;  // CreateTin samples a grid only when set; CreateGrid does not look
+  bool createGrid = false;      // CreateTin samples a grid only when set; CreateGrid does not look
   bool substituteZeroZ = true;  // a height of 0 becomes zeroZSubstitute
   bool invertZ = false;         // negates the heights
   double resolution = 2.0;      // the spacing of the nodes in x and y

@@ -8,9 +8,9 @@
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
-#include "support/ProgressReporter.h"
 #include "processing/Grid.h"
 #include "processing/TinBuilder.h"
+#include "support/ProgressReporter.h"
 
 namespace varnelo {
 

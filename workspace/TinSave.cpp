@@ -75,7 +75,8 @@ void SaveGridFile(const Workspace& ws, const std::string& dxfPath, const std::st
   }
   const TinSaveRecords records(ws);
   GridFileError error = GridFileError::None;
-  if (WriteXyzFile(*xyzPath, ws.m_gridPoints, &error, {progress, records.mesh + records.grid, records.total})) return;
+  if (WriteXyzFile(*xyzPath, ws.m_gridPoints, &error, {progress, records.mesh + records.grid, records.total}))
+    return;
   messages.emplace_back(error == GridFileError::Open ? "Error opening .xyz file!"
                                                      : "Error writing .xyz file!");
 }

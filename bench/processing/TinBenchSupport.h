@@ -9,8 +9,8 @@
 
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
-#include "support/ProgressReporter.h"
 #include "processing/Tin.h"
+#include "support/ProgressReporter.h"
 
 namespace varnelo::bench {
 

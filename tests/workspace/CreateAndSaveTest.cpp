@@ -25,7 +25,6 @@ using testing::ScratchFolder;
 using testing::WriteBytes;
 using Messages = std::vector<std::string>;
 
-
 // Random survey points, every tenth one loaded twice, and a polyline across them: enough
 // for a TIN file of several write buffers and for the build's second thread.
 void Load(Workspace& ws, int points) {
@@ -241,7 +240,8 @@ TEST_F(CreateAndSaveFailures, ProgressShowsTheWholeSave) {
   ASSERT_FALSE(positions.empty());
   EXPECT_TRUE(saving.StartedOnce());  // one job on the bar
   for (std::size_t i = 1; i < positions.size(); ++i) EXPECT_GE(positions[i], positions[i - 1]);
-  EXPECT_NE(std::find(positions.begin(), positions.end(), testing::BarPosition(mesh, total)), positions.end());
+  EXPECT_NE(std::find(positions.begin(), positions.end(), testing::BarPosition(mesh, total)),
+            positions.end());
   EXPECT_EQ(positions.back(), FileProgress::kSteps);
 }
 
