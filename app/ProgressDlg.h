@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/TemplateDialog.h"
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 
 class QLabel;
 class QProgressBar;

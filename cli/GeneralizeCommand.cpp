@@ -41,7 +41,7 @@ int RunGeneralize(const GeneralizeArguments& arguments) {
   std::vector<std::string> saveMessages;
   {
     TerminalProgress bar;
-    FileProgressBar saving = SaveProgressBar(bar);
+    FileProgress saving = SaveProgressBar(bar);
     saveMessages = SaveGeneralizeResults(ws, arguments.output, &saving);
   }
   std::fputs(GeneralizeInfoText(counts).c_str(), stdout);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 
 namespace varnelo::cli {
 

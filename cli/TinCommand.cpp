@@ -17,7 +17,7 @@
 #include "cli/Json.h"
 #include "cli/TerminalProgress.h"
 #include "support/ObjectPool.h"
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 #include "workspace/CreateAction.h"
 #include "workspace/CreateAndSave.h"
 #include "workspace/CreateParameters.h"
@@ -204,7 +204,7 @@ int RunTin(const TinArguments& arguments) {
   std::vector<std::string> saveMessages;
   {
     TerminalProgress bar;
-    FileProgressBar saving = SaveProgressBar(bar);
+    FileProgress saving = SaveProgressBar(bar);
     saveMessages = run.Save(&saving);
   }
   figures.save = SecondsSince(start);

@@ -283,14 +283,14 @@ bool DxfParser::Refill() {
   m_pos = m_buffer.get();
   m_end = m_pos + count;
   m_passBytes += count;
-  if (m_progress != nullptr) ReportProgress();
+  if (m_progress) ReportProgress();
   return true;
 }
 
 // Out of line, so that the refill inlined into the scanning loops stays as small as before.
 void DxfParser::ReportProgress() {
   // A file that grew since it was opened is shown as complete.
-  if (m_fileSize != 0) m_progress->Advance(std::min(m_passBytes, m_fileSize), m_fileSize);
+  if (m_fileSize != 0) m_progress.Advance(std::min(m_passBytes, m_fileSize), m_fileSize);
 }
 
 // A token or number that runs into the end of the buffer is carried to its front and the

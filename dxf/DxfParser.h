@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "dxf/FileProgress.h"
 #include "geometry/InputData.h"
+#include "support/FileProgress.h"
 
 namespace varnelo {
 
@@ -42,8 +42,8 @@ class DxfParser {
 
   // Receives, after each buffer read, the bytes read in this pass of FileSize(); a pass that
   // reaches the end of the file ends with FileSize(). Not called for a file without a size.
-  // The progress must outlive the passes; nullptr stops the reports.
-  void SetProgress(FileProgress* progress) { m_progress = progress; }
+  // The part's job must outlive the passes; an empty Part stops the reports.
+  void SetProgress(FileProgress::Part progress) { m_progress = progress; }
 
   // Append what the file holds; true when the pass reached the end of the file, false on
   // an error (message appended to m_errorText). Objects read before an error stay; the one
@@ -94,7 +94,7 @@ class DxfParser {
   bool m_eof = false;           // an earlier read met the end of the file
   std::uint64_t m_fileSize = 0;
   std::uint64_t m_passBytes = 0;  // bytes read since the last rewind
-  FileProgress* m_progress = nullptr;
+  FileProgress::Part m_progress;
 
   std::string_view m_token;  // the last token read; valid until the next read
 };

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "dxf/FileProgress.h"
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
+#include "support/FileProgress.h"
 #include "support/ReplacingFile.h"
 
 namespace varnelo {
@@ -37,8 +37,8 @@ class DxfWriter {
 
   // Each Write call then reports the records it has written of those it is given (points;
   // polyline vertices; faces and then vertices), every kFileProgressRecords records and
-  // once at its end. The progress must outlive the writes; nullptr stops the reports.
-  void SetProgress(FileProgress* progress) { m_progress = progress; }
+  // once at its end. The part's job must outlive the writes; an empty Part stops the reports.
+  void SetProgress(FileProgress::Part progress) { m_progress = progress; }
 
   // Writes the section end and "EOF", closes the file and puts it in place of the target.
   // False when the file was not open, anything could not be written or a write operation
@@ -61,8 +61,8 @@ class DxfWriter {
   // Counts one record; reports every kFileProgressRecords and at done == total.
   void Count(std::uint64_t& done, std::uint64_t total) {
     ++done;
-    if (m_progress != nullptr && (done % kFileProgressRecords == 0 || done == total)) {
-      m_progress->Advance(done, total);
+    if (m_progress && (done % kFileProgressRecords == 0 || done == total)) {
+      m_progress.Advance(done, total);
     }
   }
 
@@ -76,7 +76,7 @@ class DxfWriter {
   // Exceptions already unwinding when the writer was made: more at its destruction mean the
   // writer goes with one of them.
   int m_uncaughtAtStart = 0;
-  FileProgress* m_progress = nullptr;
+  FileProgress::Part m_progress;
 };
 
 }  // namespace varnelo

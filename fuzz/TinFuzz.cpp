@@ -28,9 +28,9 @@
 #include "geometry/Orientation.h"
 #include "processing/Cleanup.h"
 #include "processing/Grid.h"
-#include "processing/ProgressReporter.h"
 #include "processing/Tin.h"
 #include "processing/Weld.h"
+#include "support/ProgressReporter.h"
 
 namespace {
 
@@ -144,12 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
-  varnelo::PointList gridPoints;
-  std::int32_t rows = 0, columns = 0;
-  varnelo::Vector3 lowerLeft{0.0, 0.0, 0.0}, upperRight{0.0, 0.0, 0.0};
+  varnelo::GridResults gridResults;
   if (grid) {
-    varnelo::CreateGrid(mesh, builder->Hierarchy(), (header & 0x80) != 0, true, gridPoints, rows, columns,
-                        lowerLeft, upperRight, progress, resolution, 0.01);
+    varnelo::GridRequest request;
+    request.invertZ = (header & 0x80) != 0;
+    request.resolution = resolution;
+    varnelo::CreateGrid(mesh, builder->Hierarchy(), request, gridResults, progress);
   }
   varnelo::CleanupTin(mesh, builder->Hierarchy(), progress);
 
@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "more vertices than points\n");
     std::abort();
   }
-  for (const auto& p : gridPoints) {
+  for (const auto& p : gridResults.points) {
     if (!std::isfinite(p->x) || !std::isfinite(p->y)) {
       std::fprintf(stderr, "non-finite grid node\n");
       std::abort();

@@ -23,7 +23,7 @@ bool MakeXyzPath(const std::string& dxfPath, std::string& xyzPath) {
 }
 
 bool WriteXyzFile(const std::string& path, const PointList& points, GridFileError* error,
-                  FileProgress* progress) {
+                  FileProgress::Part progress) {
   GridFileError result = GridFileError::None;
   ReplacingFile file;
   if (!file.Open(path)) {
@@ -49,8 +49,8 @@ bool WriteXyzFile(const std::string& path, const PointList& points, GridFileErro
       *out++ = '\n';
       file.Advance(out);
       ++done;
-      if (progress != nullptr && (done % kFileProgressRecords == 0 || done == total)) {
-        progress->Advance(done, total);
+      if (progress && (done % kFileProgressRecords == 0 || done == total)) {
+        progress.Advance(done, total);
       }
     }
     if (!ok || !file.Commit()) result = GridFileError::Write;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "dxf/FileProgress.h"
 #include "geometry/InputData.h"
+#include "support/FileProgress.h"
 
 namespace varnelo {
 
@@ -21,6 +21,6 @@ enum class GridFileError { None, Open, Write };
 // progress, when given, receives the lines written of the points' count every
 // kFileProgressRecords lines and at the last.
 bool WriteXyzFile(const std::string& path, const PointList& points, GridFileError* error = nullptr,
-                  FileProgress* progress = nullptr);
+                  FileProgress::Part progress = {});
 
 }  // namespace varnelo

@@ -2,7 +2,7 @@
 
 #include "geometry/Mesh25D.h"
 #include "processing/LocationNode.h"
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 
 namespace varnelo {
 

@@ -135,9 +135,20 @@ double FaceHeightAt(const Face25D& face, double x, double y) {
   return kLineLength * t - kLineLength;
 }
 
-void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, bool invertZ, bool substituteZeroZ,
-                PointList& gridPoints, std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft,
-                Vector3& upperRight, ProgressReporter& progress, double resolution, double zeroZSubstitute) {
+void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const GridRequest& request,
+                GridResults& results, ProgressReporter& progress) {
+  const bool invertZ = request.invertZ;
+  const bool substituteZeroZ = request.substituteZeroZ;
+  const double resolution = request.resolution;
+  const double zeroZSubstitute = request.zeroZSubstitute;
+  PointList& gridPoints = results.points;
+  std::int32_t& rows = results.rows;
+  std::int32_t& columns = results.columns;
+  Vector3& lowerLeft = results.lowerLeft;
+  Vector3& upperRight = results.upperRight;
+  lowerLeft = request.lowerLeft;
+  upperRight = request.upperRight;
+
   progress.SetStatusText("Creating Grid...");
   if (locator.FaceCount() == 0) return;  // the build's face list
 

@@ -6,7 +6,7 @@
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
 #include "processing/LocationNode.h"
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 
 namespace varnelo {
 
@@ -22,18 +22,39 @@ inline constexpr double kGridNodeLimit = 200e6;
 // negative-resolution input does not fit; a negative extent makes no nodes and fits.
 bool GridSizeFits(double width, double height, double resolution);
 
+// What a Create run asks of the grid: the grid fields of the Create TIN&Grid dialog.
+struct GridRequest {
+  bool createGrid = false;      // CreateTin samples a grid only when set; CreateGrid does not look
+  bool substituteZeroZ = true;  // a height of 0 becomes zeroZSubstitute
+  bool invertZ = false;         // negates the heights
+  double resolution = 2.0;      // the spacing of the nodes in x and y
+  double zeroZSubstitute = 0.01;
+  Vector3 lowerLeft{0.0, 0.0, 0.0};  // nearly equal corners stand for the mesh extents
+  Vector3 upperRight{0.0, 0.0, 0.0};
+};
+
+// What a grid step made. CreateGrid appends the nodes and always writes the corners; it
+// writes rows and columns only when the build has a face, so that values a caller put there
+// stay otherwise. CreateTin without a grid leaves every member as it is.
+struct GridResults {
+  PointList points;  // the nodes in order
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
+  Vector3 lowerLeft{0.0, 0.0, 0.0};  // the corners sampled: the request's or the mesh extents
+  Vector3 upperRight{0.0, 0.0, 0.0};
+};
+
 // Samples the TIN under construction on a square grid: row by row from the lower-left
 // corner upward, each row from left to right, x and y advanced by repeated addition of the
 // resolution while strictly below the upper-right corner. A node takes the height of the
 // plane of the face that holds it; a node that no face holds, or whose face is vertical or
 // degenerate, gets 0. A height of 0 becomes zeroZSubstitute when substituteZeroZ is set,
 // and invertZ negates the result. Nearly equal corners are replaced by the mesh extents
-// (written back). rows and columns receive the truncated extent / resolution, clamped to
-// 32 bits. Nothing is made when the build has no face or the grid does not fit
+// (in the results' corners). rows and columns receive the truncated extent / resolution,
+// clamped to 32 bits. Nothing is made when the build has no face or the grid does not fit
 // (GridSizeFits).
-void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, bool invertZ, bool substituteZeroZ,
-                PointList& gridPoints, std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft,
-                Vector3& upperRight, ProgressReporter& progress, double resolution, double zeroZSubstitute);
+void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const GridRequest& request,
+                GridResults& results, ProgressReporter& progress);
 
 // The height at (x, y) of the plane through the face's corner vertices, before the zero
 // substitution: 0 for a vertical or degenerate face or a height below -20000.

@@ -130,15 +130,10 @@ void PrepareTinRecordsAhead(std::size_t vertices) {
   BlockCache::StartFilling(BlocksFor<Vertex25D>(vertices) + BuildBlocks(vertices));
 }
 
-void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invertZ, PointList& gridPoints,
-               std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft, Vector3& upperRight,
-               ProgressReporter& progress, double resolution, double zeroZSubstitute,
+void CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, ProgressReporter& progress,
                std::optional<std::uint32_t> seed) {
   const std::unique_ptr<TinBuilder> builder = BuildTin(mesh, progress, seed);
-  if (createGrid) {
-    CreateGrid(mesh, builder->Hierarchy(), invertZ, substituteZeroZ, gridPoints, rows, columns, lowerLeft,
-               upperRight, progress, resolution, zeroZSubstitute);
-  }
+  if (request.createGrid) CreateGrid(mesh, builder->Hierarchy(), request, grid, progress);
   CleanupTin(mesh, builder->Hierarchy(), progress);
 }
 

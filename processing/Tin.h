@@ -8,17 +8,16 @@
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
-#include "processing/ProgressReporter.h"
+#include "processing/Grid.h"
 #include "processing/TinBuilder.h"
+#include "support/ProgressReporter.h"
 
 namespace varnelo {
 
 // Triangulates the welded vertices of the mesh (Delaunay, random insertion order), runs
-// the grid when asked and leaves the final TIN in the mesh. Without a seed the insertion
-// order is seeded from the current time.
-void CreateTin(Mesh25D& mesh, bool createGrid, bool substituteZeroZ, bool invertZ, PointList& gridPoints,
-               std::int32_t& rows, std::int32_t& columns, Vector3& lowerLeft, Vector3& upperRight,
-               ProgressReporter& progress, double resolution, double zeroZSubstitute,
+// the grid (CreateGrid) into grid when request.createGrid is set and leaves the final TIN in
+// the mesh. Without a seed the insertion order is seeded from the current time.
+void CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, ProgressReporter& progress,
                std::optional<std::uint32_t> seed = std::nullopt);
 
 // The triangulation of CreateTin without its grid and cleanup: the mesh's vertex list holds

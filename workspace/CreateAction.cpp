@@ -1,5 +1,7 @@
 #include "workspace/CreateAction.h"
 
+#include <utility>
+
 #include "processing/Tin.h"
 #include "processing/Weld.h"
 #include "workspace/DialogTexts.h"
@@ -19,12 +21,46 @@ std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress) {
   return static_cast<std::int32_t>(ws.m_mesh.m_vertices.size());
 }
 
+GridRequest GridRequestOf(const Workspace& ws) {
+  GridRequest request;
+  request.createGrid = ws.m_createGrid;
+  request.substituteZeroZ = ws.m_substituteZeroZ;
+  request.invertZ = ws.m_invertZ;
+  request.resolution = ws.m_gridResolution;
+  request.zeroZSubstitute = ws.m_zeroZSubstitute;
+  request.lowerLeft = ws.m_gridLowerLeft;
+  request.upperRight = ws.m_gridUpperRight;
+  return request;
+}
+
+GridResults GridResultsOf(const Workspace& ws, std::int32_t rows, std::int32_t columns) {
+  GridResults grid;
+  grid.rows = rows;
+  grid.columns = columns;
+  grid.lowerLeft = ws.m_gridLowerLeft;
+  grid.upperRight = ws.m_gridUpperRight;
+  return grid;
+}
+
+void TakeGridResults(Workspace& ws, GridResults& grid, std::int32_t& rows, std::int32_t& columns) {
+  if (ws.m_gridPoints.empty()) {
+    ws.m_gridPoints = std::move(grid.points);
+  } else {
+    for (auto& point : grid.points) ws.m_gridPoints.push_back(std::move(point));
+  }
+  grid.points.clear();
+  rows = grid.rows;
+  columns = grid.columns;
+  ws.m_gridLowerLeft = grid.lowerLeft;
+  ws.m_gridUpperRight = grid.upperRight;
+}
+
 std::int32_t RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
                        std::optional<std::uint32_t> seed) {
   const std::int32_t welded = ClearAndWeld(ws, progress);
-  CreateTin(ws.m_mesh, ws.m_createGrid, ws.m_substituteZeroZ, ws.m_invertZ, ws.m_gridPoints, rows, columns,
-            ws.m_gridLowerLeft, ws.m_gridUpperRight, progress, ws.m_gridResolution, ws.m_zeroZSubstitute,
-            seed);
+  GridResults grid = GridResultsOf(ws, rows, columns);
+  CreateTin(ws.m_mesh, GridRequestOf(ws), grid, progress, seed);
+  TakeGridResults(ws, grid, rows, columns);
   return welded;
 }
 

@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "geometry/InputData.h"
-#include "processing/ProgressReporter.h"
+#include "processing/Grid.h"
+#include "support/ProgressReporter.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {
@@ -17,6 +18,17 @@ inline bool IsInputLoaded(const Workspace& ws) {
 // The first steps of the Create action: empties the grid points and the mesh and welds the
 // loaded points and then the polyline points into the mesh. Returns the vertex count.
 std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress);
+
+// The grid fields of the workspace's Create parameters.
+GridRequest GridRequestOf(const Workspace& ws);
+
+// Results for a grid step to write into: what the workspace and the dialog's counts hold
+// now, which a step that makes no grid leaves as they are.
+GridResults GridResultsOf(const Workspace& ws, std::int32_t rows, std::int32_t columns);
+
+// A grid step's results into the workspace (the grid points and the corners, which the step
+// may have replaced by the mesh extents) and into the dialog's counts.
+void TakeGridResults(Workspace& ws, GridResults& grid, std::int32_t& rows, std::int32_t& columns);
 
 // The processing of the Create action: empties the grid points and the mesh, welds the
 // loaded points and then the polyline points into the mesh, and builds the TIN (with the

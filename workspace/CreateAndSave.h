@@ -1,26 +1,24 @@
 #pragma once
 
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "dxf/FileProgress.h"
-#include "processing/ProgressReporter.h"
+#include "support/FileProgress.h"
+#include "support/ProgressReporter.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {
 
-class TinDxfFile;
-class ProgressRelay;
+class TinSave;
 
 // The Create action and then the Save of the Create TIN&Grid dialog in one go, for a caller
 // that runs both at once (the command line). The files, the workspace and the messages are
-// those of RunCreate followed by SaveTinResults; the difference is the time taken: the TIN
-// is final before the grid is sampled (the cleanup runs first), and its records are written
-// on a second thread meanwhile.
+// those of RunCreate followed by SaveTinResults, through the same save (TinSave); the
+// difference is the time taken: the TIN is final before the grid is sampled (the cleanup
+// runs first), and its records are written on a second thread meanwhile.
 class CreateAndSaveTin {
  public:
   // xyzPath: where the grid file goes; beside dxfPath when not given.
@@ -34,19 +32,17 @@ class CreateAndSaveTin {
   // Returns the number of vertices that welding made.
   std::int32_t Create(std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
                       std::optional<std::uint32_t> seed = std::nullopt);
-  // The rest of the save: waits for the TIN's records, then writes the grid points and the
-  // grid file (without a Create before, the whole save of the workspace as it is). Returns
-  // the messages to show, in order; progress sees the whole save as SaveTinResults reports
-  // it, on the calling thread.
+  // The rest of the save (TinSave::Finish): waits for the TIN's records, then writes the
+  // grid points and the grid file (without a Create before, the whole save of the workspace
+  // as it is, as SaveTinResults makes it). Returns the messages to show, in order; progress
+  // sees the whole save as SaveTinResults reports it, on the calling thread.
   std::vector<std::string> Save(FileProgress* progress = nullptr);
 
  private:
   Workspace& m_ws;
   std::string m_dxfPath;
   std::optional<std::string> m_xyzPath;
-  std::unique_ptr<TinDxfFile> m_file;
-  std::unique_ptr<ProgressRelay> m_relay;
-  std::future<void> m_tinWritten;  // not valid when the TIN was written on this thread
+  std::unique_ptr<TinSave> m_save;  // the save a Create started
 };
 
 }  // namespace varnelo

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 
 #include "dxf/DxfParser.h"
 #include "geometry/InputData.h"
@@ -17,14 +16,9 @@ LoadOutcome LoadInputData(Workspace& ws, const std::string& path, FileProgress* 
   ClearPolylines(ws.m_polylines);
   LoadOutcome outcome{true, false, false, {}};
   const std::uint64_t size = parser.FileSize();
-  std::optional<FileProgressPart> pointPass, polylinePass;
-  if (progress != nullptr) {
-    pointPass.emplace(*progress, 0, 2 * size);
-    polylinePass.emplace(*progress, size, 2 * size);
-  }
-  parser.SetProgress(pointPass ? &*pointPass : nullptr);
+  parser.SetProgress({progress, 0, 2 * size});
   outcome.pointsOk = parser.ReadPoints(ws.m_points);
-  parser.SetProgress(polylinePass ? &*polylinePass : nullptr);
+  parser.SetProgress({progress, size, 2 * size});
   outcome.polylinesOk = parser.ReadPolylines(ws.m_polylines);
   outcome.errorText = parser.m_errorText;
   return outcome;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dxf/FileProgress.h"
+#include "support/FileProgress.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {

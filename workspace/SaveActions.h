@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "dxf/FileProgress.h"
+#include "support/FileProgress.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {
 
-// The Save of the Create TIN&Grid dialog: the TIN and the grid points to dxfPath and, when a
-// grid was requested, the grid file beside it. Returns the messages to show, in order;
+// The Save of the Create TIN&Grid dialog (TinSave, the save the command line's run makes
+// too): the TIN and the grid points to dxfPath and, when a grid was requested, the grid file
+// beside it. Returns the messages to show, in order;
 // empty when everything was saved. progress, when given, sees the whole save as one job:
 // the records of the TIN (faces and vertices), the grid points in the DXF file and, with a
 // grid, once more in the grid file.

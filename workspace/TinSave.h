@@ -1,30 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "dxf/DxfWriter.h"
-#include "dxf/FileProgress.h"
+#include "support/FileProgress.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {
 
-// The steps of the Create TIN&Grid dialog's Save, shared by the Save action and by a run
-// that writes the TIN while the grid is still being sampled.
-
-// One list or file of a save placed on the whole save's progress; nothing without one.
-class SavePart {
- public:
-  SavePart(FileProgress* whole, std::uint64_t offset, std::uint64_t total) {
-    if (whole != nullptr) m_part.emplace(*whole, offset, total);
-  }
-  FileProgress* Get() { return m_part ? &*m_part : nullptr; }
-
- private:
-  std::optional<FileProgressPart> m_part;
-};
+class TinDxfFile;
 
 // Records of a TIN save in the order they are written: the TIN, the grid points in the DXF
 // file and, with a grid, in the grid file.
@@ -38,35 +26,39 @@ struct TinSaveRecords {
   std::uint64_t total;
 };
 
-// The DXF file of a TIN save, opened at once and written in two steps: the TIN, then the
-// grid points and the end of the file.
-class TinDxfFile {
+// The Save of the Create TIN&Grid dialog: the one save of a TIN, for the Save action
+// (SaveTinResults) and for the command line's run (CreateAndSaveTin), which writes the TIN
+// while the grid is still being sampled. The DXF file gets the TIN (the faces, then the
+// vertices) and the grid points; when the Create step made a grid, the grid file goes at
+// xyzPath, or beside dxfPath when none is given, once the DXF file is in place.
+class TinSave {
  public:
-  explicit TinDxfFile(const std::string& path) : m_writer(path), m_opened(m_writer.IsOpen()) {}
-  // A file left unfinished is dropped: a save abandoned halfway puts nothing in place.
-  ~TinDxfFile();
-  TinDxfFile(const TinDxfFile&) = delete;
-  TinDxfFile& operator=(const TinDxfFile&) = delete;
+  TinSave(const Workspace& ws, std::string dxfPath, std::optional<std::string> xyzPath);
+  // Waits for a TIN write still running; without Finish the DXF file is dropped and the
+  // target stays as it was.
+  ~TinSave();
+  TinSave(const TinSave&) = delete;
+  TinSave& operator=(const TinSave&) = delete;
 
-  // The faces and then the vertices; nothing when the file could not be opened.
-  void WriteTin(const Mesh25D& mesh, FileProgress* progress);
-  // Makes the TIN's part of the file durable ahead of Finish, for a save that waits for its
-  // grid after the TIN: Finish's sync then has only the rest left.
-  void SyncTin();
-  // The grid points and the end of the file. Adds the message of a failure to open or to
-  // write; a file that failed is dropped and the target stays as it was.
-  void Finish(const PointList& gridPoints, FileProgress* progress, std::vector<std::string>& messages);
+  // Opens the DXF file and writes the TIN's records on a second thread (on this one when no
+  // thread can be had), then makes them durable. The mesh must stay as it is from here on;
+  // the grid points and the grid flag may still change until Finish.
+  void WriteTinAhead();
+  // The save, or the rest of it after WriteTinAhead: the TIN's records (waited for, or
+  // written now), the grid points and the end of the DXF file, then the grid file. Returns
+  // the messages to show, in order; empty when everything was saved. progress, when given,
+  // sees the whole save as one job on the calling thread: the TIN's records, the grid points
+  // in the DXF file and, with a grid, once more in the grid file. Once only.
+  std::vector<std::string> Finish(FileProgress* progress = nullptr);
 
  private:
-  DxfWriter m_writer;
-  bool m_opened;
-  bool m_written = true;  // false once a write failed
-  bool m_finished = false;
+  const Workspace& m_ws;
+  std::string m_dxfPath;
+  std::optional<std::string> m_xyzPath;
+  std::unique_ptr<TinDxfFile> m_file;
+  // Takes the reports of a TIN written ahead on the writing thread, for Finish to hand on.
+  FileProgress m_relay;
+  std::future<void> m_tinWritten;  // not valid when the TIN was written on this thread
 };
-
-// The grid file of a TIN save when the Create step made a grid: at xyzPath, or beside
-// dxfPath when none is given.
-void SaveGridFile(const Workspace& ws, const std::string& dxfPath, const std::string* xyzPath,
-                  std::vector<std::string>& messages, FileProgress* progress);
 
 }  // namespace varnelo

@@ -15,13 +15,16 @@ namespace {
 enum Passes { kPointPass = 1, kPolylinePass = 2, kBothPasses = 3 };
 
 // Takes the reports as a progress bar would, without drawing.
-struct CountingProgress final : FileProgress {
+struct CountingProgress final : ProgressReporter {
   std::uint64_t calls = 0;
-  std::uint64_t last = 0;
-  void Advance(std::uint64_t done, std::uint64_t) override {
+  int last = 0;
+  void SetStatusText(const char*) override {}
+  void SetProgressRange(int, int) override {}
+  void SetProgressPos(int position) override {
     ++calls;
-    last = done;
+    last = position;
   }
+  void PumpMessages() override {}
 };
 
 void RunLoad(benchmark::State& state, Passes passes, bool reporting = false) {
@@ -34,13 +37,14 @@ void RunLoad(benchmark::State& state, Passes passes, bool reporting = false) {
     PointList pointList;
     PolylineList polylineList;
     DxfParser parser(path);
-    CountingProgress progress;
-    if (reporting) parser.SetProgress(&progress);
+    CountingProgress bar;
+    FileProgress progress(bar, "Loading...");
+    if (reporting) parser.SetProgress({&progress});
     if ((passes & kPointPass) != 0) parser.ReadPoints(pointList);
     if ((passes & kPolylinePass) != 0) parser.ReadPolylines(polylineList);
     points = pointList.size();
     polylines = polylineList.size();
-    benchmark::DoNotOptimize(points + polylines + progress.calls + progress.last);
+    benchmark::DoNotOptimize(points + polylines + bar.calls + static_cast<std::uint64_t>(bar.last));
   }
   // Bytes of the file per load, so the rate reads as "file MB per second".
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "geometry/Orientation.h"
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 #include "workspace/CreateAction.h"
 #include "workspace/LoadAction.h"
 #include "workspace/Workspace.h"

@@ -98,14 +98,15 @@ void SampleGrid(benchmark::State& state) {
   NullProgressReporter progress;
   std::size_t nodes = 0;
   for (auto _ : state) {
-    PointList grid;
-    std::int32_t rows = 0, columns = 0;
-    Vector3 lowerLeft{500000.0, 5000000.0, 0.0}, upperRight{510000.0, 5010000.0, 0.0};
-    CreateGrid(built.mesh, built.builder->Hierarchy(), false, true, grid, rows, columns, lowerLeft,
-               upperRight, progress, 10.0, 0.01);
-    nodes = grid.size();
+    GridRequest request;
+    request.resolution = 10.0;
+    request.lowerLeft = {500000.0, 5000000.0, 0.0};
+    request.upperRight = {510000.0, 5010000.0, 0.0};
+    GridResults grid;
+    CreateGrid(built.mesh, built.builder->Hierarchy(), request, grid, progress);
+    nodes = grid.points.size();
     state.PauseTiming();
-    grid.clear();
+    grid.points.clear();
     state.ResumeTiming();
   }
   state.counters["nodes"] = static_cast<double>(nodes);

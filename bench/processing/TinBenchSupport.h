@@ -9,8 +9,8 @@
 
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
-#include "processing/ProgressReporter.h"
 #include "processing/Tin.h"
+#include "support/ProgressReporter.h"
 
 namespace varnelo::bench {
 
@@ -44,10 +44,8 @@ inline void LoadMesh(Mesh25D& mesh, const PointList& points) {
 
 inline void CreateTinWithoutGrid(Mesh25D& mesh, std::uint32_t seed) {
   NullProgressReporter progress;
-  PointList grid;
-  std::int32_t rows = 0, columns = 0;
-  Vector3 ll{0, 0, 0}, ur{0, 0, 0};
-  CreateTin(mesh, false, true, false, grid, rows, columns, ll, ur, progress, 2.0, 0.01, seed);
+  GridResults grid;
+  CreateTin(mesh, GridRequest{}, grid, progress, seed);
 }
 
 // Peak resident set size of the process so far, in MiB.

@@ -176,7 +176,7 @@ TEST(FileProgressBar, DrawsStatusAndShareOfLargeJobsOnly) {
     ASSERT_NE(stream.file, nullptr);
     {
       TerminalProgress terminal(stream.file, true);
-      FileProgressBar bar = c.load ? LoadProgressBar(terminal) : SaveProgressBar(terminal);
+      FileProgress bar = c.load ? LoadProgressBar(terminal) : SaveProgressBar(terminal);
       bar.Advance(c.total / 4, c.total);
       bar.Advance(c.total / 4 + 1, c.total);  // the same percent: not drawn again
       bar.Advance(c.total, c.total);
@@ -192,7 +192,7 @@ TEST(FileProgressBar, NothingOnAStreamThatIsNotATerminal) {
   ASSERT_NE(stream.file, nullptr);
   {
     TerminalProgress terminal(stream.file, false);
-    FileProgressBar bar = SaveProgressBar(terminal);
+    FileProgress bar = SaveProgressBar(terminal);
     bar.Advance(500000, 1000000);
     bar.Advance(1000000, 1000000);
   }

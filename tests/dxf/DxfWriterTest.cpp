@@ -387,17 +387,23 @@ TEST_F(DxfWriterTest, WriteFailureWhenFinishingKeepsTheOldFile) {
 
 // Throws std::bad_alloc at its n-th report, as an allocation in the middle of a write
 // operation could.
-class ThrowingProgress final : public FileProgress {
+class ThrowingProgress final : public ProgressReporter {
  public:
   explicit ThrowingProgress(int throwAt) : m_throwAt(throwAt) {}
-  void Advance(std::uint64_t /*done*/, std::uint64_t /*total*/) override {
+  void SetStatusText(const char* /*text*/) override {}
+  void SetProgressRange(int /*minimum*/, int /*maximum*/) override {}
+  void SetProgressPos(int /*position*/) override {
     if (++m_reports == m_throwAt) throw std::bad_alloc();
   }
+  void PumpMessages() override {}
   int Reports() const { return m_reports; }
+  // What a writer reports to: a job on this bar, each report a position.
+  FileProgress::Part Part() { return {&m_job}; }
 
  private:
   int m_throwAt;
   int m_reports = 0;
+  FileProgress m_job{*this, ""};
 };
 
 // Adds a strip of `faces` triangles over faces + 2 vertices.
@@ -423,12 +429,12 @@ TEST_F(DxfWriterTest, AnExceptionInAWriteNeverReplacesTheFile) {
     int throwAt;  // the report that throws
   };
   const auto pointsThenMesh = [&](DxfWriter& w, ThrowingProgress& progress) {
-    w.SetProgress(&progress);
+    w.SetProgress(progress.Part());
     EXPECT_TRUE(w.WritePoints(points));
     EXPECT_TRUE(w.WriteMesh(mesh));
   };
   const auto pointsThenPolylines = [&](DxfWriter& w, ThrowingProgress& progress) {
-    w.SetProgress(&progress);
+    w.SetProgress(progress.Part());
     EXPECT_TRUE(w.WritePoints(points));
     EXPECT_TRUE(w.WritePolylines(polylines));
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,7 +9,8 @@
 
 #include "dxf/DxfParser.h"
 #include "dxf/DxfWriter.h"
-#include "dxf/FileProgress.h"
+#include "support/FileProgress.h"
+#include "tests/common/ProgressRecorder.h"
 #include "tests/dxf/DxfTestFiles.h"
 
 namespace varnelo {
@@ -16,21 +18,18 @@ namespace {
 
 using namespace testdxf;
 
-struct Recorder final : FileProgress {
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-  void Advance(std::uint64_t done, std::uint64_t total) override { calls.emplace_back(done, total); }
-};
+using testing::BarPosition;
+using testing::BarPositions;
+using testing::RecordedJob;
+using testing::Reports;
 
-// Every report carries the total; positions rise strictly and the last is the total.
-void ExpectRisingToTotal(const Recorder& r, std::uint64_t total) {
-  ASSERT_FALSE(r.calls.empty());
-  std::uint64_t last = 0;
-  for (const auto& [done, reportedTotal] : r.calls) {
-    EXPECT_EQ(reportedTotal, total);
-    EXPECT_GT(done, last);
-    last = done;
-  }
-  EXPECT_EQ(r.calls.back().first, total);
+// A pass read in buffers of bufferSize bytes reports after each one the bytes read so far of
+// the file's size, rising to the size.
+std::vector<int> PassPositions(std::size_t size, std::size_t bufferSize) {
+  std::vector<int> positions;
+  for (std::size_t read = bufferSize; read < size + bufferSize; read += bufferSize)
+    positions.push_back(BarPosition(std::min(read, size), size));
+  return positions;
 }
 
 std::string Drawing() {
@@ -54,23 +53,27 @@ TEST(FileProgress, ReaderReportsEachPassUpToTheFileSize) {
     DxfParser parser(path, bufferSize);
     ASSERT_TRUE(parser.IsOpen());
     EXPECT_EQ(parser.FileSize(), text.size());
-    Recorder points, polylines;
+    RecordedJob points, polylines;
     PointList pointList;
     PolylineList polylineList;
-    parser.SetProgress(&points);
+    parser.SetProgress(points.Whole());
     EXPECT_TRUE(parser.ReadPoints(pointList));
-    parser.SetProgress(&polylines);
+    parser.SetProgress(polylines.Whole());
     EXPECT_TRUE(parser.ReadPolylines(polylineList));
     EXPECT_EQ(pointList.size(), 40u);
     EXPECT_EQ(polylineList.size(), 41u);
-    // One report per read, each after new bytes: a pass starts again from the beginning of
-    // the file, and a file that fits in the buffer is read in one go.
+    // A pass starts again from the beginning of the file and reports after each read, with
+    // new bytes each time; a file that fits in the buffer is read in one go.
     if (bufferSize >= text.size()) {
-      EXPECT_EQ(points.calls.size(), 1u);
-      EXPECT_EQ(polylines.calls.size(), 1u);
+      EXPECT_EQ(points.bar.positions, PassPositions(text.size(), bufferSize));
+      EXPECT_EQ(polylines.bar.positions, PassPositions(text.size(), bufferSize));
     }
-    ExpectRisingToTotal(points, text.size());
-    ExpectRisingToTotal(polylines, text.size());
+    for (const RecordedJob* pass : {&points, &polylines}) {
+      ASSERT_FALSE(pass->bar.positions.empty());
+      EXPECT_TRUE(std::is_sorted(pass->bar.positions.begin(), pass->bar.positions.end()));
+      EXPECT_EQ(pass->bar.positions.back(), FileProgress::kSteps);
+      EXPECT_TRUE(pass->StartedOnce());
+    }
   }
 }
 
@@ -79,30 +82,65 @@ TEST(FileProgress, ReaderStoppedByAnErrorEndsShortOfTheSize) {
   std::string text = Entities(Point("1", "2", "x") + std::string(5000, ' ') + Point("1", "2", "3"));
   const std::string path = dir.Write("bad.dxf", text);
   DxfParser parser(path, 64);
-  Recorder r;
-  parser.SetProgress(&r);
+  RecordedJob r;
+  parser.SetProgress(r.Whole());
   PointList points;
   EXPECT_FALSE(parser.ReadPoints(points));
-  ASSERT_FALSE(r.calls.empty());
-  EXPECT_LT(r.calls.back().first, text.size());
-  const std::size_t reports = r.calls.size();
-  parser.SetProgress(nullptr);
+  ASSERT_FALSE(r.bar.positions.empty());
+  EXPECT_LT(r.bar.positions.back(), FileProgress::kSteps);  // short of the size
+  const std::size_t reports = r.bar.positions.size();
+  parser.SetProgress({});
   PolylineList polylines;
   EXPECT_TRUE(parser.ReadPolylines(polylines));
-  EXPECT_EQ(r.calls.size(), reports);  // no reports once the progress is taken away
+  EXPECT_EQ(r.bar.positions.size(), reports);  // no reports once the progress is taken away
 }
 
 TEST(FileProgress, PartsShowAsOneWhole) {
-  Recorder whole;
-  FileProgressPart first(whole, 0, 300);
-  FileProgressPart second(whole, 100, 300);
+  RecordedJob whole;
+  const FileProgress::Part first{whole.get(), 0, 300};
+  const FileProgress::Part second{whole.get(), 100, 300};
   first.Advance(40, 100);
   first.Advance(100, 100);
   second.Advance(150, 200);
   second.Advance(250, 200);  // beyond its own total: held at the part's end
-  const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected = {
-      {40, 300}, {100, 300}, {250, 300}, {300, 300}};
-  EXPECT_EQ(whole.calls, expected);
+  EXPECT_EQ(whole.bar.positions, BarPositions({{40, 300}, {100, 300}, {250, 300}, {300, 300}}));
+  EXPECT_TRUE(whole.StartedOnce());
+  FileProgress::Part{}.Advance(1, 2);  // no job: nothing
+}
+
+// The bar starts, with the status text and its range, at the first report only; a job below
+// its minimum total draws nothing.
+TEST(FileProgress, StartsAtTheFirstReportOfAJobLargeEnough) {
+  testing::BarRecorder bar;
+  {
+    FileProgress small(bar, "Saving...", 1000);
+    small.Advance(500, 999);
+    small.Advance(999, 999);
+  }
+  EXPECT_TRUE(bar.statuses.empty() && bar.ranges.empty() && bar.positions.empty());
+  FileProgress large(bar, "Saving...", 1000);
+  EXPECT_TRUE(bar.statuses.empty());  // nothing before the first report
+  large.Advance(250, 1000);
+  large.Advance(1000, 1000);
+  EXPECT_EQ(bar.statuses, std::vector<std::string>{"Saving..."});
+  EXPECT_EQ(bar.ranges, (std::vector<std::pair<int, int>>{{0, FileProgress::kSteps}}));
+  EXPECT_EQ(bar.positions, (std::vector<int>{250, 1000}));
+}
+
+// Without a reporter only the latest report is kept, and handed on once by Forward.
+TEST(FileProgress, RelayHandsOnTheLatestReportOnce) {
+  FileProgress relay;
+  RecordedJob shown;
+  const FileProgress::Part part{shown.get(), 0, 200};
+  relay.Forward(part);
+  EXPECT_TRUE(shown.bar.positions.empty());  // nothing before the first report
+  relay.Advance(10, 100);
+  relay.Advance(40, 100);
+  relay.Forward(part);
+  relay.Forward(part);
+  relay.Advance(100, 100);
+  relay.Forward(part);
+  EXPECT_EQ(shown.bar.positions, BarPositions({{40, 200}, {100, 200}}));
 }
 
 TEST(FileProgress, WriterReportsEveryBatchOfRecordsAndTheEnd) {
@@ -112,12 +150,10 @@ TEST(FileProgress, WriterReportsEveryBatchOfRecordsAndTheEnd) {
 
   PointList points;
   for (int i = 0; i < 10000; ++i) points.push_back(std::make_unique<Point25D>(Point25D{1.0 * i, 2, 3}));
-  Recorder pointReports;
-  writer.SetProgress(&pointReports);
+  RecordedJob pointReports;
+  writer.SetProgress(pointReports.Whole());
   ASSERT_TRUE(writer.WritePoints(points));
-  const std::vector<std::pair<std::uint64_t, std::uint64_t>> expectedPoints = {
-      {4096, 10000}, {8192, 10000}, {10000, 10000}};
-  EXPECT_EQ(pointReports.calls, expectedPoints);
+  EXPECT_EQ(pointReports.bar.positions, BarPositions({{4096, 10000}, {8192, 10000}, {10000, 10000}}));
 
   // Polylines count their vertices; an empty one counts nothing.
   PolylineList polylines;
@@ -126,11 +162,10 @@ TEST(FileProgress, WriterReportsEveryBatchOfRecordsAndTheEnd) {
     for (std::size_t i = 0; i < n; ++i) polyline->AppendVertex({1.0 * i, 0, 1});
     polylines.push_back(std::move(polyline));
   }
-  Recorder polylineReports;
-  writer.SetProgress(&polylineReports);
+  RecordedJob polylineReports;
+  writer.SetProgress(polylineReports.Whole());
   ASSERT_TRUE(writer.WritePolylines(polylines));
-  const std::vector<std::pair<std::uint64_t, std::uint64_t>> expectedPolylines = {{4096, 8000}, {8000, 8000}};
-  EXPECT_EQ(polylineReports.calls, expectedPolylines);
+  EXPECT_EQ(polylineReports.bar.positions, BarPositions({{4096, 8000}, {8000, 8000}}));
 
   // Faces first, then the vertices, as one count.
   Mesh25D mesh;
@@ -140,17 +175,15 @@ TEST(FileProgress, WriterReportsEveryBatchOfRecordsAndTheEnd) {
     Vertex25D* c = mesh.AddVertex(i, 1, 1);
     mesh.AddFace(a, b, c);
   }
-  Recorder meshReports;
-  writer.SetProgress(&meshReports);
+  RecordedJob meshReports;
+  writer.SetProgress(meshReports.Whole());
   ASSERT_TRUE(writer.WriteMesh(mesh));
-  const std::vector<std::pair<std::uint64_t, std::uint64_t>> expectedMesh = {
-      {4096, 12000}, {8192, 12000}, {12000, 12000}};
-  EXPECT_EQ(meshReports.calls, expectedMesh);
+  EXPECT_EQ(meshReports.bar.positions, BarPositions({{4096, 12000}, {8192, 12000}, {12000, 12000}}));
 
   // Nothing to write, nothing to report.
-  writer.SetProgress(&pointReports);
+  writer.SetProgress(pointReports.Whole());
   ASSERT_TRUE(writer.WritePoints(PointList{}));
-  EXPECT_EQ(pointReports.calls.size(), 3u);
+  EXPECT_EQ(pointReports.bar.positions.size(), 3u);
   EXPECT_TRUE(writer.Finish());
 }
 

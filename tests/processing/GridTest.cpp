@@ -31,8 +31,22 @@ struct GridFixture : ::testing::Test {
     for (Vertex25D* v : loaded) builder->Insert(v);
   }
   void Run(Vector3& ll, Vector3& ur, double resolution, bool substitute = true, bool invert = false) {
-    CreateGrid(mesh, builder->Hierarchy(), invert, substitute, grid, rows, columns, ll, ur, progress,
-               resolution, 0.01);
+    GridRequest request;
+    request.invertZ = invert;
+    request.substituteZeroZ = substitute;
+    request.resolution = resolution;
+    request.lowerLeft = ll;
+    request.upperRight = ur;
+    GridResults results;
+    results.points = std::move(grid);
+    results.rows = rows;
+    results.columns = columns;
+    CreateGrid(mesh, builder->Hierarchy(), request, results, progress);
+    grid = std::move(results.points);
+    rows = results.rows;
+    columns = results.columns;
+    ll = results.lowerLeft;
+    ur = results.upperRight;
   }
 };
 
@@ -209,14 +223,14 @@ TEST_F(GridFixture, TooLargeGridMakesNothing) {
 TEST(Grid, MeshWithoutFacesMakesNothing) {
   Mesh25D mesh;
   LocationHierarchy locator(mesh);
-  PointList grid;
-  std::int32_t rows = 7, columns = 8;
-  Vector3 ll{0, 0, 0}, ur{0, 0, 0};
+  GridResults grid;
+  grid.rows = 7;
+  grid.columns = 8;
   testing::RecordingProgress progress;
-  CreateGrid(mesh, locator, false, true, grid, rows, columns, ll, ur, progress, 2, 0.01);
-  EXPECT_TRUE(grid.empty());
-  EXPECT_EQ(rows, 7);
-  EXPECT_EQ(columns, 8);
+  CreateGrid(mesh, locator, GridRequest{}, grid, progress);
+  EXPECT_TRUE(grid.points.empty());
+  EXPECT_EQ(grid.rows, 7);
+  EXPECT_EQ(grid.columns, 8);
   EXPECT_EQ(progress.calls, std::vector<std::string>{"text Creating Grid..."});
 }
 

@@ -105,12 +105,22 @@ TEST(TinEquivalence, SameListsAsTheReferenceBuild) {
       const reference::Result expected =
           reference::BuildTin(in.vertices, minX, minY, maxX, maxY, seed, in.grid);
 
-      PointList grid;
-      std::int32_t rows = -1, columns = -1;
-      Vector3 ll = in.grid.lowerLeft, ur = in.grid.upperRight;
+      GridRequest request;
+      request.createGrid = true;
+      request.substituteZeroZ = in.grid.substituteZeroZ;
+      request.invertZ = in.grid.invertZ;
+      request.resolution = in.grid.resolution;
+      request.zeroZSubstitute = in.grid.zeroZSubstitute;
+      request.lowerLeft = in.grid.lowerLeft;
+      request.upperRight = in.grid.upperRight;
+      GridResults results;
+      results.rows = -1;
+      results.columns = -1;
       NullProgressReporter progress;
-      CreateTin(mesh, true, in.grid.substituteZeroZ, in.grid.invertZ, grid, rows, columns, ll, ur, progress,
-                in.grid.resolution, in.grid.zeroZSubstitute, seed);
+      CreateTin(mesh, request, results, progress, seed);
+      const PointList& grid = results.points;
+      const std::int32_t rows = results.rows, columns = results.columns;
+      const Vector3 ll = results.lowerLeft, ur = results.upperRight;
 
       const std::vector<InputVertex> vertices = testing::VertexList(mesh);
       ASSERT_EQ(vertices.size(), expected.vertices.size());

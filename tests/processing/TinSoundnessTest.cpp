@@ -23,12 +23,13 @@ using testing::InputVertex;
 using testing::LoadVertices;
 
 void Build(Mesh25D& mesh, std::uint32_t seed, PointList* grid = nullptr, double resolution = 2.0) {
-  PointList unused;
-  std::int32_t rows = -1, columns = -1;
-  Vector3 ll{0, 0, 0}, ur{0, 0, 0};
+  GridRequest request;
+  request.createGrid = grid != nullptr;
+  request.resolution = resolution;
+  GridResults results;
   NullProgressReporter progress;
-  CreateTin(mesh, grid != nullptr, true, false, grid != nullptr ? *grid : unused, rows, columns, ll, ur,
-            progress, resolution, 0.01, seed);
+  CreateTin(mesh, request, results, progress, seed);
+  if (grid != nullptr) *grid = std::move(results.points);
 }
 
 double Area(PlanarPoint a, PlanarPoint b, PlanarPoint c) {

@@ -26,10 +26,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void RunCreateTin(Mesh25D& mesh, std::uint32_t seed, ProgressReporter& progress) {
-  PointList grid;
-  std::int32_t rows = -1, columns = -1;
-  Vector3 ll{0, 0, 0}, ur{0, 0, 0};
-  CreateTin(mesh, false, true, false, grid, rows, columns, ll, ur, progress, 2.0, 0.01, seed);
+  GridResults grid;
+  CreateTin(mesh, GridRequest{}, grid, progress, seed);
 }
 
 void RunCreateTin(Mesh25D& mesh, std::uint32_t seed) {
@@ -235,10 +233,12 @@ TEST(CreateTin, ReportsProgressInOrder) {
   Mesh25D mesh;
   LoadVertices(mesh, {{0, 0, 1}, {10, 0, 2}, {10, 6, 3}, {0, 6, 4}});
   testing::RecordingProgress progress;
-  PointList grid;
-  std::int32_t rows = -1, columns = -1;
-  Vector3 ll{0, 0, 0}, ur{0, 0, 0};
-  CreateTin(mesh, true, true, false, grid, rows, columns, ll, ur, progress, 2.0, 0.01, 7u);
+  GridRequest request;
+  request.createGrid = true;
+  GridResults grid;
+  grid.rows = -1;
+  grid.columns = -1;
+  CreateTin(mesh, request, grid, progress, 7u);
   const std::vector<std::string> expected = {
       "text Creating TIN...",
       "range 0 100",
@@ -263,7 +263,7 @@ TEST(CreateTin, ReportsProgressInOrder) {
       "pos 100",
   };
   EXPECT_EQ(progress.calls, expected);
-  EXPECT_EQ(grid.size(), 15u);
+  EXPECT_EQ(grid.points.size(), 15u);
 }
 
 TEST(CreateTin, SeedMakesTheBuildReproducible) {

@@ -7,7 +7,7 @@
 
 #include "fuzz/MeshCheck.h"
 #include "geometry/Mesh25D.h"
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 #include "tests/processing/reference/ReferenceTin.h"
 
 namespace varnelo::testing {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "processing/GridCorners.h"
-#include "processing/ProgressReporter.h"
+#include "support/ProgressReporter.h"
 #include "workspace/CreateAction.h"
 #include "workspace/DialogTexts.h"
 

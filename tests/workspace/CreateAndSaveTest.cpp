@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/common/OutputFileSupport.h"
+#include "tests/common/ProgressRecorder.h"
 #include "workspace/CreateAction.h"
 #include "workspace/SaveActions.h"
 
@@ -23,11 +24,6 @@ using testing::ReadBytes;
 using testing::ScratchFolder;
 using testing::WriteBytes;
 using Messages = std::vector<std::string>;
-
-struct Recorder final : FileProgress {
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-  void Advance(std::uint64_t done, std::uint64_t total) override { calls.emplace_back(done, total); }
-};
 
 // Random survey points, every tenth one loaded twice, and a polyline across them: enough
 // for a TIN file of several write buffers and for the build's second thread.
@@ -236,20 +232,17 @@ TEST_F(CreateAndSaveFailures, ProgressShowsTheWholeSave) {
   std::int32_t rows = 0, columns = 0;
   NullProgressReporter progress;
   run.Create(rows, columns, progress, kSeed);
-  Recorder saving;
-  EXPECT_EQ(run.Save(&saving), Messages{});
+  testing::RecordedJob saving;
+  EXPECT_EQ(run.Save(saving.get()), Messages{});
   const std::uint64_t mesh = ws.m_mesh.m_faces.size() + ws.m_mesh.m_vertices.size();
   const std::uint64_t total = mesh + 2 * ws.m_gridPoints.size();
-  ASSERT_FALSE(saving.calls.empty());
-  for (std::size_t i = 0; i < saving.calls.size(); ++i) {
-    EXPECT_EQ(saving.calls[i].second, total);
-    if (i > 0) {
-      EXPECT_GE(saving.calls[i].first, saving.calls[i - 1].first);
-    }
-  }
-  EXPECT_NE(std::find(saving.calls.begin(), saving.calls.end(), std::make_pair(mesh, total)),
-            saving.calls.end());
-  EXPECT_EQ(saving.calls.back(), std::make_pair(total, total));
+  const std::vector<int>& positions = saving.bar.positions;
+  ASSERT_FALSE(positions.empty());
+  EXPECT_TRUE(saving.StartedOnce());  // one job on the bar
+  for (std::size_t i = 1; i < positions.size(); ++i) EXPECT_GE(positions[i], positions[i - 1]);
+  EXPECT_NE(std::find(positions.begin(), positions.end(), testing::BarPosition(mesh, total)),
+            positions.end());
+  EXPECT_EQ(positions.back(), FileProgress::kSteps);
 }
 
 }  // namespace

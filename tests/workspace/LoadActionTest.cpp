@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/ProgressRecorder.h"
 #include "tests/dxf/DxfTestFiles.h"
 
 namespace varnelo {
@@ -149,20 +150,16 @@ TEST(LoadAction, BundledSample) {
 // Both reader passes as one job of twice the file's size, rising to its end, whatever the
 // buffer; here the default buffer holds the whole file, one read per pass.
 TEST(LoadAction, ProgressShowsBothPassesAsOneJob) {
-  struct Recorder final : FileProgress {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-    void Advance(std::uint64_t done, std::uint64_t total) override { calls.emplace_back(done, total); }
-  };
   ScratchFolder dir;
   const std::string text = SurveyFixture();
   Workspace ws;
-  Recorder progress;
-  const LoadOutcome outcome = LoadInputData(ws, dir.Write("survey.dxf", text), &progress);
+  testing::RecordedJob progress;
+  const LoadOutcome outcome = LoadInputData(ws, dir.Write("survey.dxf", text), progress.get());
   EXPECT_TRUE(outcome.pointsOk && outcome.polylinesOk);
   EXPECT_EQ(ws.m_points.size(), 120u);
   const std::uint64_t size = text.size();
-  EXPECT_EQ(progress.calls,
-            (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{size, 2 * size}, {2 * size, 2 * size}}));
+  EXPECT_EQ(progress.bar.positions, testing::BarPositions({{size, 2 * size}, {2 * size, 2 * size}}));
+  EXPECT_TRUE(progress.StartedOnce());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/common/OutputFileSupport.h"
+#include "tests/common/ProgressRecorder.h"
 #include "workspace/SaveActions.h"
 
 namespace varnelo {
@@ -204,28 +205,26 @@ TEST_F(SaveGeneralizeTest, Failures) {
 namespace varnelo {
 namespace {
 
-struct Recorder final : FileProgress {
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-  void Advance(std::uint64_t done, std::uint64_t total) override { calls.emplace_back(done, total); }
-};
-
-using Reports = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+using testing::BarPositions;
+using testing::RecordedJob;
+using testing::Reports;
 
 // The TIN's 6 records, the 2 grid points in the DXF file and, with a grid, in the grid file:
 // one job whose parts follow each other.
 TEST_F(SaveTinTest, ProgressShowsTheWholeSaveAsOneJob) {
-  Recorder withGrid;
-  EXPECT_EQ(SaveTinResults(ws, dxf, &withGrid), Messages{});
-  EXPECT_EQ(withGrid.calls, (Reports{{6, 10}, {8, 10}, {10, 10}}));
+  RecordedJob withGrid;
+  EXPECT_EQ(SaveTinResults(ws, dxf, withGrid.get()), Messages{});
+  EXPECT_EQ(withGrid.bar.positions, BarPositions({{6, 10}, {8, 10}, {10, 10}}));
+  EXPECT_TRUE(withGrid.StartedOnce());
 
-  Recorder givenPath;
-  EXPECT_EQ(SaveTinResults(ws, dxf, folder / "other.xyz", &givenPath), Messages{});
-  EXPECT_EQ(givenPath.calls, withGrid.calls);
+  RecordedJob givenPath;
+  EXPECT_EQ(SaveTinResults(ws, dxf, folder / "other.xyz", givenPath.get()), Messages{});
+  EXPECT_EQ(givenPath.bar.positions, withGrid.bar.positions);
 
   ws.m_createGrid = false;
-  Recorder withoutGrid;
-  EXPECT_EQ(SaveTinResults(ws, dxf, &withoutGrid), Messages{});
-  EXPECT_EQ(withoutGrid.calls, (Reports{{6, 8}, {8, 8}}));
+  RecordedJob withoutGrid;
+  EXPECT_EQ(SaveTinResults(ws, dxf, withoutGrid.get()), Messages{});
+  EXPECT_EQ(withoutGrid.bar.positions, BarPositions({{6, 8}, {8, 8}}));
 }
 
 TEST(SaveGeneralize, ProgressCountsPointsThenPolylineVertices) {
@@ -237,9 +236,9 @@ TEST(SaveGeneralize, ProgressCountsPointsThenPolylineVertices) {
     for (int i = 0; i < n; ++i) polyline->AppendVertex({1.0 * i, 0, 5});
     ws.m_polylines.push_back(std::move(polyline));
   }
-  Recorder progress;
-  EXPECT_EQ(SaveGeneralizeResults(ws, folder / "out.dxf", &progress), Messages{});
-  EXPECT_EQ(progress.calls, (Reports{{1, 8}, {8, 8}}));
+  RecordedJob progress;
+  EXPECT_EQ(SaveGeneralizeResults(ws, folder / "out.dxf", progress.get()), Messages{});
+  EXPECT_EQ(progress.bar.positions, BarPositions({{1, 8}, {8, 8}}));
 }
 
 }  // namespace

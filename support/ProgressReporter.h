@@ -2,9 +2,11 @@
 
 namespace varnelo {
 
-// How long-running processing reports: a status line and a bar position. The desktop
-// program's progress window, the terminal bar and test recorders implement it; processing
-// code knows nothing else about the user interface.
+// How long-running work reports: a status line and a bar position. Processing reports
+// through it directly, file reading and writing through FileProgress (support/FileProgress.h).
+// The desktop program's progress window, the terminal bar and test recorders implement it;
+// the code that reports knows nothing else about the user interface. Called on one thread:
+// the one the implementation belongs to.
 class ProgressReporter {
  public:
   virtual ~ProgressReporter() = default;

@@ -1,0 +1,132 @@
+#include "workspace/TinSave.h"
+
+#include <chrono>
+#include <system_error>
+#include <utility>
+
+#include "dxf/DxfWriter.h"
+#include "gridfile/GridFile.h"
+
+namespace varnelo {
+
+// The DXF file of a TIN save, opened at once and written in two steps: the TIN, then the
+// grid points and the end of the file.
+class TinDxfFile {
+ public:
+  explicit TinDxfFile(const std::string& path) : m_writer(path), m_opened(m_writer.IsOpen()) {}
+  // A file left unfinished is dropped: a save abandoned halfway puts nothing in place.
+  ~TinDxfFile() {
+    if (!m_finished) m_writer.Discard();
+  }
+  TinDxfFile(const TinDxfFile&) = delete;
+  TinDxfFile& operator=(const TinDxfFile&) = delete;
+
+  // The faces and then the vertices; nothing when the file could not be opened.
+  void WriteTin(const Mesh25D& mesh, FileProgress::Part progress) {
+    if (!m_opened) return;
+    m_writer.SetProgress(progress);
+    m_written = m_writer.WriteMesh(mesh);
+    m_writer.SetProgress({});
+  }
+  // Makes the TIN's part of the file durable ahead of Finish, for a save that waits for its
+  // grid after the TIN: Finish's sync then has only the rest left.
+  void SyncTin() {
+    if (m_opened && m_written) m_written = m_writer.SyncWritten();
+  }
+  // The grid points and the end of the file. Adds the message of a failure to open or to
+  // write; a file that failed is dropped and the target stays as it was.
+  void Finish(const PointList& gridPoints, FileProgress::Part progress, std::vector<std::string>& messages) {
+    m_finished = true;
+    if (!m_opened) {
+      messages.emplace_back("Error opening .dxf file!");
+      return;
+    }
+    m_writer.SetProgress(progress);
+    bool ok = m_written;
+    if (m_writer.IsOpen()) ok = m_writer.WritePoints(gridPoints) && ok;
+    m_writer.SetProgress({});
+    ok = m_writer.Finish() && ok;
+    if (!ok) messages.emplace_back("Error writing .dxf file!");
+  }
+
+ private:
+  DxfWriter m_writer;
+  bool m_opened;
+  bool m_written = true;  // false once a write failed
+  bool m_finished = false;
+};
+
+namespace {
+
+// The grid file of a TIN save when the Create step made a grid: at xyzPath, or beside
+// dxfPath when none is given.
+void SaveGridFile(const Workspace& ws, const std::string& dxfPath, const std::string* xyzPath,
+                  std::vector<std::string>& messages, FileProgress* progress) {
+  if (!ws.m_createGrid) return;
+  std::string besideDxf;
+  if (xyzPath == nullptr) {
+    if (!MakeXyzPath(dxfPath, besideDxf)) {
+      // Without a file name there is nothing to put the grid file beside: no stray "xyz" in
+      // the working folder.
+      messages.emplace_back("Error determining name of .xyz file!");
+      return;
+    }
+    xyzPath = &besideDxf;
+  }
+  const TinSaveRecords records(ws);
+  GridFileError error = GridFileError::None;
+  if (WriteXyzFile(*xyzPath, ws.m_gridPoints, &error, {progress, records.mesh + records.grid, records.total}))
+    return;
+  messages.emplace_back(error == GridFileError::Open ? "Error opening .xyz file!"
+                                                     : "Error writing .xyz file!");
+}
+
+}  // namespace
+
+TinSave::TinSave(const Workspace& ws, std::string dxfPath, std::optional<std::string> xyzPath)
+    : m_ws(ws), m_dxfPath(std::move(dxfPath)), m_xyzPath(std::move(xyzPath)) {}
+
+TinSave::~TinSave() {
+  if (m_tinWritten.valid()) m_tinWritten.wait();
+}
+
+void TinSave::WriteTinAhead() {
+  // From here on the mesh is only read: by the TIN's write and by the grid's searches,
+  // which read the history, the current faces' corners and the extents.
+  m_file = std::make_unique<TinDxfFile>(m_dxfPath);
+  auto writeTin = [this] {
+    m_file->WriteTin(m_ws.m_mesh, {&m_relay});  // the relay: a progress belongs to one thread
+    m_file->SyncTin();  // while the grid is sampled, instead of at the end of the save
+  };
+  try {
+    m_tinWritten = std::async(std::launch::async, writeTin);
+  } catch (const std::system_error&) {
+    writeTin();  // no thread to be had: the TIN is written before the grid
+  }
+}
+
+std::vector<std::string> TinSave::Finish(FileProgress* progress) {
+  std::vector<std::string> messages;
+  const TinSaveRecords records(m_ws);
+  {
+    const FileProgress::Part meshPart{progress, 0, records.total};
+    if (!m_file) {
+      m_file = std::make_unique<TinDxfFile>(m_dxfPath);
+      m_file->WriteTin(m_ws.m_mesh, meshPart);
+    } else {
+      if (m_tinWritten.valid()) {
+        // The bar follows the write while this thread waits for it.
+        constexpr std::chrono::milliseconds kReportEvery{100};
+        while (m_tinWritten.wait_for(kReportEvery) != std::future_status::ready) m_relay.Forward(meshPart);
+        m_tinWritten.get();
+      }
+      m_relay.Forward(meshPart);
+    }
+    m_file->Finish(m_ws.m_gridPoints, {progress, records.mesh, records.total}, messages);
+    m_file.reset();  // the DXF file is in place before the grid file is written
+  }
+  SaveGridFile(m_ws, m_dxfPath, m_xyzPath ? &*m_xyzPath : nullptr, messages, progress);
+  return messages;
+}
+
+}  // namespace varnelo
