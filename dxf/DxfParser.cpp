@@ -316,7 +316,7 @@ bool DxfParser::RefillKeeping(const char*& start) {
   }
   m_end += count;
   m_passBytes += count;
-  if (m_progress != nullptr) ReportProgress();
+  if (m_progress) ReportProgress();
   return true;
 }
 

@@ -1,7 +1,7 @@
 #include "workspace/TinSave.h"
 
 #include <chrono>
-#include <system_error>
+#include <exception>
 #include <utility>
 
 #include "dxf/DxfWriter.h"
@@ -87,7 +87,7 @@ TinSave::TinSave(const Workspace& ws, std::string dxfPath, std::optional<std::st
     : m_ws(ws), m_dxfPath(std::move(dxfPath)), m_xyzPath(std::move(xyzPath)) {}
 
 TinSave::~TinSave() {
-  if (m_tinWritten.valid()) m_tinWritten.wait();
+  m_writer.Join();
 }
 
 void TinSave::WriteTinAhead() {
@@ -98,10 +98,19 @@ void TinSave::WriteTinAhead() {
     m_file->WriteTin(m_ws.m_mesh, {&m_relay});  // the relay: a progress belongs to one thread
     m_file->SyncTin();  // while the grid is sampled, instead of at the end of the save
   };
-  try {
-    m_tinWritten = std::async(std::launch::async, writeTin);
-  } catch (const std::system_error&) {
-    writeTin();  // no thread to be had: the TIN is written before the grid
+  std::promise<void> written;
+  m_tinWritten = written.get_future();
+  const bool aside = m_writer.Start([writeTin, written = std::move(written)]() mutable {
+    try {
+      writeTin();
+      written.set_value();
+    } catch (...) {
+      written.set_exception(std::current_exception());  // thrown again by Finish
+    }
+  });
+  if (!aside) {
+    m_tinWritten = {};
+    writeTin();  // no helper: the TIN is written before the grid
   }
 }
 

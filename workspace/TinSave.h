@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/FileProgress.h"
+#include "support/HelperThread.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {
@@ -59,6 +60,7 @@ class TinSave {
   // Takes the reports of a TIN written ahead on the writing thread, for Finish to hand on.
   FileProgress m_relay;
   std::future<void> m_tinWritten;  // not valid when the TIN was written on this thread
+  HelperThread m_writer;           // last: it goes first, before what it writes with
 };
 
 }  // namespace varnelo
