@@ -10,6 +10,7 @@
 #include "app/GeneralizeDlg.h"
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
+#include "workspace/CreateAction.h"
 #include "workspace/LoadAction.h"
 
 namespace varnelo {
@@ -79,6 +80,7 @@ void CVRNDlg::OnGeneralizePolylines() {
 void CVRNDlg::OnCreateTinGrid() {
   CCreateDlg dialog(m_workspace);
   dialog.DoModal();
+  ReleaseBuildMemory();  // the next build is a while away
 }
 
 void CVRNDlg::OnExit() {

@@ -16,7 +16,6 @@
 #include "cli/FileProgressBar.h"
 #include "cli/Json.h"
 #include "cli/TerminalProgress.h"
-#include "support/ObjectPool.h"
 #include "support/ProgressReporter.h"
 #include "workspace/CreateAction.h"
 #include "workspace/CreateAndSave.h"
@@ -196,9 +195,8 @@ int RunTin(const TinArguments& arguments) {
     figures.tin = timer.Seconds(PhaseTimer::kTin);
     figures.grid = timer.Seconds(PhaseTimer::kGrid);
   }
-  // The build's freed record blocks are kept for a next build, which this run does not make:
-  // they go back before the save needs memory of its own.
-  BlockCache::Release();
+  // No next build: the memory goes back before the save needs memory of its own.
+  ReleaseBuildMemory();
 
   start = Clock::now();
   std::vector<std::string> saveMessages;

@@ -4,6 +4,7 @@
 
 #include "processing/Tin.h"
 #include "processing/Weld.h"
+#include "support/BlockCache.h"
 #include "workspace/DialogTexts.h"
 
 namespace varnelo {
@@ -59,6 +60,10 @@ std::int32_t RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns,
   CreateTin(ws.m_mesh, GridRequestOf(ws), grid, progress, seed);
   TakeGridResults(ws, grid, rows, columns);
   return welded;
+}
+
+void ReleaseBuildMemory() {
+  BlockCache::Release();
 }
 
 }  // namespace varnelo

@@ -40,4 +40,10 @@ void TakeGridResults(Workspace& ws, GridResults& grid, std::int32_t& rows, std::
 std::int32_t RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
                        std::optional<std::uint32_t> seed = std::nullopt);
 
+// Gives back the record blocks that builds freed and that are kept for a next build: for a
+// caller that makes no build for a while, so that the memory is there for what comes next
+// (the command line's save after its one Create; the desktop program once the Create
+// TIN&Grid dialog is closed).
+void ReleaseBuildMemory();
+
 }  // namespace varnelo
