@@ -164,4 +164,10 @@ CLI::Option* AddText(CLI::App& command, const std::string& name, std::optional<s
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
+int FinishSave(const std::vector<std::string>& saveMessages) {
+  std::fflush(stdout);
+  for (const std::string& m : saveMessages) std::fprintf(stderr, "%s\n", m.c_str());
+  return saveMessages.empty() ? kExitOk : kExitFailure;
+}
+
 }  // namespace varnelo::cli

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varnelo::cli {
 
@@ -56,5 +57,9 @@ CLI::Option* AddFlag(CLI::App& command, const std::string& name, bool& value, co
 // last value counts.
 CLI::Option* AddText(CLI::App& command, const std::string& name, std::optional<std::string>& value,
                      const std::string& valueName, const std::string& help);
+
+// The end of a command that saved: what went to stdout is flushed, the save's messages go to
+// stderr in order, and the exit code says whether there were any.
+int FinishSave(const std::vector<std::string>& saveMessages);
 
 }  // namespace varnelo::cli

@@ -45,9 +45,7 @@ int RunGeneralize(const GeneralizeArguments& arguments) {
     saveMessages = SaveGeneralizeResults(ws, arguments.output, &saving);
   }
   std::fputs(GeneralizeInfoText(counts).c_str(), stdout);
-  std::fflush(stdout);
-  for (const std::string& m : saveMessages) std::fprintf(stderr, "%s\n", m.c_str());
-  return saveMessages.empty() ? kExitOk : kExitFailure;
+  return FinishSave(saveMessages);
 }
 
 CLI::App* AddGeneralizeCommand(CLI::App& app, GeneralizeArguments& arguments) {

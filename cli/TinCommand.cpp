@@ -215,9 +215,7 @@ int RunTin(const TinArguments& arguments) {
                              CreateExtentsText(ws.m_mesh);
     std::fputs(text.c_str(), stdout);
   }
-  std::fflush(stdout);
-  for (const std::string& m : saveMessages) std::fprintf(stderr, "%s\n", m.c_str());
-  return saveMessages.empty() ? kExitOk : kExitFailure;
+  return FinishSave(saveMessages);
 }
 
 CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {

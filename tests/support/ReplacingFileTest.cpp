@@ -149,11 +149,10 @@ TEST_F(ReplacingFileTest, SyncWrittenHalfwayKeepsTheFileGoing) {
     const testing::FileSizeLimit limit(mib / 2);
     ReplacingFile file;
     ASSERT_TRUE(file.Open(path));
-    // The first full buffer goes past the limit: its write fails and the file is dropped,
-    // so the sync after it fails too.
-    EXPECT_FALSE(file.Append(std::string_view(text).substr(0, 2 * mib + 5)));
+    // The first full buffer is written past the limit while the second is filled.
+    ASSERT_TRUE(file.Append(std::string_view(text).substr(0, 2 * mib + 5)));
     synced = file.SyncWritten();
-    EXPECT_FALSE(file.Append("more")) << "the file was dropped";
+    EXPECT_FALSE(file.Append("more")) << "a failed sync drops the file";
   }
   EXPECT_FALSE(synced);
   EXPECT_EQ(testing::ReadBytes(path), text);
