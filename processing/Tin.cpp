@@ -36,6 +36,17 @@ constexpr std::size_t NodeRecords(std::size_t vertices) {
   return kNodesPerVertex * vertices + vertices / 4 + 64;
 }
 
+template <typename T>
+constexpr std::size_t BlocksFor(std::size_t records) {
+  return (records + ObjectPool<T>::kPerBlock - 1) / ObjectPool<T>::kPerBlock;
+}
+
+// The pool blocks a build makes for its vertices' new layout, its faces, edges and nodes.
+std::size_t BuildBlocks(std::size_t vertices) {
+  return BlocksFor<Vertex25D>(vertices + 3) + BlocksFor<Face25D>(FaceRecords(vertices)) +
+         BlocksFor<Edge25D>(EdgeRecords(vertices)) + BlocksFor<LocationNode>(NodeRecords(vertices));
+}
+
 // Step 5 of the build: the queue from its back, with the progress position before each
 // vertex. The searches run ahead of the insertions.
 void InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressReporter& progress) {
@@ -75,6 +86,8 @@ void InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressRepo
 std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
                                      std::optional<std::uint32_t> seed) {
   progress.SetStatusText("Creating TIN...");
+  // The records' pages are touched on a spare processor while this one lays out the vertices.
+  BlockCache::StartFilling(BuildBlocks(mesh.m_vertices.size()));
   // The draws of the insertion order depend on nothing but the vertex count: with a second
   // processor they are made meanwhile.
   Random15 random(seed ? *seed : static_cast<std::uint32_t>(std::time(nullptr)));
@@ -99,8 +112,9 @@ std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
 
   auto builder = std::make_unique<TinBuilder>(mesh);
   // The records of the build are made ready and their pages touched before the search
-  // thread starts: a page fault taken during the build stalls both threads. Blocks kept
-  // from an earlier build are taken as they are; the rest are made and touched here.
+  // thread starts: a page fault taken during the build stalls both threads. The blocks
+  // filled ahead are taken as they are; the rest are made and touched here.
+  BlockCache::StopFilling();
   std::vector<unsigned char*> fresh;
   const std::size_t n = queue.size();
   mesh.PrepareRecords(n, FaceRecords(n), EdgeRecords(n), fresh);
@@ -109,6 +123,11 @@ std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
   InsertAll(*builder, queue, progress);
   builder->CoverHull();
   return builder;
+}
+
+void PrepareTinRecordsAhead(std::size_t vertices) {
+  // The weld makes the vertex records before the build lays them out anew.
+  BlockCache::StartFilling(BlocksFor<Vertex25D>(vertices) + BuildBlocks(vertices));
 }
 
 void CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, ProgressReporter& progress,

@@ -27,4 +27,9 @@ void CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, Pro
 std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
                                      std::optional<std::uint32_t> seed = std::nullopt);
 
+// Has the record blocks that a build of about `vertices` vertices will need made ahead on
+// another thread (BlockCache::StartFilling), counting the vertex records too: for a caller
+// that welds the vertices first. BuildTin takes what is ready by then and makes the rest.
+void PrepareTinRecordsAhead(std::size_t vertices);
+
 }  // namespace varnelo

@@ -1,5 +1,6 @@
 #include "support/BlockCache.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -29,6 +30,9 @@ void TouchRange(const std::vector<unsigned char*>& blocks, std::size_t first, st
 struct Cache {
   std::mutex mutex;  // guards blocks
   std::vector<unsigned char*> blocks;
+  std::mutex fillMutex;  // guards filler
+  HelperThread filler;
+  std::atomic<bool> stopFilling{false};
   Cache() { blocks.reserve(BlockCache::kMaxBlocks); }  // keeping a block never allocates
   ~Cache();
 };
@@ -42,9 +46,40 @@ Cache& Instance() {
   return cache;
 }
 
+// Waits for the filling thread, if any, after asking it to stop when `stop` is set. The
+// caller holds fillMutex.
+void JoinFiller(Cache& cache, bool stop) {
+  if (!cache.filler.IsRunning()) return;
+  if (stop) cache.stopFilling.store(true, std::memory_order_relaxed);
+  cache.filler.Join();
+}
+
 Cache::~Cache() {
+  JoinFiller(*this, true);
   for (unsigned char* block : blocks) BlockCache::FreeBlock(block);
   s_gone = true;
+}
+
+void Fill(Cache& cache, std::size_t blocks) {
+  for (std::size_t made = 0; made < blocks && !cache.stopFilling.load(std::memory_order_relaxed); ++made) {
+    unsigned char* block = nullptr;
+    try {
+      block = BlockCache::MakeFresh();
+    } catch (const std::bad_alloc&) {
+      return;  // the pools will report it if they cannot have the memory either
+    }
+    TouchBlock(block);
+    PoisonPoolMemory(block, kPoolBlockBytes);  // as every kept block
+    {
+      const std::lock_guard lock(cache.mutex);
+      if (cache.blocks.size() < BlockCache::kMaxBlocks) {
+        cache.blocks.push_back(block);
+        continue;
+      }
+    }
+    BlockCache::FreeBlock(block);
+    return;
+  }
 }
 
 }  // namespace
@@ -56,6 +91,42 @@ unsigned char* BlockCache::MakeFresh() {
   AdviseHugePages(bytes, kPoolBlockBytes);
 #endif
   return bytes;
+}
+
+void BlockCache::StartFilling(std::size_t blocks) {
+#if defined(VARNELO_SMALL_POOL_BLOCKS)
+  (void)blocks;
+#else
+  if (s_gone) return;
+  Cache& cache = Instance();
+  // One lock over the stop and the start: two callers at once cannot both start a thread.
+  const std::lock_guard fill(cache.fillMutex);
+  JoinFiller(cache, true);
+  std::size_t kept = 0;
+  {
+    const std::lock_guard lock(cache.mutex);
+    kept = cache.blocks.size();
+  }
+  if (blocks > kMaxBlocks) blocks = kMaxBlocks;
+  if (blocks <= kept) return;
+  cache.stopFilling.store(false, std::memory_order_relaxed);
+  // Without a helper the pools make their blocks when they need them.
+  cache.filler.Start([&cache, count = blocks - kept] { Fill(cache, count); });
+#endif
+}
+
+void BlockCache::StopFilling() {
+  if (s_gone) return;
+  Cache& cache = Instance();
+  const std::lock_guard fill(cache.fillMutex);
+  JoinFiller(cache, true);
+}
+
+void BlockCache::WaitForFilling() {
+  if (s_gone) return;
+  Cache& cache = Instance();
+  const std::lock_guard fill(cache.fillMutex);
+  JoinFiller(cache, false);
 }
 
 unsigned char* BlockCache::Take() {
@@ -70,6 +141,7 @@ unsigned char* BlockCache::Take() {
 
 std::size_t BlockCache::Release() {
   if (s_gone) return 0;
+  StopFilling();
   Cache& cache = Instance();
   const std::lock_guard lock(cache.mutex);
   const std::size_t count = cache.blocks.size();

@@ -52,9 +52,23 @@ inline constexpr std::size_t kPoolBlockBytes = std::size_t{2} * 1024 * 1024;
 // several microseconds, about 2 s per GiB, while a reused block costs nothing: a TIN build
 // frees its history, and the next build (the desktop program's next Create) takes those
 // blocks again. At most kMaxBlocks are kept; the rest go back to the system.
+//
+// A caller that knows what a coming computation will need can also have fresh blocks made
+// and touched on a thread of their own while it does other work (StartFilling): the faults
+// are then taken on a processor that would otherwise wait.
 class BlockCache {
  public:
   static constexpr std::size_t kMaxBlocks = 256;  // 512 MiB of 2 MiB blocks
+
+  // Makes fresh blocks on a thread of its own, touches their pages and keeps them, until
+  // the cache keeps `blocks` blocks counting those it keeps now (at most kMaxBlocks). Blocks
+  // taken meanwhile are not made again. A filling under way is stopped first. Nothing
+  // happens where blocks are not kept (small-block builds).
+  static void StartFilling(std::size_t blocks);
+  // Stops a filling and waits for its thread; the blocks made so far stay kept.
+  static void StopFilling();
+  // Waits until a filling has made all its blocks.
+  static void WaitForFilling();
 
   // A block fresh from the system, aligned to its size and offered as huge pages.
   static unsigned char* MakeFresh();

@@ -12,6 +12,8 @@ namespace varnelo {
 std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress) {
   ClearPoints(ws.m_gridPoints);
   ws.m_mesh.Clear();
+  // Welding leaves at most as many vertices as there are input points.
+  PrepareTinRecordsAhead(static_cast<std::size_t>(InputPointCount(ws)));
   progress.SetStatusText(kWeldingPointsStatus);
   WeldPoints(ws.m_mesh, ws.m_weldTolerance, ws.m_points, ws.m_weldPoints);
   progress.SetStatusText(kWeldingPolylinePointsStatus);

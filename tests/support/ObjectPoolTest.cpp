@@ -43,6 +43,51 @@ TEST(ObjectPool, ReleasedCacheKeepsNoBlocks) {
   EXPECT_EQ(BlockCache::Release(), 0u);
 }
 
+// Blocks filled ahead serve the pools made afterwards, the blocks already kept count
+// towards the filling, and a stopped filling keeps what it made but adds nothing later.
+TEST(BlockCache, FillingAheadServesLaterPools) {
+  using Pool = ObjectPool<Edge25D>;
+  BlockCache::Release();
+  {
+    Pool kept;  // two blocks kept once it is gone
+    for (std::size_t i = 0; i <= Pool::kPerBlock; ++i) kept.Create();
+  }
+  BlockCache::StartFilling(5);
+  BlockCache::WaitForFilling();
+  {
+    Pool pool;
+    std::vector<unsigned char*> fresh;
+    pool.PrepareBlocks(5 * Pool::kPerBlock, fresh);
+#if defined(VARNELO_SMALL_POOL_BLOCKS)
+    EXPECT_EQ(fresh.size(), 5u) << "small blocks are never kept";
+#else
+    EXPECT_TRUE(fresh.empty()) << "all five blocks were kept and touched";
+    std::vector<unsigned char*> more;
+    pool.PrepareBlocks(6 * Pool::kPerBlock, more);
+    EXPECT_EQ(more.size(), 1u) << "three were made, not five";
+#endif
+  }
+
+  // Stopping a filling that has ended keeps every block it made.
+  BlockCache::Release();
+  BlockCache::StartFilling(3);
+  BlockCache::WaitForFilling();
+  BlockCache::StopFilling();
+#if defined(VARNELO_SMALL_POOL_BLOCKS)
+  EXPECT_EQ(BlockCache::Release(), 0u) << "small blocks are never kept";
+#else
+  EXPECT_EQ(BlockCache::Release(), 3u);
+#endif
+
+  // However far a filling got, once StopFilling returns it adds nothing more (a filling
+  // left running would finish its twenty blocks during the wait).
+  BlockCache::StartFilling(20);
+  BlockCache::StopFilling();
+  BlockCache::Release();
+  BlockCache::WaitForFilling();
+  EXPECT_EQ(BlockCache::Release(), 0u);
+}
+
 // Blocks made ready beforehand take the objects made afterwards, and a second call for as
 // many objects makes nothing more.
 TEST(ObjectPool, PreparedBlocksTakeTheObjectsMadeLater) {
@@ -116,6 +161,15 @@ TEST(ObjectPool, MemoryWithoutARecordIsPoisonedForTheSanitizer) {
   const Vertex25D* reused = next.Create();
   EXPECT_FALSE(poisoned(reused));
   EXPECT_TRUE(poisoned(reused + 1));
+  BlockCache::StartFilling(2);
+  BlockCache::WaitForFilling();
+  next.Clear();
+  Pool filled;
+  std::vector<unsigned char*> none;
+  filled.PrepareBlocks(Pool::kPerBlock, none);
+  const Vertex25D* fromFilling = filled.Create();
+  EXPECT_FALSE(poisoned(fromFilling));
+  EXPECT_TRUE(poisoned(fromFilling + 1));
   BlockCache::Release();
 #endif
 }
