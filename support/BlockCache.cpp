@@ -60,7 +60,8 @@ Cache::~Cache() {
   s_gone = true;
 }
 
-void Fill(Cache& cache, std::size_t blocks) {
+// Not called where blocks are not kept (small-block builds).
+[[maybe_unused]] void Fill(Cache& cache, std::size_t blocks) {
   for (std::size_t made = 0; made < blocks && !cache.stopFilling.load(std::memory_order_relaxed); ++made) {
     unsigned char* block = nullptr;
     try {
