@@ -1,8 +1,11 @@
 #include "render/DrawTin.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
+#include "geometry/Vector3.h"
 #include "render/HillShade.h"
 #include "render/LineRaster.h"
 #include "support/HelperThread.h"
@@ -23,6 +26,8 @@ constexpr std::int64_t kNarrowLimit = std::int64_t{1} << (21 + kSubpixelBits);
 constexpr double kFarthestPixel = 17592186044416.0;  // 2^44
 
 __extension__ using Int128 = __int128;
+
+using Corners = std::array<Vector3, 3>;
 
 struct FixedCorner {
   std::int64_t x;
@@ -68,8 +73,8 @@ struct PixelMapping {
         m_halfWidth(0.5 * view.m_width),
         m_halfHeight(0.5 * view.m_height) {}
 
-  double X(const Vertex25D& v) const { return m_halfWidth + (v.x - m_centreX) * m_scale; }
-  double Y(const Vertex25D& v) const { return m_halfHeight - (v.y - m_centreY) * m_scale; }
+  double X(const Vector3& v) const { return m_halfWidth + (v.x - m_centreX) * m_scale; }
+  double Y(const Vector3& v) const { return m_halfHeight - (v.y - m_centreY) * m_scale; }
 };
 
 // Pixels [x0, x1] x [y0, y1] of the image that a face may cover, already cut to the band.
@@ -146,17 +151,47 @@ struct TinBand {
   int m_rowBegin;
   int m_rowEnd;
 
+  // A face costs little beside fetching its record and corners, which lie scattered over
+  // the pools. The faces go in batches: while one is drawn, the records of the batch after
+  // next and the corners of the next are already on their way.
+  static constexpr std::size_t kBatch = 32;
+
   void Draw() const {
-    for (const Face25D* face : m_mesh.m_faces) DrawFace(*face);
-    if (m_options.m_drawEdges) {
-      for (const Face25D* face : m_mesh.m_faces) DrawSides(*face);
+    std::array<Corners, kBatch> batch;
+    const std::vector<Face25D*>& faces = m_mesh.m_faces;
+    const std::size_t total = faces.size();
+    for (int pass = 0; pass < (m_options.m_drawEdges ? 2 : 1); ++pass) {
+      for (std::size_t k = 0; k < std::min(2 * kBatch, total); ++k) __builtin_prefetch(faces[k]);
+      for (std::size_t first = 0; first < total; first += kBatch) {
+        const std::size_t count = std::min(kBatch, total - first);
+        for (std::size_t k = 0; k < count; ++k) {
+          const Face25D& face = *faces[first + k];
+          for (std::size_t corner = 0; corner < 3; ++corner) {
+            const Vertex25D& v = *face.m_v[corner];
+            batch[k][corner] = Vector3{v.x, v.y, v.z};
+          }
+        }
+        for (std::size_t k = first + 2 * kBatch; k < std::min(first + 3 * kBatch, total); ++k) {
+          __builtin_prefetch(faces[k]);
+        }
+        for (std::size_t k = first + kBatch; k < std::min(first + 2 * kBatch, total); ++k) {
+          for (const Vertex25D* corner : faces[k]->m_v) __builtin_prefetch(corner);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+          if (pass == 0) {
+            DrawFace(batch[k]);
+          } else {
+            DrawSides(batch[k]);
+          }
+        }
+      }
     }
   }
 
-  void DrawFace(const Face25D& face) const {
-    const Vertex25D& va = *face.m_v[0];
-    const Vertex25D& vb = *face.m_v[1];
-    const Vertex25D& vc = *face.m_v[2];
+  void DrawFace(const Corners& corners) const {
+    const Vector3& va = corners[0];
+    const Vector3& vb = corners[1];
+    const Vector3& vc = corners[2];
     const double ya = m_mapping.Y(va);
     const double yb = m_mapping.Y(vb);
     const double yc = m_mapping.Y(vc);
@@ -201,7 +236,8 @@ struct TinBand {
     }
     plane.m_base += plane.m_perX * (0.5 - xa) + plane.m_perY * (0.5 - ya);
 
-    const std::uint32_t shade = m_options.m_hillShade ? ShadeLevel(ShadeOfLambert(LambertFactor(face))) : 256;
+    const std::uint32_t shade =
+        m_options.m_hillShade ? ShadeLevel(ShadeOfLambert(LambertFactor(va, vb, vc))) : 256;
     // The side tests want the corners turning one way; in pixels (y down) the mesh's
     // counter-clockwise faces turn the other.
     const FixedCorner& second = turn > 0 ? b : c;
@@ -213,10 +249,10 @@ struct TinBand {
     }
   }
 
-  void DrawSides(const Face25D& face) const {
-    const PixelPoint a{m_mapping.X(*face.m_v[0]), m_mapping.Y(*face.m_v[0])};
-    const PixelPoint b{m_mapping.X(*face.m_v[1]), m_mapping.Y(*face.m_v[1])};
-    const PixelPoint c{m_mapping.X(*face.m_v[2]), m_mapping.Y(*face.m_v[2])};
+  void DrawSides(const Corners& corners) const {
+    const PixelPoint a{m_mapping.X(corners[0]), m_mapping.Y(corners[0])};
+    const PixelPoint b{m_mapping.X(corners[1]), m_mapping.Y(corners[1])};
+    const PixelPoint c{m_mapping.X(corners[2]), m_mapping.Y(corners[2])};
     if (std::max({a.y, b.y, c.y}) < m_rowBegin || std::min({a.y, b.y, c.y}) >= m_rowEnd) return;
     if (std::max({a.x, b.x, c.x}) < 0.0 || std::min({a.x, b.x, c.x}) >= m_image.m_width) return;
     DrawLine(m_image, a, b, m_options.m_edgeColour, m_rowBegin, m_rowEnd);

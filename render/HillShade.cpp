@@ -23,15 +23,14 @@ const LightDirection kLight = MakeLight();
 
 }  // namespace
 
-double LambertFactor(const Face25D& face) {
+double LambertFactor(const Vector3& a, const Vector3& b, const Vector3& c) {
   // Sides relative to the first corner: survey coordinates cancel before they multiply.
-  const Vertex25D& a = *face.m_v[0];
-  const double ux = face.m_v[1]->x - a.x;
-  const double uy = face.m_v[1]->y - a.y;
-  const double uz = face.m_v[1]->z - a.z;
-  const double vx = face.m_v[2]->x - a.x;
-  const double vy = face.m_v[2]->y - a.y;
-  const double vz = face.m_v[2]->z - a.z;
+  const double ux = b.x - a.x;
+  const double uy = b.y - a.y;
+  const double uz = b.z - a.z;
+  const double vx = c.x - a.x;
+  const double vy = c.y - a.y;
+  const double vz = c.z - a.z;
   double nx = uy * vz - uz * vy;
   double ny = uz * vx - ux * vz;
   double nz = ux * vy - uy * vx;
@@ -43,6 +42,11 @@ double LambertFactor(const Face25D& face) {
   const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
   if (!(length > 0.0)) return 0.0;
   return std::clamp((nx * kLight.x + ny * kLight.y + nz * kLight.z) / length, 0.0, 1.0);
+}
+
+double LambertFactor(const Face25D& face) {
+  const auto corner = [&face](int i) { return Vector3{face.m_v[i]->x, face.m_v[i]->y, face.m_v[i]->z}; };
+  return LambertFactor(corner(0), corner(1), corner(2));
 }
 
 std::uint32_t ShadeLevel(double brightness) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "geometry/Mesh25D.h"
+#include "geometry/Vector3.h"
 
 namespace varnelo {
 
@@ -12,7 +13,8 @@ inline constexpr double kLightAzimuthDegrees = 315.0;
 inline constexpr double kLightAltitudeDegrees = 45.0;
 
 // Cosine between the face's upward normal and the direction to the light, 0 when the face
-// turns away from it (or has no area).
+// turns away from it (or has no area). The corners may come in either order.
+double LambertFactor(const Vector3& a, const Vector3& b, const Vector3& c);
 double LambertFactor(const Face25D& face);
 
 // Brightness of a face for a Lambert factor: never darker than 0.35, so that faces turned
