@@ -9,10 +9,8 @@
 namespace varnelo {
 namespace {
 
-using test::kBackground;
+using namespace test;
 
-constexpr double kUtmX = 500000.0;
-constexpr double kUtmY = 5000000.0;
 constexpr std::uint32_t kInk = PackRgba(0, 0, 200);
 
 TEST(DrawPoints, SquaresAroundThePointsPixelCutAtTheBorder) {

@@ -14,10 +14,8 @@
 namespace varnelo {
 namespace {
 
-using test::kBackground;
+using namespace test;
 
-constexpr double kUtmX = 500000.0;
-constexpr double kUtmY = 5000000.0;
 constexpr std::uint32_t kInk = PackRgba(200, 10, 10);
 
 // A 40 x 30 view at one metre a pixel whose pixel centres lie on whole metres: pixel

@@ -12,12 +12,7 @@
 namespace varnelo {
 namespace {
 
-using test::kBackground;
-using test::MakeMesh;
-using test::MeshData;
-
-constexpr double kUtmX = 500000.0;
-constexpr double kUtmY = 5000000.0;
+using namespace test;
 
 TinDrawOptions Plain() {
   TinDrawOptions options;

@@ -14,6 +14,9 @@
 namespace varnelo::test {
 
 inline constexpr std::uint32_t kBackground = PackRgba(1, 2, 3);
+// Where the drawing tests move their meshes and views: survey coordinates.
+inline constexpr double kUtmX = 500000.0;
+inline constexpr double kUtmY = 5000000.0;
 
 struct MeshData {
   std::vector<Vector3> m_vertices;
