@@ -1,0 +1,50 @@
+// DrawTin of the TIN of one million uniform random survey points (about two million faces)
+// at 1600 x 1200, the view fitted to the data: the redraw of a map window showing it whole.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/processing/TinBenchSupport.h"
+#include "render/DrawTin.h"
+
+namespace varnelo::bench {
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1200;
+
+const Mesh25D& SurveyTin() {
+  static const std::unique_ptr<Mesh25D> mesh = [] {
+    auto made = std::make_unique<Mesh25D>();
+    LoadMesh(*made, SurveyPoints(1000000, 20240601));
+    CreateTinWithoutGrid(*made, 12345u);
+    return made;
+  }();
+  return *mesh;
+}
+
+void DrawTinFitted(benchmark::State& state, bool hillShade, bool helper) {
+  const Mesh25D& mesh = SurveyTin();
+  const View view = FitToExtents(mesh.m_minX, mesh.m_minY, mesh.m_maxX, mesh.m_maxY, kWidth, kHeight, 8);
+  const ColourRamp ramp(mesh.m_minZ, mesh.m_maxZ);
+  TinDrawOptions options;
+  options.m_hillShade = hillShade;
+  options.m_useHelperThread = helper;
+  RgbaImage image;
+  image.Reset(kWidth, kHeight, PackRgba(255, 255, 255));
+  for (auto _ : state) {
+    image.Fill(PackRgba(255, 255, 255));
+    DrawTin(mesh, view, ramp, options, image);
+    benchmark::DoNotOptimize(image.m_pixels.data());
+  }
+  state.counters["faces"] = static_cast<double>(mesh.m_faces.size());
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * mesh.m_faces.size()));
+}
+
+BENCHMARK_CAPTURE(DrawTinFitted, shaded, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawTinFitted, plain, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawTinFitted, shaded_one_thread, true, false)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varnelo::bench

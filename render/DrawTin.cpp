@@ -1,0 +1,282 @@
+#include "render/DrawTin.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "geometry/Vector3.h"
+#include "render/HillShade.h"
+#include "render/LineRaster.h"
+#include "support/HelperThread.h"
+
+namespace varnelo {
+namespace {
+
+// Corners are snapped to 1/256 pixel and the sides tested in integers: a shared side gives
+// exactly opposite values in its two faces, so the fill rule below splits every pixel
+// centre on it between them without fail.
+constexpr int kSubpixelBits = 8;
+constexpr std::int64_t kSubpixels = std::int64_t{1} << kSubpixelBits;
+// Within this many pixels of the image's corner every product of the side tests fits in 64
+// bits; a face reaching farther (a close zoom on a large face) is tested in 128 bits.
+constexpr std::int64_t kNarrowLimit = std::int64_t{1} << (21 + kSubpixelBits);
+// Corners are held this far out at most; a farther corner would be beyond any zoom that
+// survey coordinates in doubles can give.
+constexpr double kFarthestPixel = 17592186044416.0;  // 2^44
+
+__extension__ using Int128 = __int128;
+
+using Corners = std::array<Vector3, 3>;
+
+struct FixedCorner {
+  std::int64_t x;
+  std::int64_t y;
+};
+
+std::int64_t FloorToInt64(double value) {
+  const auto truncated = static_cast<std::int64_t>(value);
+  return truncated - (static_cast<double>(truncated) > value ? 1 : 0);
+}
+
+std::int64_t ToFixed(double pixel) {
+  if (!(pixel > -kFarthestPixel)) pixel = -kFarthestPixel;
+  if (!(pixel < kFarthestPixel)) pixel = kFarthestPixel;
+  return FloorToInt64(pixel * static_cast<double>(kSubpixels) + 0.5);
+}
+
+// First and last pixel index whose centre (index * 256 + 128 in subpixels) lies in
+// [low, high].
+std::int64_t FirstCentreFrom(std::int64_t low) {
+  return -((kSubpixels / 2 - low) >> kSubpixelBits);
+}
+std::int64_t LastCentreTo(std::int64_t high) {
+  return (high - kSubpixels / 2) >> kSubpixelBits;
+}
+
+bool IsNarrow(const FixedCorner& c) {
+  return c.x > -kNarrowLimit && c.x < kNarrowLimit && c.y > -kNarrowLimit && c.y < kNarrowLimit;
+}
+
+// The view's conversion with its constants worked out once.
+struct PixelMapping {
+  double m_centreX;
+  double m_centreY;
+  double m_scale;
+  double m_halfWidth;
+  double m_halfHeight;
+
+  explicit PixelMapping(const View& view)
+      : m_centreX(view.m_centreX),
+        m_centreY(view.m_centreY),
+        m_scale(1.0 / view.m_metresPerPixel),
+        m_halfWidth(0.5 * view.m_width),
+        m_halfHeight(0.5 * view.m_height) {}
+
+  double X(const Vector3& v) const { return m_halfWidth + (v.x - m_centreX) * m_scale; }
+  double Y(const Vector3& v) const { return m_halfHeight - (v.y - m_centreY) * m_scale; }
+};
+
+// Pixels [x0, x1] x [y0, y1] of the image that a face may cover, already cut to the band.
+struct PixelBox {
+  int x0;
+  int x1;
+  int y0;
+  int y1;
+};
+
+// Table position of the ramp at pixel (x, y)'s centre: m_base + m_perX * x + m_perY * y.
+struct RampPlane {
+  double m_base;
+  double m_perX;
+  double m_perY;
+};
+
+// One side's test, E(s) = (q - p) x (s - p), positive inside; m_bias makes a zero count
+// only on the top and left sides.
+template <typename Wide>
+struct SideTest {
+  Wide m_atStart;
+  Wide m_stepX;
+  Wide m_stepY;
+
+  SideTest(const FixedCorner& p, const FixedCorner& q, const FixedCorner& start) {
+    const Wide dx = q.x - p.x;
+    const Wide dy = q.y - p.y;
+    const bool topOrLeft = dy < 0 || (dy == 0 && dx > 0);
+    m_atStart = dx * Wide(start.y - p.y) - dy * Wide(start.x - p.x) - (topOrLeft ? 0 : 1);
+    m_stepX = -dy * kSubpixels;
+    m_stepY = dx * kSubpixels;
+  }
+};
+
+template <typename Wide>
+void FillFace(const FixedCorner& a, const FixedCorner& b, const FixedCorner& c, const PixelBox& box,
+              const RampPlane& plane, const ColourRamp& ramp, std::uint32_t shade, RgbaImage& image) {
+  const FixedCorner start{box.x0 * kSubpixels + kSubpixels / 2, box.y0 * kSubpixels + kSubpixels / 2};
+  SideTest<Wide> ab(a, b, start);
+  SideTest<Wide> bc(b, c, start);
+  SideTest<Wide> ca(c, a, start);
+  for (int y = box.y0; y <= box.y1; ++y) {
+    Wide e0 = ab.m_atStart;
+    Wide e1 = bc.m_atStart;
+    Wide e2 = ca.m_atStart;
+    std::uint32_t* row = image.Row(y);
+    const double rowBase = plane.m_base + plane.m_perY * y;
+    bool entered = false;
+    for (int x = box.x0; x <= box.x1; ++x) {
+      if ((e0 | e1 | e2) >= 0) {
+        const std::uint32_t colour = ramp.Entry(ColourRamp::IndexOfPosition(rowBase + plane.m_perX * x));
+        row[x] = shade == 256 ? colour : ApplyShade(colour, shade);
+        entered = true;
+      } else if (entered) {
+        break;  // a face is convex: its pixels in a row are one run
+      }
+      e0 += ab.m_stepX;
+      e1 += bc.m_stepX;
+      e2 += ca.m_stepX;
+    }
+    ab.m_atStart += ab.m_stepY;
+    bc.m_atStart += bc.m_stepY;
+    ca.m_atStart += ca.m_stepY;
+  }
+}
+
+struct TinBand {
+  const Mesh25D& m_mesh;
+  const PixelMapping& m_mapping;
+  const ColourRamp& m_ramp;
+  const TinDrawOptions& m_options;
+  RgbaImage& m_image;
+  int m_rowBegin;
+  int m_rowEnd;
+
+  // A face costs little beside fetching its record and corners, which lie scattered over
+  // the pools. The faces go in batches: while one is drawn, the records of the batch after
+  // next and the corners of the next are already on their way.
+  static constexpr std::size_t kBatch = 32;
+
+  void Draw() const {
+    std::array<Corners, kBatch> batch;
+    const std::vector<Face25D*>& faces = m_mesh.m_faces;
+    const std::size_t total = faces.size();
+    for (int pass = 0; pass < (m_options.m_drawEdges ? 2 : 1); ++pass) {
+      for (std::size_t k = 0; k < std::min(2 * kBatch, total); ++k) __builtin_prefetch(faces[k]);
+      for (std::size_t first = 0; first < total; first += kBatch) {
+        const std::size_t count = std::min(kBatch, total - first);
+        for (std::size_t k = 0; k < count; ++k) {
+          const Face25D& face = *faces[first + k];
+          for (std::size_t corner = 0; corner < 3; ++corner) {
+            const Vertex25D& v = *face.m_v[corner];
+            batch[k][corner] = Vector3{v.x, v.y, v.z};
+          }
+        }
+        for (std::size_t k = first + 2 * kBatch; k < std::min(first + 3 * kBatch, total); ++k) {
+          __builtin_prefetch(faces[k]);
+        }
+        for (std::size_t k = first + kBatch; k < std::min(first + 2 * kBatch, total); ++k) {
+          for (const Vertex25D* corner : faces[k]->m_v) __builtin_prefetch(corner);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+          if (pass == 0) {
+            DrawFace(batch[k]);
+          } else {
+            DrawSides(batch[k]);
+          }
+        }
+      }
+    }
+  }
+
+  void DrawFace(const Corners& corners) const {
+    const Vector3& va = corners[0];
+    const Vector3& vb = corners[1];
+    const Vector3& vc = corners[2];
+    const double ya = m_mapping.Y(va);
+    const double yb = m_mapping.Y(vb);
+    const double yc = m_mapping.Y(vc);
+    FixedCorner a{0, ToFixed(ya)};
+    FixedCorner b{0, ToFixed(yb)};
+    FixedCorner c{0, ToFixed(yc)};
+    const std::int64_t rowFirst =
+        std::max<std::int64_t>(FirstCentreFrom(std::min({a.y, b.y, c.y})), m_rowBegin);
+    const std::int64_t rowLast =
+        std::min<std::int64_t>(LastCentreTo(std::max({a.y, b.y, c.y})), m_rowEnd - 1);
+    if (rowFirst > rowLast) return;
+    const double xa = m_mapping.X(va);
+    const double xb = m_mapping.X(vb);
+    const double xc = m_mapping.X(vc);
+    a.x = ToFixed(xa);
+    b.x = ToFixed(xb);
+    c.x = ToFixed(xc);
+    const std::int64_t columnFirst = std::max<std::int64_t>(FirstCentreFrom(std::min({a.x, b.x, c.x})), 0);
+    const std::int64_t columnLast =
+        std::min<std::int64_t>(LastCentreTo(std::max({a.x, b.x, c.x})), m_image.m_width - 1);
+    if (columnFirst > columnLast) return;
+    const PixelBox box{static_cast<int>(columnFirst), static_cast<int>(columnLast),
+                       static_cast<int>(rowFirst), static_cast<int>(rowLast)};
+
+    const bool narrow = IsNarrow(a) && IsNarrow(b) && IsNarrow(c);
+    const Int128 turn = Int128(b.x - a.x) * Int128(c.y - a.y) - Int128(b.y - a.y) * Int128(c.x - a.x);
+    if (turn == 0) return;  // no area at this scale: its neighbours cover its pixels
+
+    // The plane's height across the pixels, from the unsnapped corners relative to the
+    // first one, in table positions of the ramp.
+    const double ux = xb - xa;
+    const double uy = yb - ya;
+    const double vx = xc - xa;
+    const double vy = yc - ya;
+    const double zu = vb.z - va.z;
+    const double zv = vc.z - va.z;
+    const double area = ux * vy - uy * vx;
+    RampPlane plane{(va.z - m_ramp.MinZ()) * m_ramp.Scale(), 0.0, 0.0};
+    if (area != 0.0) {
+      plane.m_perX = (zu * vy - zv * uy) / area * m_ramp.Scale();
+      plane.m_perY = (zv * ux - zu * vx) / area * m_ramp.Scale();
+    }
+    plane.m_base += plane.m_perX * (0.5 - xa) + plane.m_perY * (0.5 - ya);
+
+    const std::uint32_t shade =
+        m_options.m_hillShade ? ShadeLevel(ShadeOfLambert(LambertFactor(va, vb, vc))) : 256;
+    // The side tests want the corners turning one way; in pixels (y down) the mesh's
+    // counter-clockwise faces turn the other.
+    const FixedCorner& second = turn > 0 ? b : c;
+    const FixedCorner& third = turn > 0 ? c : b;
+    if (narrow) {
+      FillFace<std::int64_t>(a, second, third, box, plane, m_ramp, shade, m_image);
+    } else {
+      FillFace<Int128>(a, second, third, box, plane, m_ramp, shade, m_image);
+    }
+  }
+
+  void DrawSides(const Corners& corners) const {
+    const PixelPoint a{m_mapping.X(corners[0]), m_mapping.Y(corners[0])};
+    const PixelPoint b{m_mapping.X(corners[1]), m_mapping.Y(corners[1])};
+    const PixelPoint c{m_mapping.X(corners[2]), m_mapping.Y(corners[2])};
+    if (std::max({a.y, b.y, c.y}) < m_rowBegin || std::min({a.y, b.y, c.y}) >= m_rowEnd) return;
+    if (std::max({a.x, b.x, c.x}) < 0.0 || std::min({a.x, b.x, c.x}) >= m_image.m_width) return;
+    DrawLine(m_image, a, b, m_options.m_edgeColour, m_rowBegin, m_rowEnd);
+    DrawLine(m_image, b, c, m_options.m_edgeColour, m_rowBegin, m_rowEnd);
+    DrawLine(m_image, c, a, m_options.m_edgeColour, m_rowBegin, m_rowEnd);
+  }
+};
+
+}  // namespace
+
+bool DrawTin(const Mesh25D& mesh, const View& view, const ColourRamp& ramp, const TinDrawOptions& options,
+             RgbaImage& image) {
+  if (image.m_width != view.m_width || image.m_height != view.m_height) return false;
+  if (!(view.m_metresPerPixel > 0.0)) return false;
+  const PixelMapping mapping(view);
+  const int split = image.m_height / 2;
+  // Each band writes only its own rows; both read the whole mesh.
+  const TinBand lower{mesh, mapping, ramp, options, image, split, image.m_height};
+  HelperThread helper;
+  const bool helped = options.m_useHelperThread && split > 0 && helper.Start([&lower] { lower.Draw(); });
+  const TinBand upper{mesh, mapping, ramp, options, image, 0, helped ? split : image.m_height};
+  upper.Draw();
+  helper.Join();
+  return true;
+}
+
+}  // namespace varnelo
