@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/TerminalProgress.h"
 #include "support/ProgressReporter.h"
 #include "workspace/DialogTexts.h"
 
@@ -54,5 +55,26 @@ class PhaseTimer final : public ProgressReporter {
   Clock::time_point m_since{};
   double m_seconds[kPhases] = {};
 };
+
+// The time of each step of a build.
+struct BuildSeconds {
+  double weld = 0;
+  double tin = 0;
+  double grid = 0;
+};
+
+// Runs create(progress) with the terminal bar as its progress, timing its steps into seconds;
+// returns what create returns.
+template <typename Create>
+auto CreateWithProgress(Create&& create, BuildSeconds& seconds) {
+  TerminalProgress bar;
+  PhaseTimer timer(bar);
+  const auto result = create(static_cast<ProgressReporter&>(timer));
+  timer.Stop();
+  bar.Finish();
+  seconds = {timer.Seconds(PhaseTimer::kWeld), timer.Seconds(PhaseTimer::kTin),
+             timer.Seconds(PhaseTimer::kGrid)};
+  return result;
+}
 
 }  // namespace varnelo::cli

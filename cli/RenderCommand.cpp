@@ -36,22 +36,14 @@ struct RenderFigures {
 };
 
 std::string JsonReport(const Workspace& ws, const RenderArguments& arguments, const RenderFigures& f) {
-  const auto vertices = static_cast<std::int32_t>(ws.m_mesh.m_vertices.size());
-  const Json report = {
-      {"input_points", f.inputPoints},
-      {"welded", f.welded},
-      {"vertices", vertices},
-      {"triangles", ws.m_mesh.m_faces.size()},
-      {"dropped", f.welded - vertices},
-      {"width", arguments.width},
-      {"height", arguments.height},
-      {"seconds",
-       {{"load", JsonSeconds(f.load)},
-        {"weld", JsonSeconds(f.weld)},
-        {"tin", JsonSeconds(f.tin)},
-        {"draw", JsonSeconds(f.draw)},
-        {"save", JsonSeconds(f.save)}}},
-  };
+  Json report = BuildCountsJson(ws, f.inputPoints, f.welded);
+  report["width"] = arguments.width;
+  report["height"] = arguments.height;
+  report["seconds"] = {{"load", JsonSeconds(f.load)},
+                       {"weld", JsonSeconds(f.weld)},
+                       {"tin", JsonSeconds(f.tin)},
+                       {"draw", JsonSeconds(f.draw)},
+                       {"save", JsonSeconds(f.save)}};
   return report.dump() + "\n";
 }
 
@@ -84,33 +76,24 @@ int RunRender(const RenderArguments& arguments) {
   CreateFields fields = ShowCreateParameters(ws);
   ApplyWeldOptions(arguments.weldTolerance, arguments.noWeld, fields);
   fields.createGrid = false;
-  std::string message;
-  if (!ReadCreateParameters(ws, fields, message)) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    return kExitUsage;
-  }
-
   RenderFigures figures;
-  Clock::time_point start = Clock::now();
-  const int loaded = LoadTinInput(ws, arguments.input);
-  figures.load = SecondsSince(start);
+  const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, figures.load);
   if (loaded != kExitOk) return loaded;
 
   figures.inputPoints = InputPointCount(ws);
-  {
-    TerminalProgress bar;
-    PhaseTimer timer(bar);
-    std::int32_t rows = 0;
-    std::int32_t columns = 0;
-    figures.welded = RunCreate(ws, rows, columns, timer, arguments.seed);
-    timer.Stop();
-    bar.Finish();
-    figures.weld = timer.Seconds(PhaseTimer::kWeld);
-    figures.tin = timer.Seconds(PhaseTimer::kTin);
-  }
+  BuildSeconds build;
+  figures.welded = CreateWithProgress(
+      [&](ProgressReporter& progress) {
+        std::int32_t rows = 0;
+        std::int32_t columns = 0;
+        return RunCreate(ws, rows, columns, progress, arguments.seed);
+      },
+      build);
+  figures.weld = build.weld;
+  figures.tin = build.tin;
   ReleaseBuildMemory();
 
-  start = Clock::now();
+  Clock::time_point start = Clock::now();
   LabelFont font;
   SceneOptions options;
   options.m_drawEdges = arguments.edges;

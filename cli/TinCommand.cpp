@@ -47,28 +47,19 @@ struct RunFigures {
 };
 
 std::string JsonReport(const Workspace& ws, const RunFigures& f) {
-  const auto vertices = static_cast<std::int32_t>(ws.m_mesh.m_vertices.size());
-  const Json report = {
-      {"input_points", f.inputPoints},
-      {"welded", f.welded},
-      {"vertices", vertices},
-      {"triangles", ws.m_mesh.m_faces.size()},
-      {"dropped", f.welded - vertices},
-      {"grid_rows", f.rows},
-      {"grid_columns", f.columns},
-      {"grid_points", ws.m_gridPoints.size()},
-      {"extents",
-       {{"min_x", JsonNumber(ws.m_mesh.m_minX)},
-        {"min_y", JsonNumber(ws.m_mesh.m_minY)},
-        {"max_x", JsonNumber(ws.m_mesh.m_maxX)},
-        {"max_y", JsonNumber(ws.m_mesh.m_maxY)}}},
-      {"seconds",
-       {{"load", JsonSeconds(f.load)},
-        {"weld", JsonSeconds(f.weld)},
-        {"tin", JsonSeconds(f.tin)},
-        {"grid", JsonSeconds(f.grid)},
-        {"save", JsonSeconds(f.save)}}},
-  };
+  Json report = BuildCountsJson(ws, f.inputPoints, f.welded);
+  report["grid_rows"] = f.rows;
+  report["grid_columns"] = f.columns;
+  report["grid_points"] = ws.m_gridPoints.size();
+  report["extents"] = {{"min_x", JsonNumber(ws.m_mesh.m_minX)},
+                       {"min_y", JsonNumber(ws.m_mesh.m_minY)},
+                       {"max_x", JsonNumber(ws.m_mesh.m_maxX)},
+                       {"max_y", JsonNumber(ws.m_mesh.m_maxY)}};
+  report["seconds"] = {{"load", JsonSeconds(f.load)},
+                       {"weld", JsonSeconds(f.weld)},
+                       {"tin", JsonSeconds(f.tin)},
+                       {"grid", JsonSeconds(f.grid)},
+                       {"save", JsonSeconds(f.save)}};
   return report.dump() + "\n";
 }
 
@@ -93,19 +84,12 @@ int RunTin(const TinArguments& arguments) {
       return kExitUsage;
     }
   }
-  std::string message;
-  if (!ReadCreateParameters(ws, fields, message)) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    return kExitUsage;
-  }
-
   RunFigures figures;
-  Clock::time_point start = Clock::now();
-  const int loaded = LoadTinInput(ws, arguments.input);
-  figures.load = SecondsSince(start);
+  const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, figures.load);
   if (loaded != kExitOk) return loaded;
   // The corners "All Points" stand for the extents of what was just loaded: the grid's size
   // is known only now.
+  std::string message;
   if (!CheckGridSize(ws, message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return kExitUsage;
@@ -115,20 +99,19 @@ int RunTin(const TinArguments& arguments) {
   // The TIN is written while the grid is sampled: "grid" covers that time, and "save" what
   // is left of the save after it.
   CreateAndSaveTin run(ws, arguments.output, arguments.xyz);
-  {
-    TerminalProgress bar;
-    PhaseTimer timer(bar);
-    figures.welded = run.Create(figures.rows, figures.columns, timer, arguments.seed);
-    timer.Stop();
-    bar.Finish();
-    figures.weld = timer.Seconds(PhaseTimer::kWeld);
-    figures.tin = timer.Seconds(PhaseTimer::kTin);
-    figures.grid = timer.Seconds(PhaseTimer::kGrid);
-  }
+  BuildSeconds build;
+  figures.welded = CreateWithProgress(
+      [&](ProgressReporter& progress) {
+        return run.Create(figures.rows, figures.columns, progress, arguments.seed);
+      },
+      build);
+  figures.weld = build.weld;
+  figures.tin = build.tin;
+  figures.grid = build.grid;
   // No next build: the memory goes back before the save needs memory of its own.
   ReleaseBuildMemory();
 
-  start = Clock::now();
+  const Clock::time_point start = Clock::now();
   std::vector<std::string> saveMessages;
   {
     TerminalProgress bar;

@@ -7,6 +7,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/FileProgressBar.h"
+#include "cli/PhaseTimer.h"
 #include "workspace/CreateAction.h"
 #include "workspace/DialogNumbers.h"
 #include "workspace/DialogTexts.h"
@@ -65,6 +66,27 @@ int LoadTinInput(Workspace& ws, const std::string& path) {
     return kExitFailure;
   }
   return kExitOk;
+}
+
+int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, double& loadSeconds) {
+  std::string message;
+  if (!ReadCreateParameters(ws, fields, message)) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return kExitUsage;
+  }
+  const Clock::time_point start = Clock::now();
+  const int loaded = LoadTinInput(ws, path);
+  loadSeconds = SecondsSince(start);
+  return loaded;
+}
+
+Json BuildCountsJson(const Workspace& ws, std::int32_t inputPoints, std::int32_t welded) {
+  const auto vertices = static_cast<std::int32_t>(ws.m_mesh.m_vertices.size());
+  return {
+      {"input_points", inputPoints},  {"welded", welded},
+      {"vertices", vertices},         {"triangles", ws.m_mesh.m_faces.size()},
+      {"dropped", welded - vertices},
+  };
 }
 
 }  // namespace varnelo::cli

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/Json.h"
 #include "workspace/CreateParameters.h"
 #include "workspace/Workspace.h"
 
@@ -25,9 +26,18 @@ std::string OptionNumberText(const std::string& text);
 // The weld options into the dialog's fields.
 void ApplyWeldOptions(const std::optional<std::string>& weldTolerance, bool noWeld, CreateFields& fields);
 
+// The dialog's reading of the fields into the workspace (a refused value prints its message
+// and gives kExitUsage), then LoadTinInput, whose time goes to loadSeconds. Returns kExitOk
+// when there is data to build from, else the exit status.
+int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, double& loadSeconds);
+
 // Loads the input of a TIN build: "Error opening file!" when it cannot be opened, the
 // reader's messages as warnings, "Aborting - Input Data not Loaded!" when nothing was read,
 // each on stderr. Returns kExitOk when there is data to build from, else the exit status.
 int LoadTinInput(Workspace& ws, const std::string& path);
+
+// The counts a build's JSON report begins with: input points, welded, vertices, triangles
+// and the welded points the triangulation dropped.
+Json BuildCountsJson(const Workspace& ws, std::int32_t inputPoints, std::int32_t welded);
 
 }  // namespace varnelo::cli
