@@ -133,9 +133,10 @@ void DrawLegend(RgbaImage& image, const ColourRamp& ramp, double minZ, double ma
     const bool end = i == 0 || i + 1 == layout.m_ticks.size();
     const double share = span > 0.0 ? (maxZ - tick.m_z) / span : (i == 0 ? 0.0 : 1.0);
     const int y = barTop + static_cast<int>(std::lround(share * (barBottom - barTop)));
-    // A round height whose label would touch its neighbours' is left out, and so is its tick.
-    const int bottomLabel = barBottom;
-    if (!end && labels && (y - lastLabelled < labelHeight + 4 || bottomLabel - y < labelHeight + 4)) continue;
+    // A round height whose label would touch the one above or the lowest is left out, and so
+    // is its tick.
+    const int room = labelHeight + 4;
+    if (!end && labels && (y - lastLabelled < room || barBottom - y < room)) continue;
     FillRect(image, barRight, y, barRight + style.m_tickLength, y + 1, ink);
     if (labels) {
       font->Draw(image, barRight + style.m_tickLength + layout.m_labelGap, y + labelHeight / 2, tick.m_text,
