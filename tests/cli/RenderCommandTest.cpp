@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/ColourRamp.h"
+#include "render/LabelFont.h"
 #include "render/Scene.h"
 #include "tests/common/CliRun.h"
 #include "tests/common/PngRead.h"
@@ -51,7 +52,9 @@ TEST(RenderCommand, SamplePictureShowsTheTinAndTheLegend) {
       RunCli(folder, {"render", SamplePath(), "-o", folder / "sample.png", "--seed", "1"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
+  // scripts/setup installs the font; without it the legend has no labels, and says so.
+  const bool font = !FindLabelFontFile().empty();
+  EXPECT_EQ(result.err, font ? "" : "warning: no font found (DejaVu Sans): the legend has no labels\n");
   const RgbaImage image = ReadPicture(folder / "sample.png");
   ASSERT_EQ(image.m_width, 1600);
   ASSERT_EQ(image.m_height, 1200);
@@ -86,7 +89,7 @@ TEST(RenderCommand, SamplePictureShowsTheTinAndTheLegend) {
       ink += RedOf(p) < 100 && RedOf(p) == GreenOf(p) && GreenOf(p) == BlueOf(p) ? 1 : 0;
     }
   }
-  EXPECT_GT(ink, 100);
+  if (font) EXPECT_GT(ink, 100);
 }
 
 TEST(RenderCommand, EdgesJsonAndSize) {
