@@ -89,7 +89,9 @@ TEST(RenderCommand, SamplePictureShowsTheTinAndTheLegend) {
       ink += RedOf(p) < 100 && RedOf(p) == GreenOf(p) && GreenOf(p) == BlueOf(p) ? 1 : 0;
     }
   }
-  if (font) EXPECT_GT(ink, 100);
+  if (font) {
+    EXPECT_GT(ink, 100);
+  }
 }
 
 TEST(RenderCommand, EdgesJsonAndSize) {
