@@ -41,6 +41,7 @@ struct TinArguments {
   std::optional<std::string> lowerLeft;
   std::optional<std::string> upperRight;
   std::optional<std::string> xyz;
+  std::optional<std::string> landxml;
   std::optional<std::uint32_t> seed;
   bool json = false;
 };
