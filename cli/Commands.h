@@ -41,6 +41,7 @@ struct TinArguments {
   std::optional<std::string> lowerLeft;
   std::optional<std::string> upperRight;
   std::optional<std::string> xyz;
+  std::optional<std::string> landxml;
   std::optional<std::uint32_t> seed;
   bool json = false;
 };
@@ -60,6 +61,21 @@ struct RenderArguments {
 };
 CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& arguments);
 int RunRender(const RenderArguments& arguments);
+
+struct ContoursArguments {
+  std::string input;
+  std::string output;
+  double interval = 0.0;
+  double base = 0.0;
+  std::int64_t indexEvery = 0;
+  double generalize = 0.0;
+  std::optional<std::string> weldTolerance;
+  bool noWeld = false;
+  std::optional<std::uint32_t> seed;
+  bool json = false;
+};
+CLI::App* AddContoursCommand(CLI::App& app, ContoursArguments& arguments);
+int RunContours(const ContoursArguments& arguments);
 
 // Arguments every command that writes a result shares: the input drawing, positional, and
 // -o/--output. Both are required; an option given twice counts with its last value.

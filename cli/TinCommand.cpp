@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "cli/PhaseTimer.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TinInput.h"
+#include "landxml/LandXmlWriter.h"
 #include "support/ProgressReporter.h"
 #include "workspace/CreateAction.h"
 #include "workspace/CreateAndSave.h"
@@ -44,6 +46,7 @@ struct RunFigures {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   double load = 0, weld = 0, tin = 0, grid = 0, save = 0;
+  std::optional<double> landxml;  // only when one was written
 };
 
 std::string JsonReport(const Workspace& ws, const RunFigures& f) {
@@ -60,6 +63,7 @@ std::string JsonReport(const Workspace& ws, const RunFigures& f) {
                        {"tin", JsonSeconds(f.tin)},
                        {"grid", JsonSeconds(f.grid)},
                        {"save", JsonSeconds(f.save)}};
+  if (f.landxml) report["seconds"]["landxml"] = JsonSeconds(*f.landxml);
   return report.dump() + "\n";
 }
 
@@ -119,6 +123,13 @@ int RunTin(const TinArguments& arguments) {
     saveMessages = run.Save(&saving);
   }
   figures.save = SecondsSince(start);
+  if (arguments.landxml) {
+    const Clock::time_point landxmlStart = Clock::now();
+    const std::string name = std::filesystem::path(arguments.input).filename().string();
+    const std::string failure = WriteLandXml(ws.m_mesh, *arguments.landxml, name);
+    if (!failure.empty()) saveMessages.push_back(failure + " (" + *arguments.landxml + ")");
+    figures.landxml = SecondsSince(landxmlStart);
+  }
 
   if (arguments.json) {
     const std::string json = JsonReport(ws, figures);
@@ -155,6 +166,7 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
   AddText(*command, "--upper-right", arguments.upperRight, "X,Y", "the other grid corner");
   AddText(*command, "--xyz", arguments.xyz, "PATH", "write the grid file here instead of beside OUTPUT.dxf")
       ->needs(grid);
+  AddText(*command, "--landxml", arguments.landxml, "PATH", "write the TIN as a LandXML 1.2 surface too");
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts, extents and times as JSON");
   command->footer("A refused value prints the dialog's message and exits with 2.");
