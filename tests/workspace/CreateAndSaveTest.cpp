@@ -82,7 +82,7 @@ Outcome OneAfterTheOther(const Settings& s, const ScratchFolder& folder) {
   Apply(s, ws);
   Outcome out;
   NullProgressReporter progress;
-  out.welded = RunCreate(ws, out.rows, out.columns, progress, kSeed);
+  out.welded = RunCreate(ws, out.rows, out.columns, progress, kSeed).value();
   const std::string dxf = folder / "apart.dxf";
   const std::string xyz = folder / (s.xyzGiven ? "apart-grid.txt" : "apart.xyz");
   out.messages = s.xyzGiven ? SaveTinResults(ws, dxf, xyz) : SaveTinResults(ws, dxf);
