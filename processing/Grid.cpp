@@ -171,8 +171,7 @@ bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
 
   // The nodes' positions are made in order into a batch, with a mark where each row
   // starts; the batch's nodes are sampled together, and then its rows go out in order,
-  // each with its progress step. A cancel is asked for at the steps and ends the grid after
-  // the batch.
+  // each with its progress step. A cancel is asked for at the steps and ends the grid there.
   bool cancelled = false;
   BatchSampler sampler(locator, {invertZ, substituteZeroZ, zeroZSubstitute});
   std::vector<double> xs;
@@ -191,7 +190,10 @@ bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
           progress.SetProgressPos(5 * step);
           progress.PumpMessages();
           lastStep = step;
-          if (progress.CancelRequested()) cancelled = true;
+          if (progress.CancelRequested()) {
+            cancelled = true;
+            return;  // the rest of the batch is dropped with the results
+          }
         }
       }
       if (i < made.size()) gridPoints.push_back(std::move(made[i]));

@@ -119,6 +119,7 @@ void TinSave::WriteTinAhead() {
 std::vector<std::string> TinSave::Finish(FileProgress* progress) {
   std::vector<std::string> messages;
   const TinSaveRecords records(m_ws);
+  const auto cancelled = [progress] { return progress != nullptr && progress->Cancelled(); };
   {
     const FileProgress::Part meshPart{progress, 0, records.total};
     if (!m_file) {
@@ -133,11 +134,10 @@ std::vector<std::string> TinSave::Finish(FileProgress* progress) {
       }
       m_relay.Forward(meshPart);
     }
-    m_file->WriteGridPoints(m_ws.m_gridPoints, {progress, records.mesh, records.total});
+    if (!cancelled()) m_file->WriteGridPoints(m_ws.m_gridPoints, {progress, records.mesh, records.total});
   }
   // Both files are written whole before either goes in place: a cancel up to here leaves
   // both targets as they were. The DXF file goes first, as its messages do.
-  const auto cancelled = [progress] { return progress != nullptr && progress->Cancelled(); };
   XyzFile gridFile;
   std::vector<std::string> gridMessages;
   if (!cancelled()) {
