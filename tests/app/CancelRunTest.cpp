@@ -95,7 +95,6 @@ TEST_F(GuiTest, CancelledCreateKeepsTheDataAndSaysSo) {
     ScriptedPrompts prompts;
     Shown<UserCreateDlg> dialog(ws);
     Click(*dialog, kIdCreate);
-    const std::string extents = dialog->ItemText(kIdExtentsText);
     const CreateState before = StateOf(ws, dialog->m_gridRows, dialog->m_gridColumns);
     ASSERT_FALSE(before.faces.empty());
     ASSERT_FALSE(before.grid.empty());
@@ -108,7 +107,8 @@ TEST_F(GuiTest, CancelledCreateKeepsTheDataAndSaysSo) {
     Click(*dialog, kIdCreate);
     EXPECT_EQ(dialog->m_statusSeen, moment.status);
     EXPECT_EQ(dialog->ItemText(kIdCountsText), kCreateCancelledText);
-    EXPECT_EQ(dialog->ItemText(kIdExtentsText), extents);
+    EXPECT_EQ(dialog->ItemText(kIdExtentsText), CreateExtentsText())
+        << "as every run starts: no run's extents";
     EXPECT_TRUE(StateOf(ws, dialog->m_gridRows, dialog->m_gridColumns) == before);
     EXPECT_TRUE(prompts.m_messages.empty());
     EXPECT_TRUE(dialog->isEnabled());

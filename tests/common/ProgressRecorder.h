@@ -29,7 +29,7 @@ struct BarRecorder final : ProgressReporter {
 struct CancellingRecorder final : ProgressReporter {
   static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
 
-  explicit CancellingRecorder(std::size_t after = kNever) : after(after) {}
+  explicit CancellingRecorder(std::size_t cancelAfter = kNever) : after(cancelAfter) {}
 
   std::size_t after;
   std::vector<std::string> calls;     // "status ...", "range", "pos N", "pump"
