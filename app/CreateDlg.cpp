@@ -61,7 +61,7 @@ void CCreateDlg::OnBnClickedCreate() {
     SetItemText(kIdCountsText, CreateCountsText(m_inputPointCount, m_workspace, m_gridRows, m_gridColumns));
     SetItemText(kIdExtentsText, CreateExtentsText(m_workspace.m_mesh));
   } else {
-    // The extents still describe the data, which are as before.
+    // The extents pane keeps the dashes the run started with: the run made no extents.
     SetItemText(kIdCountsText, kCreateCancelledText);
   }
   progress.Close();
