@@ -103,9 +103,11 @@ int RunCommandLine(const std::vector<std::string>& args) {
   InfoArguments info;
   GeneralizeArguments generalize;
   TinArguments tin;
+  RenderArguments render;
   const CLI::App* infoCommand = AddInfoCommand(app, info);
   const CLI::App* generalizeCommand = AddGeneralizeCommand(app, generalize);
   const CLI::App* tinCommand = AddTinCommand(app, tin);
+  const CLI::App* renderCommand = AddRenderCommand(app, render);
   // Set after the commands, which would otherwise inherit it.
   app.footer(
       "Exit status: 0 done, 1 the input file cannot be opened (\"Error opening file!\") or the work\n"
@@ -137,6 +139,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (infoCommand->parsed()) return RunInfo(info);
   if (generalizeCommand->parsed()) return RunGeneralize(generalize);
   if (tinCommand->parsed()) return RunTin(tin);
+  if (renderCommand->parsed()) return RunRender(render);
   return kExitUsage;  // not reached: the parser requires a command
 }
 
@@ -144,9 +147,10 @@ void AddInputFile(CLI::App& command, std::string& path) {
   command.add_option("INPUT.dxf", path, "the ASCII DXF drawing to read")->type_name("")->required();
 }
 
-void AddOutputFile(CLI::App& command, std::string& path) {
-  command.add_option("-o,--output", path, "the DXF file to write")
-      ->type_name("OUTPUT.dxf")
+void AddOutputFile(CLI::App& command, std::string& path, const std::string& typeName,
+                   const std::string& help) {
+  command.add_option("-o,--output", path, help)
+      ->type_name(typeName)
       ->required()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
