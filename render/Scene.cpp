@@ -76,6 +76,7 @@ bool DrawScene(const Mesh25D& mesh, const PointList& points, const PolylineList&
     tin.m_useHelperThread = options.m_useHelperThread;
     DrawTin(mesh, view, ramp, tin, image);
   }
+  if (options.m_contours != nullptr) DrawPolylines(*options.m_contours, view, options.m_contourColour, image);
   DrawPolylines(polylines, view, options.m_polylineColour, image);
   DrawPoints(points, view, options.m_pointColour, options.m_pointSize, image);
   if (ShowsLegend(extents, options)) {
