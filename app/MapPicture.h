@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "render/ColourRamp.h"
+#include "render/RgbaImage.h"
+#include "render/View.h"
+#include "workspace/Workspace.h"
+
+namespace varnelo {
+
+// The layers of the map view that can be switched on and off.
+struct MapLayers {
+  bool m_points = true;
+  bool m_polylines = true;
+  bool m_tin = true;
+  bool m_tinEdges = false;
+  bool m_gridNodes = false;
+  bool m_hillShade = true;
+};
+
+// Colours of the map view's picture.
+inline constexpr std::uint32_t kMapBackground = PackRgba(236, 236, 236);
+inline constexpr std::uint32_t kMapPointColour = PackRgba(200, 30, 30);
+inline constexpr std::uint32_t kMapPolylineColour = PackRgba(20, 60, 200);
+// Polylines that Generalize leaves alone (layer "ORIGINAL") are shown dimmed.
+inline constexpr std::uint32_t kMapOriginalColour = PackRgba(150, 165, 205);
+inline constexpr std::uint32_t kMapGridNodeColour = PackRgba(50, 50, 50);
+inline constexpr std::uint32_t kMapTinEdgeColour = PackRgba(40, 40, 40);
+
+// A box in the plane or along Z; empty while min > max.
+struct MapRange {
+  double m_min = 1.0;
+  double m_max = -1.0;
+
+  bool IsEmpty() const { return !(m_min <= m_max); }
+  void Add(double value);
+};
+
+struct MapExtents {
+  MapRange m_x;
+  MapRange m_y;
+};
+
+// The plan extents of everything the workspace holds (points, polylines, TIN, grid nodes).
+MapExtents ExtentsOf(const Workspace& ws);
+// The heights of the TIN's vertices; empty without a TIN.
+MapRange TinHeightRange(const Workspace& ws);
+
+// Draws the switched-on layers of the workspace into the image, which takes the view's
+// size: background, TIN (filled through the ramp, with or without its edges), grid nodes,
+// polylines (the "ORIGINAL" layer dimmed, below the others), points. Without a ramp no TIN
+// is filled.
+void DrawMapPicture(const Workspace& ws, const MapLayers& layers, const View& view,
+                    const std::optional<ColourRamp>& ramp, RgbaImage& image);
+
+}  // namespace varnelo
