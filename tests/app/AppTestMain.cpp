@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "app/VRNApp.h"
 
@@ -23,6 +25,12 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
   QApplication application(argc, argv);
+  // The program's settings go to a folder of this run, never to the user's.
+  const QTemporaryDir settings;
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  QCoreApplication::setOrganizationName(QStringLiteral("VarneloTests"));
+  QCoreApplication::setApplicationName(QStringLiteral("app_tests"));
   // As the program does right after the toolkit has started.
   varnelo::CVRNApp::UseCNumericLocale();
   return RUN_ALL_TESTS();
