@@ -10,10 +10,11 @@ namespace {
 
 QtMessageHandler g_defaultHandler = nullptr;
 
-// The offscreen platform warns on every fixed-size window; the tests' output stays readable
+// The offscreen platform warns on every fixed-size window and raised window; the tests' output stays readable
 // without it.
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.contains(QStringLiteral("does not support propagateSizeHints"))) return;
+  if (message.contains(QStringLiteral("does not support raise()"))) return;
   g_defaultHandler(type, context, message);
 }
 
