@@ -21,15 +21,26 @@ class FaceLocator {
   const Face25D* Locate(double x, double y);
 
  private:
-  bool Bucket(double x, double y, std::size_t& bucket) const;
+  // The buckets a face's bounding box meets: columns [m_column0, m_column1] of rows
+  // [m_row0, m_row1]; none for a face with a coordinate that is not finite.
+  struct BucketRange {
+    std::uint16_t m_column0;
+    std::uint16_t m_column1;
+    std::uint16_t m_row0;
+    std::uint16_t m_row1;
+  };
 
+  std::uint16_t Column(double x) const;
+  std::uint16_t Row(double y) const;
+
+  const std::vector<Face25D*>& m_meshFaces;
   double m_minX = 0.0;
   double m_minY = 0.0;
   double m_perCell = 1.0;  // buckets per metre
   std::int64_t m_columns = 0;
   std::int64_t m_rows = 0;
   std::vector<std::uint32_t> m_first;  // bucket b lists m_faces[m_first[b], m_first[b + 1])
-  std::vector<const Face25D*> m_faces;
+  std::vector<std::uint32_t> m_faces;  // positions in the mesh's face list
   const Face25D* m_last = nullptr;
 };
 
