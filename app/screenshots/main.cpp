@@ -1,15 +1,18 @@
-// Renders the README's pictures of the desktop program without a display: the main window
-// and the two processing dialogs after a run on a DXF file.
+// Renders the README's pictures of the desktop program without a display: the main window,
+// the two processing dialogs after a run on a DXF file and the map view of the result.
 //
 //   varnelo-screenshots INPUT.dxf OUTPUT_DIR
 #include <QApplication>
 #include <QPixmap>
+#include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "app/AppIcon.h"
 #include "app/CreateDlg.h"
 #include "app/GeneralizeDlg.h"
+#include "app/MapView.h"
 #include "app/Resources.h"
 #include "app/VRNApp.h"
 #include "app/VRNDlg.h"
@@ -29,6 +32,11 @@ bool Save(QWidget& window, const QString& path) {
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  // The windows' settings go to a folder of this run: the pictures neither read nor change
+  // the user's.
+  const QTemporaryDir settings;
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
   if (argc != 3) {
     std::fprintf(stderr, "usage: varnelo-screenshots INPUT.dxf OUTPUT_DIR\n");
     return 2;
@@ -64,6 +72,16 @@ int main(int argc, char* argv[]) {
   generalize.OnBnClickedGeneralize();
   ok = Save(generalize, outDir + "/generalize-dialog.png") && ok;
   generalize.hide();
+
+  // The map of the TIN and grid built above, its layers as a first look shows them.
+  varnelo::CMapViewWnd map(main.m_workspace);
+  map.resize(900, 650);
+  map.show();
+  QCoreApplication::processEvents();
+  map.DataChanged();
+  map.Canvas()->RenderNow();
+  ok = Save(map, outDir + "/map-view.png") && ok;
+  map.hide();
   main.hide();
   return ok ? 0 : 1;
 }
