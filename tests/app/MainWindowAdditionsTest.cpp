@@ -38,22 +38,7 @@ std::string WriteSurvey(const testing::ScratchFolder& dir, const std::string& na
   return path;
 }
 
-// The main window shown modeless for a test.
-class ShownMain {
- public:
-  ShownMain() {
-    m_dialog.Create(nullptr);
-    m_dialog.show();
-  }
-  ~ShownMain() { m_dialog.hide(); }
-  ShownMain(const ShownMain&) = delete;
-  ShownMain& operator=(const ShownMain&) = delete;
-  CVRNDlg& operator*() { return m_dialog; }
-  CVRNDlg* operator->() { return &m_dialog; }
-
- private:
-  CVRNDlg m_dialog;
-};
+using ShownMain = test::Shown<CVRNDlg>;
 
 // The four actions keep their places and texts; the added button sits beside EXIT and
 // opens the map view, as does the first entry of the context menu (Ctrl+M).
