@@ -36,17 +36,21 @@ CMapCanvas::CMapCanvas(const Workspace& ws, QWidget* parent) : QWidget(parent), 
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(200, 150);
-  DataChanged();
+  DataChanged(Refit::Yes);
 }
 
 CMapCanvas::~CMapCanvas() = default;
 
-void CMapCanvas::DataChanged() {
+void CMapCanvas::DataChanged(Refit refit) {
   m_locator.reset();  // its faces may be gone
   m_zRange = TinHeightRange(m_workspace);
   m_ramp.reset();
   if (!m_zRange.IsEmpty()) m_ramp.emplace(m_zRange.m_min, m_zRange.m_max);
-  FitToData();
+  if (refit == Refit::Yes) {
+    FitToData();
+  } else {
+    ScheduleRender();
+  }
 }
 
 void CMapCanvas::FitToData() {

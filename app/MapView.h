@@ -38,8 +38,11 @@ class CMapCanvas final : public QWidget {
   CMapCanvas(const Workspace& ws, QWidget* parent);
   ~CMapCanvas() override;
 
-  // The workspace holds other data: takes its ramp and extents anew and fits the view.
-  void DataChanged();
+  // How the view takes a change of the workspace's data.
+  enum class Refit { Yes, No };
+  // The workspace holds other data: takes its ramp anew and draws it; with Refit::Yes (new
+  // input) the view fits the data, else (results of a run on the same input) it stays.
+  void DataChanged(Refit refit);
   void FitToData();
   void SetLayers(const MapLayers& layers);
   const MapLayers& Layers() const { return m_layers; }
@@ -99,7 +102,7 @@ class CMapViewWnd final : public QMainWindow {
   QLabel* YReadout() const { return m_readout[1]; }
   QLabel* ZReadout() const { return m_readout[2]; }
 
-  void DataChanged() { m_canvas->DataChanged(); }
+  void DataChanged(CMapCanvas::Refit refit) { m_canvas->DataChanged(refit); }
 
  protected:
   void hideEvent(QHideEvent* event) override;

@@ -88,8 +88,8 @@ void CVRNDlg::OnMapView() {
   m_mapView->activateWindow();
 }
 
-void CVRNDlg::WorkspaceChanged() {
-  if (m_mapView != nullptr) m_mapView->DataChanged();
+void CVRNDlg::WorkspaceChanged(bool loaded) {
+  if (m_mapView != nullptr) m_mapView->DataChanged(loaded ? CMapCanvas::Refit::Yes : CMapCanvas::Refit::No);
 }
 
 std::string DroppedDxfPath(const QMimeData& data) {
@@ -134,7 +134,7 @@ void CVRNDlg::LoadFile(const std::string& path) {
   const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
   setWindowTitle(QString::fromUtf8(MainTemplate().caption) + QStringLiteral(" - ") + name);
   SetItemText(kIdLoadedFileText, LoadedFileText(name.toStdString(), m_workspace));
-  WorkspaceChanged();
+  WorkspaceChanged(true);
   // A pass that ended with an error is no success: the report says so and warns.
   AppMessageBox(LoadReportText(m_workspace, outcome),
                 LoadHadErrors(outcome) ? MessageIcon::Exclamation : MessageIcon::Information);
@@ -143,13 +143,13 @@ void CVRNDlg::LoadFile(const std::string& path) {
 void CVRNDlg::OnGeneralizePolylines() {
   CGeneralizeDlg dialog(m_workspace);
   dialog.DoModal();
-  WorkspaceChanged();
+  WorkspaceChanged(false);
 }
 
 void CVRNDlg::OnCreateTinGrid() {
   CCreateDlg dialog(m_workspace);
   dialog.DoModal();
-  WorkspaceChanged();
+  WorkspaceChanged(false);
   ReleaseBuildMemory();  // the next build is a while away
 }
 

@@ -62,8 +62,8 @@ class CVRNDlg : public TemplateDialog {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // The workspace holds other data: the map view shows it.
-  void WorkspaceChanged();
+  // The workspace holds other data: the map view shows it, fitted to it after a load.
+  void WorkspaceChanged(bool loaded);
 
   QMenu* m_systemMenu = nullptr;
   CMapViewWnd* m_mapView = nullptr;  // a child window: the dialog owns it

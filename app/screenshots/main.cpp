@@ -78,7 +78,7 @@ int main(int argc, char* argv[]) {
   map.resize(900, 650);
   map.show();
   QCoreApplication::processEvents();
-  map.DataChanged();
+  map.DataChanged(varnelo::CMapCanvas::Refit::Yes);
   map.Canvas()->RenderNow();
   ok = Save(map, outDir + "/map-view.png") && ok;
   map.hide();

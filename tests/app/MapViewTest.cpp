@@ -276,6 +276,28 @@ TEST_F(GuiTest, MapViewFitsTheDataByKeyAndButton) {
   }
 }
 
+// New results on the same input (a Create, a Generalize) are drawn in the view as it is; new
+// input is fitted.
+TEST_F(GuiTest, MapViewKeepsItsPlaceForResultsAndFitsNewInput) {
+  Workspace ws;
+  ws.m_points.push_back(std::make_unique<Point25D>(Point25D{kX0, kY0, 1}));
+  ws.m_points.push_back(std::make_unique<Point25D>(Point25D{kX0 + 100, kY0 + 100, 1}));
+  ShownMap map(ws);
+  SendWheel(&map.Canvas(), QPoint(50, 60), 120);
+  const View zoomed = map.CurrentView();
+  AddSquareTin(ws);
+  map.Canvas().DataChanged(CMapCanvas::Refit::No);
+  map.Canvas().RenderNow();
+  EXPECT_EQ(map.CurrentView().m_metresPerPixel, zoomed.m_metresPerPixel);
+  EXPECT_EQ(map.CurrentView().m_centreX, zoomed.m_centreX);
+  const QPoint face = map.PixelOf(70, 30);
+  EXPECT_NE(map.Canvas().Picture().At(face.x(), face.y()), kMapBackground) << "the new TIN is drawn";
+
+  ws.m_points.push_back(std::make_unique<Point25D>(Point25D{kX0 + 1000, kY0, 1}));
+  map.Canvas().DataChanged(CMapCanvas::Refit::Yes);
+  EXPECT_NEAR(map.CurrentView().m_centreX, kX0 + 500, 1e-6);
+}
+
 // The window comes back where and as large as it was left.
 TEST_F(GuiTest, MapViewRemembersItsSize) {
   QSettings().remove(QString::fromUtf8(kMapViewGeometryKey));
