@@ -8,12 +8,15 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "app/AppIcon.h"
 #include "app/CreateDlg.h"
 #include "app/GeneralizeDlg.h"
 #include "app/MapView.h"
 #include "app/Resources.h"
+#include "app/UserPrompts.h"
 #include "app/VRNApp.h"
 #include "app/VRNDlg.h"
 #include "workspace/LoadAction.h"
@@ -26,6 +29,22 @@ bool Save(QWidget& window, const QString& path) {
   std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
   return saved;
 }
+
+// The load's report is not part of the pictures: kept, not shown.
+class QuietPrompts final : public varnelo::UserPrompts {
+ public:
+  std::string m_lastMessage;
+
+  void ShowMessage(const std::string& text, varnelo::MessageIcon /*icon*/) override { m_lastMessage = text; }
+  std::optional<std::string> AskOpenPath(const std::string& /*filter*/,
+                                         const std::string& /*extension*/) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> AskSavePath(const std::string& /*filter*/,
+                                         const std::string& /*extension*/) override {
+    return std::nullopt;
+  }
+};
 
 }  // namespace
 
@@ -45,12 +64,18 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(varnelo::AppIcon());
   const QString outDir = QString::fromLocal8Bit(argv[2]);
 
+  // Loaded as the program loads a file named on its command line: the title and the line
+  // under the buttons name it.
   varnelo::CVRNDlg main;
-  if (!varnelo::LoadInputData(main.m_workspace, argv[1]).opened) {
+  main.Create(nullptr);
+  QuietPrompts prompts;
+  varnelo::SetPrompts(&prompts);
+  main.LoadFile(argv[1]);
+  varnelo::SetPrompts(nullptr);
+  if (prompts.m_lastMessage == varnelo::kErrorOpeningFile) {
     std::fprintf(stderr, "cannot open %s\n", argv[1]);
     return 1;
   }
-  main.Create(nullptr);
   main.show();
   bool ok = Save(main, outDir + "/main-window.png");
 

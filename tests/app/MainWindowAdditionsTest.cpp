@@ -54,11 +54,13 @@ TEST_F(GuiTest, MainWindowKeepsItsActionsAndOpensTheMapView) {
                          {kIdCreateTinGrid, 32, 73, 89, 14, "&Create TIN&&Grid"},
                          {kIdExit, 53, 119, 50, 14, "E&XIT"}};
   const QRect view = main->Item(kIdMapView)->geometry();
+  const QRect label = main->Item(kIdLoadedFileText)->geometry();
   for (const Button& b : four) {
     SCOPED_TRACE(b.text);
     EXPECT_EQ(main->Item(b.id)->geometry(), main->Units().ToPixels(b.x, b.y, b.width, b.height));
     EXPECT_EQ(main->ItemText(b.id), b.text);
     EXPECT_FALSE(main->Item(b.id)->geometry().intersects(view));
+    EXPECT_FALSE(main->Item(b.id)->geometry().intersects(label));
   }
   EXPECT_EQ(main->ItemText(kIdMapView), "&View...");
   EXPECT_EQ(main->windowTitle(), "Varnelo");
