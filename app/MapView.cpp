@@ -88,7 +88,16 @@ MapReadout CMapCanvas::ReadoutAt(QPointF position) {
   const WorldPoint world = m_view.PixelToWorld(position.x(), position.y());
   MapReadout readout{world.x, world.y, std::nullopt};
   if (m_workspace.m_mesh.m_faces.empty() || ActionInProgress::Any()) return readout;
-  if (!m_locator) m_locator = std::make_unique<FaceLocator>(m_workspace.m_mesh);
+  // Input is blocked while a run makes a TIN anew, and the window is told after it; should a
+  // readout still come first, another face count or first face shows the change.
+  const std::vector<Face25D*>& faces = m_workspace.m_mesh.m_faces;
+  if (m_locator && (m_locatorFaceCount != faces.size() || m_locatorFirstFace != faces.front()))
+    m_locator.reset();
+  if (!m_locator) {
+    m_locator = std::make_unique<FaceLocator>(m_workspace.m_mesh);
+    m_locatorFaceCount = faces.size();
+    m_locatorFirstFace = faces.front();
+  }
   if (const Face25D* face = m_locator->Locate(world.x, world.y))
     readout.m_z = PlaneHeightAt(*face, world.x, world.y);
   return readout;

@@ -80,6 +80,8 @@ class CMapCanvas final : public QWidget {
   MapRange m_zRange;
   std::optional<ColourRamp> m_ramp;
   std::unique_ptr<FaceLocator> m_locator;  // made at the first readout over a TIN
+  std::size_t m_locatorFaceCount = 0;      // the TIN the locator was made for
+  const Face25D* m_locatorFirstFace = nullptr;
   RgbaImage m_image;
   bool m_renderQueued = false;
   std::optional<QPointF> m_dragFrom;
