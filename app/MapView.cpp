@@ -109,15 +109,17 @@ void CMapCanvas::Report(const std::optional<MapReadout>& readout) {
 
 void CMapCanvas::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  if (m_image.m_width == width() && m_image.m_height == height() && m_image.m_width > 0) {
-    const QImage picture(reinterpret_cast<const uchar*>(m_image.m_pixels.data()), m_image.m_width,
-                         m_image.m_height, m_image.m_width * 4, QImage::Format_RGBA8888);
-    painter.drawImage(0, 0, picture);
-  } else {
-    // Not drawn at this size yet: the background until the picture follows.
+  if (m_image.m_width != width() || m_image.m_height != height()) {
+    // Not drawn at this size yet: the last picture on the background until the new one follows.
     painter.fillRect(
         rect(), QColor(static_cast<int>(RedOf(kMapBackground)), static_cast<int>(GreenOf(kMapBackground)),
                        static_cast<int>(BlueOf(kMapBackground))));
+  }
+  if (m_image.m_width > 0 && m_image.m_height > 0) {
+    // The pixels' bytes are R, G, B, A in memory: the image wraps them without a copy.
+    const QImage picture(reinterpret_cast<const uchar*>(m_image.m_pixels.data()), m_image.m_width,
+                         m_image.m_height, m_image.m_width * 4, QImage::Format_RGBA8888);
+    painter.drawImage(0, 0, picture);
   }
   if (m_layers.m_tin && m_ramp) DrawRampLegend(painter, rect(), *m_ramp, m_zRange.m_min, m_zRange.m_max);
   DrawScaleBar(painter, rect(), m_view);
