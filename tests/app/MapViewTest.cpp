@@ -124,6 +124,13 @@ TEST_F(GuiTest, MapViewFillsTheTinWithTheRampColourOfItsHeight) {
     }
     const QPoint outside = map.PixelOf(-5, 50);
     EXPECT_EQ(picture.At(outside.x(), outside.y()), kMapBackground);
+
+    // The window shows the picture's pixels as they are (red in the first byte).
+    const QImage shown = map.Canvas().grab().toImage();
+    for (const QPoint& pixel : {map.PixelOf(20, 70), outside}) {
+      const std::uint32_t drawn = picture.At(pixel.x(), pixel.y());
+      EXPECT_EQ(shown.pixelColor(pixel), QColor(int(RedOf(drawn)), int(GreenOf(drawn)), int(BlueOf(drawn))));
+    }
   }
 }
 
