@@ -66,12 +66,14 @@ const CLI::App* ParsedCommand(const CLI::App& app) {
   return nullptr;
 }
 
-// A missing required argument named as a user thinks of it: the input or the output file.
+// A missing required argument named as a user thinks of it: the input or the output file, or
+// an option every run of the command needs.
 std::string MissingArgumentMessage(const CLI::App& command, const std::string& fallback) {
   for (const CLI::Option* option : command.get_options()) {
     if (!option->get_required() || option->count() > 0) continue;
     if (option->get_positional()) return "missing input file";
-    return "missing output file (" + OptionUsage(*option) + ")";
+    if (option->check_lname("output")) return "missing output file (" + OptionUsage(*option) + ")";
+    return "missing option " + OptionUsage(*option);
   }
   return fallback;
 }
@@ -103,9 +105,13 @@ int RunCommandLine(const std::vector<std::string>& args) {
   InfoArguments info;
   GeneralizeArguments generalize;
   TinArguments tin;
+  RenderArguments render;
+  ContoursArguments contours;
   const CLI::App* infoCommand = AddInfoCommand(app, info);
   const CLI::App* generalizeCommand = AddGeneralizeCommand(app, generalize);
   const CLI::App* tinCommand = AddTinCommand(app, tin);
+  const CLI::App* renderCommand = AddRenderCommand(app, render);
+  const CLI::App* contoursCommand = AddContoursCommand(app, contours);
   // Set after the commands, which would otherwise inherit it.
   app.footer(
       "Exit status: 0 done, 1 the input file cannot be opened (\"Error opening file!\") or the work\n"
@@ -137,6 +143,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (infoCommand->parsed()) return RunInfo(info);
   if (generalizeCommand->parsed()) return RunGeneralize(generalize);
   if (tinCommand->parsed()) return RunTin(tin);
+  if (renderCommand->parsed()) return RunRender(render);
+  if (contoursCommand->parsed()) return RunContours(contours);
   return kExitUsage;  // not reached: the parser requires a command
 }
 
@@ -144,9 +152,10 @@ void AddInputFile(CLI::App& command, std::string& path) {
   command.add_option("INPUT.dxf", path, "the ASCII DXF drawing to read")->type_name("")->required();
 }
 
-void AddOutputFile(CLI::App& command, std::string& path) {
-  command.add_option("-o,--output", path, "the DXF file to write")
-      ->type_name("OUTPUT.dxf")
+void AddOutputFile(CLI::App& command, std::string& path, const std::string& typeName,
+                   const std::string& help) {
+  command.add_option("-o,--output", path, help)
+      ->type_name(typeName)
       ->required()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }

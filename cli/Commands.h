@@ -41,16 +41,47 @@ struct TinArguments {
   std::optional<std::string> lowerLeft;
   std::optional<std::string> upperRight;
   std::optional<std::string> xyz;
+  std::optional<std::string> landxml;
   std::optional<std::uint32_t> seed;
   bool json = false;
 };
 CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments);
 int RunTin(const TinArguments& arguments);
 
+struct RenderArguments {
+  std::string input;
+  std::string output;
+  std::optional<std::string> weldTolerance;
+  bool noWeld = false;
+  std::optional<std::uint32_t> seed;
+  int width = 1600;
+  int height = 1200;
+  bool edges = false;
+  bool json = false;
+};
+CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& arguments);
+int RunRender(const RenderArguments& arguments);
+
+struct ContoursArguments {
+  std::string input;
+  std::string output;
+  double interval = 0.0;
+  double base = 0.0;
+  std::int64_t indexEvery = 0;
+  double generalize = 0.0;
+  std::optional<std::string> weldTolerance;
+  bool noWeld = false;
+  std::optional<std::uint32_t> seed;
+  bool json = false;
+};
+CLI::App* AddContoursCommand(CLI::App& app, ContoursArguments& arguments);
+int RunContours(const ContoursArguments& arguments);
+
 // Arguments every command that writes a result shares: the input drawing, positional, and
 // -o/--output. Both are required; an option given twice counts with its last value.
 void AddInputFile(CLI::App& command, std::string& path);
-void AddOutputFile(CLI::App& command, std::string& path);
+void AddOutputFile(CLI::App& command, std::string& path, const std::string& typeName = "OUTPUT.dxf",
+                   const std::string& help = "the DXF file to write");
 // A flag: "--name" alone, "--name=VALUE" refused.
 CLI::Option* AddFlag(CLI::App& command, const std::string& name, bool& value, const std::string& help);
 // An option whose text is kept as typed, for the dialog's own reading; given twice, the

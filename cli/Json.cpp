@@ -57,6 +57,10 @@ std::string ValidUtf8(std::string_view bytes) {
 
 }  // namespace
 
+Json JsonSeconds(double seconds) {
+  return JsonNumber(std::round(seconds * 1e6) / 1e6);
+}
+
 Json JsonNumber(double value) {
   // Every whole double below 2^63 in magnitude is exactly an int64; -0 stays a double so
   // that its sign survives.

@@ -14,6 +14,9 @@ using Json = nlohmann::ordered_json;
 // form; a value that is not finite becomes null.
 Json JsonNumber(double value);
 
+// A time in seconds, to the microsecond: finer figures are noise.
+Json JsonSeconds(double seconds);
+
 // Bytes as a JSON string literal in ASCII. DXF files of the 8-bit era hold code-page text:
 // a byte that is not part of valid UTF-8 is read as Latin-1, so the output is always valid.
 std::string JsonString(std::string_view bytes);

@@ -1,11 +1,10 @@
 // varnelo-cli tin: the Create TIN&Grid dialog's Create and Save on the command line: load,
 // weld, triangulate (with the grid when asked), write the results and print the dialog's
 // counts and extents texts, or the same figures as JSON.
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +14,10 @@
 #include "cli/Commands.h"
 #include "cli/FileProgressBar.h"
 #include "cli/Json.h"
+#include "cli/PhaseTimer.h"
 #include "cli/TerminalProgress.h"
+#include "cli/TinInput.h"
+#include "landxml/LandXmlWriter.h"
 #include "support/ProgressReporter.h"
 #include "workspace/CreateAction.h"
 #include "workspace/CreateAndSave.h"
@@ -28,58 +30,6 @@
 namespace varnelo::cli {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Passes the reports on to the terminal bar and, from the status texts the run shows, adds
-// up the time spent welding, triangulating (with the cleanup) and sampling the grid.
-class PhaseTimer final : public ProgressReporter {
- public:
-  enum Phase { kNone, kWeld, kTin, kGrid, kPhases };
-
-  explicit PhaseTimer(ProgressReporter& inner) : m_inner(inner) {}
-
-  void SetStatusText(const char* text) override {
-    const std::string_view status(text);
-    if (status == kWeldingPointsStatus || status == kWeldingPolylinePointsStatus) {
-      Switch(kWeld);
-    } else if (status == "Creating Grid...") {
-      Switch(kGrid);
-    } else {
-      Switch(kTin);
-    }
-    m_inner.SetStatusText(text);
-  }
-  void SetProgressRange(int minimum, int maximum) override { m_inner.SetProgressRange(minimum, maximum); }
-  void SetProgressPos(int position) override { m_inner.SetProgressPos(position); }
-  void PumpMessages() override { m_inner.PumpMessages(); }
-
-  void Stop() { Switch(kNone); }
-  double Seconds(Phase phase) const { return m_seconds[phase]; }
-
- private:
-  void Switch(Phase phase) {
-    const Clock::time_point now = Clock::now();
-    if (m_phase != kNone) m_seconds[m_phase] += std::chrono::duration<double>(now - m_since).count();
-    m_phase = phase;
-    m_since = now;
-  }
-
-  ProgressReporter& m_inner;
-  Phase m_phase = kNone;
-  Clock::time_point m_since{};
-  double m_seconds[kPhases] = {};
-};
-
-// The text of a numeric option for the dialog's reading: as given when it is a number,
-// empty (which reads as 0 and is refused like a 0) when it is not.
-std::string NumberText(const std::string& text) {
-  return ReadWholeNumber(text) ? text : std::string();
-}
 
 // "X,Y" into two number texts.
 bool SplitCorner(const std::string& text, std::string& x, std::string& y) {
@@ -96,33 +46,24 @@ struct RunFigures {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   double load = 0, weld = 0, tin = 0, grid = 0, save = 0;
+  std::optional<double> landxml;  // only when one was written
 };
 
 std::string JsonReport(const Workspace& ws, const RunFigures& f) {
-  const auto vertices = static_cast<std::int32_t>(ws.m_mesh.m_vertices.size());
-  // Times to the microsecond: finer figures are noise.
-  const auto seconds = [](double value) { return JsonNumber(std::round(value * 1e6) / 1e6); };
-  const Json report = {
-      {"input_points", f.inputPoints},
-      {"welded", f.welded},
-      {"vertices", vertices},
-      {"triangles", ws.m_mesh.m_faces.size()},
-      {"dropped", f.welded - vertices},
-      {"grid_rows", f.rows},
-      {"grid_columns", f.columns},
-      {"grid_points", ws.m_gridPoints.size()},
-      {"extents",
-       {{"min_x", JsonNumber(ws.m_mesh.m_minX)},
-        {"min_y", JsonNumber(ws.m_mesh.m_minY)},
-        {"max_x", JsonNumber(ws.m_mesh.m_maxX)},
-        {"max_y", JsonNumber(ws.m_mesh.m_maxY)}}},
-      {"seconds",
-       {{"load", seconds(f.load)},
-        {"weld", seconds(f.weld)},
-        {"tin", seconds(f.tin)},
-        {"grid", seconds(f.grid)},
-        {"save", seconds(f.save)}}},
-  };
+  Json report = BuildCountsJson(ws, f.inputPoints, f.welded);
+  report["grid_rows"] = f.rows;
+  report["grid_columns"] = f.columns;
+  report["grid_points"] = ws.m_gridPoints.size();
+  report["extents"] = {{"min_x", JsonNumber(ws.m_mesh.m_minX)},
+                       {"min_y", JsonNumber(ws.m_mesh.m_minY)},
+                       {"max_x", JsonNumber(ws.m_mesh.m_maxX)},
+                       {"max_y", JsonNumber(ws.m_mesh.m_maxY)}};
+  report["seconds"] = {{"load", JsonSeconds(f.load)},
+                       {"weld", JsonSeconds(f.weld)},
+                       {"tin", JsonSeconds(f.tin)},
+                       {"grid", JsonSeconds(f.grid)},
+                       {"save", JsonSeconds(f.save)}};
+  if (f.landxml) report["seconds"]["landxml"] = JsonSeconds(*f.landxml);
   return report.dump() + "\n";
 }
 
@@ -132,10 +73,9 @@ int RunTin(const TinArguments& arguments) {
   // The options go through the dialog's own reading and checks, in its order.
   Workspace ws;
   CreateFields fields = ShowCreateParameters(ws);
-  if (arguments.weldTolerance) fields.weldTolerance = NumberText(*arguments.weldTolerance);
-  if (arguments.noWeld) fields.weldPoints = false;
+  ApplyWeldOptions(arguments.weldTolerance, arguments.noWeld, fields);
   if (arguments.grid) fields.createGrid = true;
-  if (arguments.resolution) fields.gridResolution = NumberText(*arguments.resolution);
+  if (arguments.resolution) fields.gridResolution = OptionNumberText(*arguments.resolution);
   if (arguments.invertZ) fields.invertZ = true;
   if (arguments.noZeroSubstitute) fields.substituteZeroZ = false;
   if (arguments.zeroSubstitute) fields.zeroZSubstitute = *arguments.zeroSubstitute;
@@ -148,34 +88,12 @@ int RunTin(const TinArguments& arguments) {
       return kExitUsage;
     }
   }
-  std::string message;
-  if (!ReadCreateParameters(ws, fields, message)) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    return kExitUsage;
-  }
-
   RunFigures figures;
-  Clock::time_point start = Clock::now();
-  const LoadOutcome outcome = LoadWithProgress(ws, arguments.input);
-  figures.load = SecondsSince(start);
-  if (!outcome.opened) {
-    std::fprintf(stderr, "%s\n", kErrorOpeningFile);
-    return kExitFailure;
-  }
-  std::string_view errors = outcome.errorText;
-  while (!errors.empty()) {
-    const std::size_t end = errors.find('\n');
-    const std::string_view line = errors.substr(0, end);
-    if (!line.empty()) std::fprintf(stderr, "warning: %.*s\n", static_cast<int>(line.size()), line.data());
-    if (end == std::string_view::npos) break;
-    errors.remove_prefix(end + 1);
-  }
-  if (!IsInputLoaded(ws)) {
-    std::fprintf(stderr, "%s\n", kInputNotLoadedMessage);
-    return kExitFailure;
-  }
+  const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, figures.load);
+  if (loaded != kExitOk) return loaded;
   // The corners "All Points" stand for the extents of what was just loaded: the grid's size
   // is known only now.
+  std::string message;
   if (!CheckGridSize(ws, message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return kExitUsage;
@@ -185,20 +103,19 @@ int RunTin(const TinArguments& arguments) {
   // The TIN is written while the grid is sampled: "grid" covers that time, and "save" what
   // is left of the save after it.
   CreateAndSaveTin run(ws, arguments.output, arguments.xyz);
-  {
-    TerminalProgress bar;
-    PhaseTimer timer(bar);
-    figures.welded = run.Create(figures.rows, figures.columns, timer, arguments.seed);
-    timer.Stop();
-    bar.Finish();
-    figures.weld = timer.Seconds(PhaseTimer::kWeld);
-    figures.tin = timer.Seconds(PhaseTimer::kTin);
-    figures.grid = timer.Seconds(PhaseTimer::kGrid);
-  }
+  BuildSeconds build;
+  figures.welded = CreateWithProgress(
+      [&](ProgressReporter& progress) {
+        return run.Create(figures.rows, figures.columns, progress, arguments.seed);
+      },
+      build);
+  figures.weld = build.weld;
+  figures.tin = build.tin;
+  figures.grid = build.grid;
   // No next build: the memory goes back before the save needs memory of its own.
   ReleaseBuildMemory();
 
-  start = Clock::now();
+  const Clock::time_point start = Clock::now();
   std::vector<std::string> saveMessages;
   {
     TerminalProgress bar;
@@ -206,6 +123,13 @@ int RunTin(const TinArguments& arguments) {
     saveMessages = run.Save(&saving);
   }
   figures.save = SecondsSince(start);
+  if (arguments.landxml) {
+    const Clock::time_point landxmlStart = Clock::now();
+    const std::string name = std::filesystem::path(arguments.input).filename().string();
+    const std::string failure = WriteLandXml(ws.m_mesh, *arguments.landxml, name);
+    if (!failure.empty()) saveMessages.push_back(failure + " (" + *arguments.landxml + ")");
+    figures.landxml = SecondsSince(landxmlStart);
+  }
 
   if (arguments.json) {
     const std::string json = JsonReport(ws, figures);
@@ -227,9 +151,7 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
       "Without input data: \"Aborting - Input Data not Loaded!\", exit 1.");
   AddInputFile(*command, arguments.input);
   AddOutputFile(*command, arguments.output);
-  AddText(*command, "--weld-tolerance", arguments.weldTolerance, "T",
-          "welding tolerance, greater than 0 (default 0.001)");
-  AddFlag(*command, "--no-weld", arguments.noWeld, "every point becomes a vertex");
+  AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
   CLI::Option* grid = AddFlag(*command, "--grid", arguments.grid, "also sample the TIN on a grid");
   AddText(*command, "--resolution", arguments.resolution, "R", "grid spacing, greater than 0 (default 2)");
   AddFlag(*command, "--invert-z", arguments.invertZ, "negate the grid heights");
@@ -244,20 +166,8 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
   AddText(*command, "--upper-right", arguments.upperRight, "X,Y", "the other grid corner");
   AddText(*command, "--xyz", arguments.xyz, "PATH", "write the grid file here instead of beside OUTPUT.dxf")
       ->needs(grid);
-  command
-      ->add_option_function<std::string>(
-          "--seed",
-          [&arguments](const std::string& text) {
-            std::uint32_t seed = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-            if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-              throw CLI::ValidationError("--seed", "needs a whole number from 0 to 4294967295");
-            }
-            arguments.seed = seed;
-          },
-          "fixed insertion order (default: from the clock)")
-      ->type_name("N")
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  AddText(*command, "--landxml", arguments.landxml, "PATH", "write the TIN as a LandXML 1.2 surface too");
+  AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts, extents and times as JSON");
   command->footer("A refused value prints the dialog's message and exits with 2.");
   return command;

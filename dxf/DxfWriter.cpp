@@ -1,6 +1,7 @@
 #include "dxf/DxfWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <exception>
@@ -224,6 +225,31 @@ bool DxfWriter::WritePolylines(const PolylineList& polylines) {
     if (out == nullptr) return Failed();
     m_file.Advance(Put(out, "0\r\nSEQEND\r\n"));
   }
+  return true;
+}
+
+bool DxfWriter::WriteContour(const std::vector<Vector3>& vertices, double elevation, bool closed,
+                             const std::string& layer) {
+  if (!CheckOpen()) return false;
+  const Operation operation(*this);
+  char* out = m_file.Reserve(kPolylineHeaderMax + layer.size());
+  if (out == nullptr) return Failed();
+  out = Put(out, "0\r\nLWPOLYLINE\r\n100\r\nAcDbEntity\r\n8\r\n");
+  std::memcpy(out, layer.data(), layer.size());
+  out += layer.size();
+  out = Put(out, "\r\n100\r\nAcDbPolyline\r\n90\r\n");
+  out = std::to_chars(out, out + 24, vertices.size()).ptr;
+  out = closed ? Put(out, "\r\n70\r\n1\r\n38\r\n") : Put(out, "\r\n70\r\n0\r\n38\r\n");
+  out = PutNumber(out, elevation);
+  m_file.Advance(out);
+  for (const Vector3& v : vertices) {
+    out = m_file.Reserve(2 * kCoordinateMax);
+    if (out == nullptr) return Failed();
+    out = PutNumber(PutCode(out, '1', '0'), v.x);
+    out = PutNumber(PutCode(out, '2', '0'), v.y);
+    m_file.Advance(out);
+  }
+  m_fixedNumbers = true;
   return true;
 }
 

@@ -35,6 +35,12 @@ class DxfWriter {
   bool WriteMesh(
       const Mesh25D& mesh);  // per face 3DFACE "FACES" + POLYLINE "TROKUTI"; vertices as POINT "DNO"
 
+  // One contour as an LWPOLYLINE (with its subclass markers) at the given elevation (group
+  // 38), closed (flag 1) or open, in the named layer. Reports no progress: a contour is one
+  // record among thousands.
+  bool WriteContour(const std::vector<Vector3>& vertices, double elevation, bool closed,
+                    const std::string& layer);
+
   // Each Write call then reports the records it has written of those it is given (points;
   // polyline vertices; faces and then vertices), every kFileProgressRecords records and
   // once at its end. The part's job must outlive the writes; an empty Part stops the reports.

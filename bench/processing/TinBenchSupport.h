@@ -48,6 +48,14 @@ inline void CreateTinWithoutGrid(Mesh25D& mesh, std::uint32_t seed) {
   CreateTin(mesh, GridRequest{}, grid, progress, seed);
 }
 
+// The median of run times (of the two middle ones for an even count), 0 for none.
+inline double MedianOf(std::vector<double> times) {
+  if (times.empty()) return 0.0;
+  std::sort(times.begin(), times.end());
+  const std::size_t middle = times.size() / 2;
+  return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2.0;
+}
+
 // Peak resident set size of the process so far, in MiB.
 inline double PeakRssMiB() {
   rusage usage{};

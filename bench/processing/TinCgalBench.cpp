@@ -106,14 +106,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  // The median of a benchmark's runs (of the two middle ones for an even count), 0 for none.
   double Median(const std::string& name) const {
     const auto found = m_times.find(name);
-    if (found == m_times.end() || found->second.empty()) return 0.0;
-    std::vector<double> times = found->second;
-    std::sort(times.begin(), times.end());
-    const std::size_t middle = times.size() / 2;
-    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2.0;
+    return found == m_times.end() ? 0.0 : MedianOf(found->second);
   }
 
   std::map<std::string, std::vector<double>> m_times;

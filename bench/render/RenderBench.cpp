@@ -1,15 +1,22 @@
 // DrawTin of the TIN of one million uniform random survey points (about two million faces)
 // at 1600 x 1200, the view fitted to the data: the redraw of a map window showing it whole.
-// Also the map view's cursor readout on that TIN: making its face locator, and a search.
+// The whole picture of varnelo-cli render at that size (the scene with its legend), and the
+// PNG file it writes. Also the map view's cursor readout on that TIN: making its face
+// locator, and a search.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "bench/processing/TinBenchSupport.h"
 #include "render/DrawTin.h"
 #include "render/FaceLocator.h"
+#include "render/LabelFont.h"
+#include "render/PngFile.h"
+#include "render/Scene.h"
 
 namespace varnelo::bench {
 namespace {
@@ -48,6 +55,39 @@ void DrawTinFitted(benchmark::State& state, bool hillShade, bool helper) {
 BENCHMARK_CAPTURE(DrawTinFitted, shaded, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawTinFitted, plain, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawTinFitted, shaded_one_thread, true, false)->Unit(benchmark::kMillisecond);
+
+void DrawSceneFitted(benchmark::State& state) {
+  const Mesh25D& mesh = SurveyTin();
+  const PointList points;
+  const PolylineList polylines;
+  LabelFont font;
+  SceneOptions options;
+  if (font.Open(FindLabelFontFile(), 16)) options.m_labelFont = &font;
+  const View view = FitScene(ExtentsOf(mesh, points, polylines), kWidth, kHeight, options);
+  RgbaImage image;
+  image.Reset(kWidth, kHeight, options.m_background);
+  for (auto _ : state) {
+    DrawScene(mesh, points, polylines, view, options, image);
+    benchmark::DoNotOptimize(image.m_pixels.data());
+  }
+}
+
+// Encoding dominates: the file is small next to what the disk takes in the time.
+void WriteScenePng(benchmark::State& state) {
+  const PointList points;
+  const PolylineList polylines;
+  const RgbaImage image = RenderFittedScene(SurveyTin(), points, polylines, kWidth, kHeight, SceneOptions());
+  const std::string path = (std::filesystem::temp_directory_path() / "varnelo-render-bench.png").string();
+  for (auto _ : state) {
+    if (WritePng(path, image) != PngError::None) state.SkipWithError("cannot write the PNG file");
+  }
+  std::error_code error;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, error));
+  std::filesystem::remove(path, error);
+}
+
+BENCHMARK(DrawSceneFitted)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteScenePng)->Unit(benchmark::kMillisecond);
 
 void MakeFaceLocator(benchmark::State& state) {
   const Mesh25D& mesh = SurveyTin();

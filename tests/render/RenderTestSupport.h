@@ -9,6 +9,8 @@
 
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
+#include "render/ColourRamp.h"
+#include "render/HillShade.h"
 #include "render/RgbaImage.h"
 
 namespace varnelo::test {
@@ -70,6 +72,18 @@ inline int CountNot(const RgbaImage& image, std::uint32_t colour) {
   int count = 0;
   for (std::uint32_t pixel : image.m_pixels) count += pixel != colour ? 1 : 0;
   return count;
+}
+
+// Whether the pixel is one of the ramp's colours under a shade that hill shading gives (from
+// the darkest, for a face turned away from the light, to none): what a shaded face draws.
+inline bool IsShadedRampColour(std::uint32_t pixel, const ColourRamp& ramp) {
+  for (int index = 0; index <= ColourRamp::kSteps; ++index) {
+    const std::uint32_t colour = ramp.Entry(index);
+    for (std::uint32_t level = ShadeLevel(ShadeOfLambert(0.0)); level <= 256; ++level) {
+      if (ApplyShade(colour, level) == pixel) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace varnelo::test

@@ -1,0 +1,152 @@
+// varnelo-cli render: the TIN of `tin` as a picture. Loads, welds and triangulates as tin
+// does (without a grid), draws the TIN in the elevation colours with hill shading, the
+// polylines, the points and the legend of the colours, fitted to the data, and writes a PNG.
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "cli/PhaseTimer.h"
+#include "cli/TerminalProgress.h"
+#include "cli/TinInput.h"
+#include "render/LabelFont.h"
+#include "render/PngFile.h"
+#include "render/Scene.h"
+#include "workspace/CreateAction.h"
+#include "workspace/CreateParameters.h"
+#include "workspace/DialogTexts.h"
+#include "workspace/Workspace.h"
+
+namespace varnelo::cli {
+
+namespace {
+
+// Larger pictures need gigabytes for the image and its encoding.
+constexpr int kLargestSide = 10000;
+
+struct RenderFigures {
+  std::int32_t inputPoints = 0;
+  std::int32_t welded = 0;
+  double load = 0, weld = 0, tin = 0, draw = 0, save = 0;
+};
+
+std::string JsonReport(const Workspace& ws, const RenderArguments& arguments, const RenderFigures& f) {
+  Json report = BuildCountsJson(ws, f.inputPoints, f.welded);
+  report["width"] = arguments.width;
+  report["height"] = arguments.height;
+  report["seconds"] = {{"load", JsonSeconds(f.load)},
+                       {"weld", JsonSeconds(f.weld)},
+                       {"tin", JsonSeconds(f.tin)},
+                       {"draw", JsonSeconds(f.draw)},
+                       {"save", JsonSeconds(f.save)}};
+  return report.dump() + "\n";
+}
+
+// "1600x1200" into its two sides, each from 1 to kLargestSide.
+bool ReadSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const auto side = [&text](std::size_t begin, std::size_t end, int& value) {
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end;
+    const auto [stop, error] = std::from_chars(first, last, value);
+    return first != last && error == std::errc{} && stop == last && value >= 1 && value <= kLargestSide;
+  };
+  return side(0, x, width) && side(x + 1, text.size(), height);
+}
+
+const char* PngMessage(PngError error) {
+  return error == PngError::Open ? "Error opening .png file!" : "Error writing .png file!";
+}
+
+// Label height for an image this tall: readable at the default size, not crowding a small one.
+int LabelPixels(int imageHeight) {
+  return std::clamp(imageHeight / 75, 10, 20);
+}
+
+}  // namespace
+
+int RunRender(const RenderArguments& arguments) {
+  Workspace ws;
+  CreateFields fields = ShowCreateParameters(ws);
+  ApplyWeldOptions(arguments.weldTolerance, arguments.noWeld, fields);
+  fields.createGrid = false;
+  RenderFigures figures;
+  const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, figures.load);
+  if (loaded != kExitOk) return loaded;
+
+  figures.inputPoints = InputPointCount(ws);
+  BuildSeconds build;
+  figures.welded = CreateWithProgress(
+      [&](ProgressReporter& progress) {
+        std::int32_t rows = 0;
+        std::int32_t columns = 0;
+        return RunCreate(ws, rows, columns, progress, arguments.seed);
+      },
+      build);
+  figures.weld = build.weld;
+  figures.tin = build.tin;
+  ReleaseBuildMemory();
+
+  Clock::time_point start = Clock::now();
+  LabelFont font;
+  SceneOptions options;
+  options.m_drawEdges = arguments.edges;
+  if (font.Open(FindLabelFontFile(), LabelPixels(arguments.height))) {
+    options.m_labelFont = &font;
+  } else if (!ws.m_mesh.m_faces.empty()) {
+    std::fputs("warning: no font found (DejaVu Sans): the legend has no labels\n", stderr);
+  }
+  const RgbaImage image =
+      RenderFittedScene(ws.m_mesh, ws.m_points, ws.m_polylines, arguments.width, arguments.height, options);
+  figures.draw = SecondsSince(start);
+
+  start = Clock::now();
+  std::vector<std::string> saveMessages;
+  const PngError error = WritePng(arguments.output, image);
+  if (error != PngError::None) saveMessages.emplace_back(PngMessage(error));
+  figures.save = SecondsSince(start);
+
+  if (arguments.json) {
+    const std::string json = JsonReport(ws, arguments, figures);
+    std::fwrite(json.data(), 1, json.size(), stdout);
+  }
+  return FinishSave(saveMessages);
+}
+
+CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& arguments) {
+  CLI::App* command = app.add_subcommand(
+      "render",
+      "Draws the TIN as a picture: loads INPUT.dxf, welds and builds the TIN as tin does, and\n"
+      "writes OUT.png with the TIN in elevation colours and hill shading, the polylines, the\n"
+      "points and a legend of the colours, fitted to the data. Without a TIN (fewer than three\n"
+      "points, or all in a line) the points and polylines alone.\n"
+      "Without input data: \"Aborting - Input Data not Loaded!\", exit 1.");
+  AddInputFile(*command, arguments.input);
+  AddOutputFile(*command, arguments.output, "OUT.png", "the PNG file to write");
+  command
+      ->add_option_function<std::string>(
+          "--size",
+          [&arguments](const std::string& text) {
+            if (!ReadSize(text, arguments.width, arguments.height)) {
+              throw CLI::ValidationError(
+                  "--size", "needs WIDTHxHEIGHT, each from 1 to " + std::to_string(kLargestSide));
+            }
+          },
+          "picture size in pixels (default 1600x1200)")
+      ->type_name("WxH")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  AddFlag(*command, "--edges", arguments.edges, "draw the TIN's edges");
+  AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
+  AddSeedOption(*command, arguments.seed);
+  AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");
+  command->footer("A refused value prints the dialog's message and exits with 2.");
+  return command;
+}
+
+}  // namespace varnelo::cli

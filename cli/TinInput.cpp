@@ -1,0 +1,92 @@
+#include "cli/TinInput.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/FileProgressBar.h"
+#include "cli/PhaseTimer.h"
+#include "workspace/CreateAction.h"
+#include "workspace/DialogNumbers.h"
+#include "workspace/DialogTexts.h"
+#include "workspace/LoadAction.h"
+
+namespace varnelo::cli {
+
+void AddWeldOptions(CLI::App& command, std::optional<std::string>& weldTolerance, bool& noWeld) {
+  AddText(command, "--weld-tolerance", weldTolerance, "T",
+          "welding tolerance, greater than 0 (default 0.001)");
+  AddFlag(command, "--no-weld", noWeld, "every point becomes a vertex");
+}
+
+void AddSeedOption(CLI::App& command, std::optional<std::uint32_t>& seed) {
+  command
+      .add_option_function<std::string>(
+          "--seed",
+          [&seed](const std::string& text) {
+            std::uint32_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+              throw CLI::ValidationError("--seed", "needs a whole number from 0 to 4294967295");
+            }
+            seed = value;
+          },
+          "fixed insertion order (default: from the clock)")
+      ->type_name("N")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+std::string OptionNumberText(const std::string& text) {
+  return ReadWholeNumber(text) ? text : std::string();
+}
+
+void ApplyWeldOptions(const std::optional<std::string>& weldTolerance, bool noWeld, CreateFields& fields) {
+  if (weldTolerance) fields.weldTolerance = OptionNumberText(*weldTolerance);
+  if (noWeld) fields.weldPoints = false;
+}
+
+int LoadTinInput(Workspace& ws, const std::string& path) {
+  const LoadOutcome outcome = LoadWithProgress(ws, path);
+  if (!outcome.opened) {
+    std::fprintf(stderr, "%s\n", kErrorOpeningFile);
+    return kExitFailure;
+  }
+  std::string_view errors = outcome.errorText;
+  while (!errors.empty()) {
+    const std::size_t end = errors.find('\n');
+    const std::string_view line = errors.substr(0, end);
+    if (!line.empty()) std::fprintf(stderr, "warning: %.*s\n", static_cast<int>(line.size()), line.data());
+    if (end == std::string_view::npos) break;
+    errors.remove_prefix(end + 1);
+  }
+  if (!IsInputLoaded(ws)) {
+    std::fprintf(stderr, "%s\n", kInputNotLoadedMessage);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, double& loadSeconds) {
+  std::string message;
+  if (!ReadCreateParameters(ws, fields, message)) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return kExitUsage;
+  }
+  const Clock::time_point start = Clock::now();
+  const int loaded = LoadTinInput(ws, path);
+  loadSeconds = SecondsSince(start);
+  return loaded;
+}
+
+Json BuildCountsJson(const Workspace& ws, std::int32_t inputPoints, std::int32_t welded) {
+  const auto vertices = static_cast<std::int32_t>(ws.m_mesh.m_vertices.size());
+  return {
+      {"input_points", inputPoints},  {"welded", welded},
+      {"vertices", vertices},         {"triangles", ws.m_mesh.m_faces.size()},
+      {"dropped", welded - vertices},
+  };
+}
+
+}  // namespace varnelo::cli

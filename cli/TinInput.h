@@ -1,0 +1,43 @@
+#pragma once
+
+// What the commands that build a TIN (tin, render) share: their weld and seed options, read
+// through the Create dialog's fields, and the load of their input.
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cli/Json.h"
+#include "workspace/CreateParameters.h"
+#include "workspace/Workspace.h"
+
+namespace varnelo::cli {
+
+// --weld-tolerance T and --no-weld.
+void AddWeldOptions(CLI::App& command, std::optional<std::string>& weldTolerance, bool& noWeld);
+// --seed N: a whole number from 0 to 2^32 - 1, refused as a usage error otherwise.
+void AddSeedOption(CLI::App& command, std::optional<std::uint32_t>& seed);
+
+// The text of a numeric option for the dialog's reading: as given when it is a number,
+// empty (which reads as 0 and is refused like a 0) when it is not.
+std::string OptionNumberText(const std::string& text);
+
+// The weld options into the dialog's fields.
+void ApplyWeldOptions(const std::optional<std::string>& weldTolerance, bool noWeld, CreateFields& fields);
+
+// The dialog's reading of the fields into the workspace (a refused value prints its message
+// and gives kExitUsage), then LoadTinInput, whose time goes to loadSeconds. Returns kExitOk
+// when there is data to build from, else the exit status.
+int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, double& loadSeconds);
+
+// Loads the input of a TIN build: "Error opening file!" when it cannot be opened, the
+// reader's messages as warnings, "Aborting - Input Data not Loaded!" when nothing was read,
+// each on stderr. Returns kExitOk when there is data to build from, else the exit status.
+int LoadTinInput(Workspace& ws, const std::string& path);
+
+// The counts a build's JSON report begins with: input points, welded, vertices, triangles
+// and the welded points the triangulation dropped.
+Json BuildCountsJson(const Workspace& ws, std::int32_t inputPoints, std::int32_t welded);
+
+}  // namespace varnelo::cli

@@ -1,0 +1,97 @@
+#include "render/Scene.h"
+
+#include <algorithm>
+
+#include "render/ColourRamp.h"
+#include "render/DrawPoints.h"
+#include "render/DrawPolylines.h"
+#include "render/DrawTin.h"
+
+namespace varnelo {
+namespace {
+
+void Include(SceneExtents& extents, double x, double y) {
+  extents.m_minX = std::min(extents.m_minX, x);
+  extents.m_minY = std::min(extents.m_minY, y);
+  extents.m_maxX = std::max(extents.m_maxX, x);
+  extents.m_maxY = std::max(extents.m_maxY, y);
+}
+
+bool ShowsLegend(const SceneExtents& extents, const SceneOptions& options) {
+  return options.m_drawLegend && extents.m_hasTin && extents.m_minZ <= extents.m_maxZ;
+}
+
+}  // namespace
+
+SceneExtents ExtentsOf(const Mesh25D& mesh, const PointList& points, const PolylineList& polylines) {
+  SceneExtents extents;
+  for (const Vertex25D* v : mesh.m_vertices) {
+    Include(extents, v->x, v->y);
+    extents.m_minZ = std::min(extents.m_minZ, v->z);
+    extents.m_maxZ = std::max(extents.m_maxZ, v->z);
+  }
+  extents.m_hasTin = !mesh.m_faces.empty();
+  for (const auto& point : points) Include(extents, point->x, point->y);
+  for (const auto& polyline : polylines) {
+    for (const Vector3& v : polyline->m_vertices) Include(extents, v.x, v.y);
+  }
+  return extents;
+}
+
+LegendStyle SceneLegendStyle(int height) {
+  LegendStyle style;
+  style.m_barWidth = std::clamp(height / 50, 8, 28);
+  style.m_barHeight = std::clamp(height * 2 / 5, 20, 600);
+  return style;
+}
+
+View FitScene(const SceneExtents& extents, int width, int height, const SceneOptions& options) {
+  if (!ShowsLegend(extents, options)) {
+    return FitToExtents(extents.m_minX, extents.m_minY, extents.m_maxX, extents.m_maxY, width, height,
+                        options.m_margin);
+  }
+  // The data is fitted beside the legend, then the view widened to the whole image with the
+  // data kept where it was.
+  const LegendSize legend =
+      MeasureLegend(extents.m_minZ, extents.m_maxZ, SceneLegendStyle(height), options.m_labelFont);
+  const int room = std::min(legend.m_width + options.m_margin, std::max(width / 3, 0));
+  View view = FitToExtents(extents.m_minX, extents.m_minY, extents.m_maxX, extents.m_maxY, width - room,
+                           height, options.m_margin);
+  view.m_width = std::max(width, 0);
+  view.m_centreX += 0.5 * room * view.m_metresPerPixel;
+  return view;
+}
+
+bool DrawScene(const Mesh25D& mesh, const PointList& points, const PolylineList& polylines, const View& view,
+               const SceneOptions& options, RgbaImage& image) {
+  if (image.m_width != view.m_width || image.m_height != view.m_height) return false;
+  image.Fill(options.m_background);
+  const SceneExtents extents = ExtentsOf(mesh, points, polylines);
+  const ColourRamp ramp(extents.m_minZ, extents.m_maxZ);
+  if (extents.m_hasTin) {
+    TinDrawOptions tin;
+    tin.m_hillShade = options.m_hillShade;
+    tin.m_drawEdges = options.m_drawEdges;
+    tin.m_edgeColour = options.m_edgeColour;
+    tin.m_useHelperThread = options.m_useHelperThread;
+    DrawTin(mesh, view, ramp, tin, image);
+  }
+  DrawPolylines(polylines, view, options.m_polylineColour, image);
+  DrawPoints(points, view, options.m_pointColour, options.m_pointSize, image);
+  if (ShowsLegend(extents, options)) {
+    DrawLegend(image, ramp, extents.m_minZ, extents.m_maxZ, image.m_width - options.m_margin,
+               options.m_margin, SceneLegendStyle(image.m_height), options.m_labelFont);
+  }
+  return true;
+}
+
+RgbaImage RenderFittedScene(const Mesh25D& mesh, const PointList& points, const PolylineList& polylines,
+                            int width, int height, const SceneOptions& options) {
+  RgbaImage image;
+  image.Reset(width, height, options.m_background);
+  const View view = FitScene(ExtentsOf(mesh, points, polylines), width, height, options);
+  DrawScene(mesh, points, polylines, view, options, image);
+  return image;
+}
+
+}  // namespace varnelo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/InputData.h"
+#include "geometry/Mesh25D.h"
+#include "render/LabelFont.h"
+#include "render/Legend.h"
+#include "render/RgbaImage.h"
+#include "render/View.h"
+
+namespace varnelo {
+
+// A pale blue-grey: the ramp's colours run from blue-green to white, and none of them is it.
+inline constexpr std::uint32_t kSceneBackground = PackRgba(222, 227, 234);
+
+// How the picture of a workspace's data is drawn.
+struct SceneOptions {
+  bool m_hillShade = true;
+  bool m_drawEdges = false;
+  bool m_drawLegend = true;  // only where there is a TIN to explain
+  std::uint32_t m_background = kSceneBackground;
+  std::uint32_t m_edgeColour = PackRgba(40, 40, 40);
+  std::uint32_t m_polylineColour = PackRgba(200, 30, 30);
+  std::uint32_t m_pointColour = PackRgba(20, 20, 20);
+  int m_pointSize = 3;
+  int m_margin = 16;  // pixels kept free around the data and the legend by a fit
+  // The legend's labels; without an open font the legend's bar stands alone.
+  LabelFont* m_labelFont = nullptr;
+  bool m_useHelperThread = true;
+};
+
+// What the scene covers: the plan extents of the TIN's vertices, the points and the polyline
+// vertices together, and the height range of the TIN's vertices, which the ramp spans.
+struct SceneExtents {
+  double m_minX = Mesh25D::kResetMin;
+  double m_minY = Mesh25D::kResetMin;
+  double m_maxX = Mesh25D::kResetMax;
+  double m_maxY = Mesh25D::kResetMax;
+  double m_minZ = Mesh25D::kResetMin;
+  double m_maxZ = Mesh25D::kResetMax;
+  bool m_hasTin = false;  // the mesh has faces
+
+  bool IsEmpty() const { return !(m_minX <= m_maxX); }
+};
+
+SceneExtents ExtentsOf(const Mesh25D& mesh, const PointList& points, const PolylineList& polylines);
+
+// The legend's bar sized for an image of this height.
+LegendStyle SceneLegendStyle(int height);
+
+// The view of a width x height image that shows the scene whole and as large as fits, with
+// the options' margin on every side and, when a legend is drawn, its room on the right kept
+// free.
+View FitScene(const SceneExtents& extents, int width, int height, const SceneOptions& options);
+
+// Draws the scene as the view shows it over the background: the TIN's faces in the ramp's
+// colours over the TIN's height range (hill-shaded, with their edges when asked), the
+// polylines, the points and, where there are faces, the legend in the top-right corner.
+// False, and nothing drawn, when the image is not the view's size.
+bool DrawScene(const Mesh25D& mesh, const PointList& points, const PolylineList& polylines, const View& view,
+               const SceneOptions& options, RgbaImage& image);
+
+// The whole scene in a width x height image: FitScene and then DrawScene.
+RgbaImage RenderFittedScene(const Mesh25D& mesh, const PointList& points, const PolylineList& polylines,
+                            int width, int height, const SceneOptions& options);
+
+}  // namespace varnelo

@@ -1,0 +1,182 @@
+#include "render/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "tests/render/RenderTestSupport.h"
+
+namespace varnelo {
+namespace {
+
+using namespace test;
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+
+// An 80 x 60 m TIN at survey coordinates, with points and a polyline beside it (not over it,
+// so that every face's pixels show the TIN).
+struct SceneData {
+  std::unique_ptr<Mesh25D> mesh = MakeMesh(JitteredGrid(8, 6, 0.0, 0.0, 10.0, 7u), kUtmX, kUtmY);
+  PointList points;
+  PolylineList polylines;
+
+  SceneData() {
+    points.push_back(std::make_unique<Point25D>(Point25D{kUtmX - 10.0, kUtmY - 10.0, 5000.0}));
+    points.push_back(std::make_unique<Point25D>(Point25D{kUtmX + 90.0, kUtmY + 70.0, -5000.0}));
+    auto polyline = std::make_unique<Polyline25D>();
+    polyline->AppendVertex({kUtmX - 10.0, kUtmY + 70.0, 9999.0});
+    polyline->AppendVertex({kUtmX + 60.0, kUtmY + 70.0, 9999.0});
+    polylines.push_back(std::move(polyline));
+  }
+};
+
+// The mesh's own height range, which the ramp spans.
+ColourRamp RampOf(const Mesh25D& mesh) {
+  double minZ = mesh.m_vertices.front()->z;
+  double maxZ = minZ;
+  for (const Vertex25D* v : mesh.m_vertices) {
+    minZ = std::min(minZ, v->z);
+    maxZ = std::max(maxZ, v->z);
+  }
+  return ColourRamp(minZ, maxZ);
+}
+
+TEST(Scene, ExtentsCoverEverythingAndHeightsOnlyTheTin) {
+  const SceneData data;
+  const SceneExtents extents = ExtentsOf(*data.mesh, data.points, data.polylines);
+  EXPECT_EQ(extents.m_minX, kUtmX - 10.0);
+  EXPECT_EQ(extents.m_minY, kUtmY - 10.0);
+  EXPECT_EQ(extents.m_maxX, kUtmX + 90.0);
+  EXPECT_EQ(extents.m_maxY, kUtmY + 70.0);
+  const ColourRamp ramp = RampOf(*data.mesh);
+  EXPECT_EQ(extents.m_minZ, ramp.MinZ());
+  EXPECT_GT(extents.m_maxZ, extents.m_minZ);
+  EXPECT_LT(extents.m_maxZ, 100.0);
+  EXPECT_TRUE(extents.m_hasTin);
+
+  const Mesh25D empty;
+  const SceneExtents pointsOnly = ExtentsOf(empty, data.points, {});
+  EXPECT_FALSE(pointsOnly.m_hasTin);
+  EXPECT_FALSE(pointsOnly.IsEmpty());
+  EXPECT_TRUE(ExtentsOf(empty, {}, {}).IsEmpty());
+}
+
+TEST(Scene, FitShowsTheDataWholeBesideTheLegend) {
+  const SceneData data;
+  const SceneExtents extents = ExtentsOf(*data.mesh, data.points, data.polylines);
+  const Mesh25D empty;
+  const SceneExtents noTin = ExtentsOf(empty, data.points, data.polylines);
+  const SceneOptions options;
+  const int room = MeasureLegend(extents.m_minZ, extents.m_maxZ, SceneLegendStyle(kHeight), nullptr).m_width +
+                   options.m_margin;
+  const struct {
+    const char* name;
+    SceneExtents extents;
+    bool legend;
+    int right;  // the rightmost pixel position the data may reach
+  } rows[] = {
+      {"WithLegend", extents, true, kWidth - options.m_margin - room},
+      {"LegendTurnedOff", extents, false, kWidth - options.m_margin},
+      {"NoTinNoLegend", noTin, true, kWidth - options.m_margin},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    SceneOptions o;
+    o.m_drawLegend = r.legend;
+    const View view = FitScene(r.extents, kWidth, kHeight, o);
+    EXPECT_EQ(view.m_width, kWidth);
+    EXPECT_EQ(view.m_height, kHeight);
+    const PixelPoint low = view.WorldToPixel(r.extents.m_minX, r.extents.m_minY);
+    const PixelPoint high = view.WorldToPixel(r.extents.m_maxX, r.extents.m_maxY);
+    EXPECT_GE(low.x, o.m_margin - 1e-6);
+    EXPECT_LE(high.y + 1e-6, kHeight);
+    EXPECT_GE(high.y, o.m_margin - 1e-6);
+    EXPECT_LE(low.y, kHeight - o.m_margin + 1e-6);
+    EXPECT_LE(high.x, r.right + 1e-6);
+    // As large as fits: the data spans the free width or the free height.
+    const bool fillsWidth = std::abs((high.x - low.x) - (r.right - o.m_margin)) < 1e-6;
+    const bool fillsHeight = std::abs((low.y - high.y) - (kHeight - 2 * o.m_margin)) < 1e-6;
+    EXPECT_TRUE(fillsWidth || fillsHeight) << high.x - low.x << " x " << low.y - high.y;
+  }
+}
+
+TEST(Scene, DrawsTinPolylinesPointsAndLegend) {
+  const SceneData data;
+  const SceneOptions options;
+  const RgbaImage image =
+      RenderFittedScene(*data.mesh, data.points, data.polylines, kWidth, kHeight, options);
+  ASSERT_EQ(image.m_width, kWidth);
+  ASSERT_EQ(image.m_height, kHeight);
+  const View view = FitScene(ExtentsOf(*data.mesh, data.points, data.polylines), kWidth, kHeight, options);
+  const auto pixel = [&](double x, double y) {
+    const PixelPoint p = view.WorldToPixel(x, y);
+    return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+
+  const ColourRamp ramp = RampOf(*data.mesh);
+  for (const Face25D* face : data.mesh->m_faces) {
+    const double x = (face->m_v[0]->x + face->m_v[1]->x + face->m_v[2]->x) / 3.0;
+    const double y = (face->m_v[0]->y + face->m_v[1]->y + face->m_v[2]->y) / 3.0;
+    EXPECT_TRUE(IsShadedRampColour(pixel(x, y), ramp)) << face->m_index;
+  }
+  EXPECT_EQ(pixel(kUtmX + 25.0, kUtmY + 70.0), options.m_polylineColour);
+  EXPECT_EQ(pixel(kUtmX - 10.0, kUtmY - 10.0), options.m_pointColour);
+  EXPECT_EQ(pixel(kUtmX + 90.0, kUtmY + 70.0), options.m_pointColour);
+  EXPECT_EQ(image.At(0, kHeight - 1), options.m_background);
+  EXPECT_EQ(image.At(kWidth - 1, 0), options.m_background);
+  // The legend's panel from the top-right corner inside the margin.
+  const LegendStyle legend = SceneLegendStyle(kHeight);
+  EXPECT_EQ(image.At(kWidth - options.m_margin - 1, options.m_margin), legend.m_panelColour);
+  EXPECT_EQ(image.At(kWidth - options.m_margin, options.m_margin), options.m_background);
+
+  // Fitting and drawing apart give the same picture.
+  RgbaImage again;
+  again.Reset(kWidth, kHeight, PackRgba(0, 0, 0));
+  ASSERT_TRUE(DrawScene(*data.mesh, data.points, data.polylines, view, options, again));
+  EXPECT_EQ(again.m_pixels, image.m_pixels);
+}
+
+TEST(Scene, EdgesOnlyWhenAsked) {
+  const SceneData data;
+  for (const bool edges : {false, true}) {
+    SCOPED_TRACE(edges);
+    SceneOptions options;
+    options.m_drawEdges = edges;
+    const RgbaImage image =
+        RenderFittedScene(*data.mesh, data.points, data.polylines, kWidth, kHeight, options);
+    const auto edgePixels = std::count(image.m_pixels.begin(), image.m_pixels.end(), options.m_edgeColour);
+    if (edges) {
+      // Every face's three sides, each a few pixels long at least.
+      EXPECT_GT(edgePixels, static_cast<long>(data.mesh->m_faces.size()) * 10);
+    } else {
+      EXPECT_EQ(edgePixels, 0);
+    }
+  }
+}
+
+TEST(Scene, WithoutFacesOnlyThePointsAndNoLegend) {
+  const Mesh25D empty;
+  PointList points;
+  points.push_back(std::make_unique<Point25D>(Point25D{kUtmX, kUtmY, 1.0}));
+  points.push_back(std::make_unique<Point25D>(Point25D{kUtmX + 30.0, kUtmY + 10.0, 2.0}));
+  const SceneOptions options;
+  const RgbaImage image = RenderFittedScene(empty, points, {}, kWidth, kHeight, options);
+  const int squares = 2 * options.m_pointSize * options.m_pointSize;
+  EXPECT_EQ(std::count(image.m_pixels.begin(), image.m_pixels.end(), options.m_pointColour), squares);
+  EXPECT_EQ(CountNot(image, options.m_background), squares);
+}
+
+TEST(Scene, ImageOfAnotherSizeIsRefused) {
+  const SceneData data;
+  const SceneOptions options;
+  const View view = FitScene(ExtentsOf(*data.mesh, data.points, data.polylines), kWidth, kHeight, options);
+  RgbaImage image;
+  image.Reset(kWidth + 1, kHeight, kBackground);
+  EXPECT_FALSE(DrawScene(*data.mesh, data.points, data.polylines, view, options, image));
+  EXPECT_EQ(CountNot(image, kBackground), 0);
+}
+
+}  // namespace
+}  // namespace varnelo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "geometry/Mesh25D.h"
+#include "processing/Contours.h"
+
+namespace varnelo {
+
+// What a contour run needs beyond the TIN: the levels, which of them are index contours and
+// how far the lines are thinned.
+struct ContourParameters {
+  ContourRequest m_levels;
+  std::int64_t m_indexEvery = 0;       // every K-th level (i a multiple of K) on the index layer; 0: none
+  double m_generalizeTolerance = 0.0;  // Douglas-Peucker tolerance; 0 keeps every vertex
+};
+
+inline constexpr const char* kContourLayer = "CONTOURS";
+inline constexpr const char* kIndexContourLayer = "CONTOURS_INDEX";
+
+// The layer of the contours of level i.
+const char* ContourLayerOf(std::int64_t levelIndex, std::int64_t indexEvery);
+
+// The contours of a finished TIN, thinned when a tolerance is set. A closed line is thinned
+// as a ring: its closing side counts like every other.
+ContourResult MakeContours(const Mesh25D& mesh, const ContourParameters& parameters);
+
+// Writes the contours to a DXF file, one LWPOLYLINE each. Returns the save's messages
+// ("Error opening file!", "Error writing file!"), empty on success; a failed save leaves an
+// existing file as it was.
+std::vector<std::string> SaveContours(const ContourResult& contours, const ContourParameters& parameters,
+                                      const std::string& path);
+
+}  // namespace varnelo
