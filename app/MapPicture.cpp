@@ -6,6 +6,7 @@
 #include "render/DrawPolylines.h"
 #include "render/DrawTin.h"
 #include "render/LineRaster.h"
+#include "render/Scene.h"
 #include "workspace/GeneralizeAction.h"
 
 namespace varnelo {
@@ -49,28 +50,23 @@ void MapRange::Add(double value) {
 }
 
 MapExtents ExtentsOf(const Workspace& ws) {
+  // What a picture of the command line covers, and the grid nodes besides.
+  const SceneExtents scene = ExtentsOf(ws.m_mesh, ws.m_points, ws.m_polylines);
   MapExtents extents;
-  AddPoints(ws.m_points, extents);
+  if (!scene.IsEmpty()) {
+    for (const double x : {scene.m_minX, scene.m_maxX}) extents.m_x.Add(x);
+    for (const double y : {scene.m_minY, scene.m_maxY}) extents.m_y.Add(y);
+  }
   AddPoints(ws.m_gridPoints, extents);
-  for (const auto& polyline : ws.m_polylines) {
-    for (const Vector3& v : polyline->m_vertices) {
-      extents.m_x.Add(v.x);
-      extents.m_y.Add(v.y);
-    }
-  }
-  if (!ws.m_mesh.m_faces.empty()) {
-    for (const Vertex25D* v : ws.m_mesh.m_vertices) {
-      extents.m_x.Add(v->x);
-      extents.m_y.Add(v->y);
-    }
-  }
   return extents;
 }
 
 MapRange TinHeightRange(const Workspace& ws) {
   MapRange range;
   if (ws.m_mesh.m_faces.empty()) return range;
-  for (const Vertex25D* v : ws.m_mesh.m_vertices) range.Add(v->z);
+  const SceneExtents scene = ExtentsOf(ws.m_mesh, PointList{}, PolylineList{});
+  range.Add(scene.m_minZ);
+  range.Add(scene.m_maxZ);
   return range;
 }
 
