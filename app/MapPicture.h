@@ -5,6 +5,7 @@
 
 #include "render/ColourRamp.h"
 #include "render/RgbaImage.h"
+#include "render/Scene.h"
 #include "render/View.h"
 #include "workspace/Workspace.h"
 
@@ -20,13 +21,14 @@ struct MapLayers {
   bool m_hillShade = true;
 };
 
-// Colours of the map view's picture.
-inline constexpr std::uint32_t kMapBackground = PackRgba(236, 236, 236);
-inline constexpr std::uint32_t kMapPointColour = PackRgba(200, 30, 30);
-inline constexpr std::uint32_t kMapPolylineColour = PackRgba(20, 60, 200);
+// Colours of the map view's picture: those of the command line's pictures (render/Scene.h),
+// with the layers the map view adds.
+inline constexpr std::uint32_t kMapBackground = kSceneBackground;
+inline constexpr std::uint32_t kMapPointColour = PackRgba(20, 20, 20);
+inline constexpr std::uint32_t kMapPolylineColour = PackRgba(200, 30, 30);
 // Polylines that Generalize leaves alone (layer "ORIGINAL") are shown dimmed.
-inline constexpr std::uint32_t kMapOriginalColour = PackRgba(150, 165, 205);
-inline constexpr std::uint32_t kMapGridNodeColour = PackRgba(50, 50, 50);
+inline constexpr std::uint32_t kMapOriginalColour = PackRgba(225, 160, 160);
+inline constexpr std::uint32_t kMapGridNodeColour = PackRgba(40, 90, 200);
 inline constexpr std::uint32_t kMapTinEdgeColour = PackRgba(40, 40, 40);
 
 // A box in the plane or along Z; empty while min > max.
