@@ -21,7 +21,7 @@ inline constexpr const char* kAboutMenuText = "&About VRN...";
 inline constexpr unsigned kIdmMapView = 0x0020;
 inline constexpr const char* kMapViewMenuText = "&Map View...";
 
-// Progress dialog 133.
+// Progress dialog 133; its Cancel button has the stock id kIdCancel.
 inline constexpr int kIdProgressBar = 1018;
 inline constexpr int kIdProgressStatus = 1019;
 

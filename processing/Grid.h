@@ -52,8 +52,9 @@ struct GridResults {
 // and invertZ negates the result. Nearly equal corners are replaced by the mesh extents
 // (in the results' corners). rows and columns receive the truncated extent / resolution,
 // clamped to 32 bits. Nothing is made when the build has no face or the grid does not fit
-// (GridSizeFits).
-void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const GridRequest& request,
+// (GridSizeFits). False when the progress asked to cancel at a progress step: the results
+// then hold the nodes made so far.
+bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const GridRequest& request,
                 GridResults& results, ProgressReporter& progress);
 
 // The height at (x, y) of the plane through the face's corner vertices, before the zero
