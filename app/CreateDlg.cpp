@@ -40,41 +40,31 @@ void CCreateDlg::OnBnClickedClose() {
 
 void CCreateDlg::OnBnClickedCreate() {
   // The progress window lets events through while the run works: none may end this dialog
-  // or the progress window, or start another action.
+  // or the progress window, or start another action. Every way out closes the progress
+  // window and hands the keyboard back to this dialog.
   const ActionInProgress running;
-  std::unique_ptr<CProgressDlg> progress = NewProgressDlg();
-  if (!progress->Create(this)) return;
-  setEnabled(false);
-  progress->show();
-  progress->setEnabled(true);
-  // Every way out closes the progress window and hands the keyboard back to this dialog.
-  const auto closeProgress = [this, &progress] {
-    progress->DestroyWindow();
-    setEnabled(true);
-    activateWindow();
-    if (QWidget* focus = focusWidget()) {
-      focus->setFocus();
-    } else {
-      setFocus();
-    }
-    progress.reset();
-  };
+  ShownProgress progress(NewProgressDlg(), *this);
+  if (!progress.IsShown()) return;
 
   if (!ReadParameters()) {
-    closeProgress();
+    progress.Close();
     UpdateControls();  // a rejected text gives way to the stored value
     return;
   }
   UpdateControls();
   if (!IsInputLoaded(m_workspace)) {
     AppMessageBox(kInputNotLoadedMessage);
-    closeProgress();
+    progress.Close();
     return;
   }
-  RunCreate(m_workspace, m_gridRows, m_gridColumns, *progress, m_seed);
-  SetItemText(kIdCountsText, CreateCountsText(m_inputPointCount, m_workspace, m_gridRows, m_gridColumns));
-  SetItemText(kIdExtentsText, CreateExtentsText(m_workspace.m_mesh));
-  closeProgress();
+  if (RunCreate(m_workspace, m_gridRows, m_gridColumns, *progress, m_seed)) {
+    SetItemText(kIdCountsText, CreateCountsText(m_inputPointCount, m_workspace, m_gridRows, m_gridColumns));
+    SetItemText(kIdExtentsText, CreateExtentsText(m_workspace.m_mesh));
+  } else {
+    // The extents pane keeps the dashes the run started with: the run made no extents.
+    SetItemText(kIdCountsText, kCreateCancelledText);
+  }
+  progress.Close();
 }
 
 void CCreateDlg::OnBnClickedSave() {
@@ -84,7 +74,8 @@ void CCreateDlg::OnBnClickedSave() {
   std::vector<std::string> messages;
   {
     const ActionInProgress saving;
-    messages = SaveTinResults(m_workspace, *path);
+    ShownProgress progress(NewProgressDlg(), *this);
+    messages = SaveTinResults(m_workspace, *path, progress.SaveJob(kSavingStatus));
   }
   for (const std::string& message : messages) AppMessageBox(message);
 }

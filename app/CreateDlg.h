@@ -35,7 +35,7 @@ class CCreateDlg : public TemplateDialog {
 
  protected:
   void OnShowWindow(bool show) override;
-  // The progress window of one Create run.
+  // The progress window of one Create run or save.
   virtual std::unique_ptr<CProgressDlg> NewProgressDlg();
 };
 

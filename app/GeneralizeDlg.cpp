@@ -1,8 +1,10 @@
 #include "app/GeneralizeDlg.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ProgressDlg.h"
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
 #include "workspace/DialogTexts.h"
@@ -68,7 +70,8 @@ void CGeneralizeDlg::OnBnClickedSave() {
   std::vector<std::string> messages;
   {
     const ActionInProgress saving;
-    messages = SaveGeneralizeResults(m_workspace, *path);
+    ShownProgress progress(std::make_unique<CProgressDlg>(), *this);
+    messages = SaveGeneralizeResults(m_workspace, *path, progress.SaveJob(kSavingStatus));
   }
   for (const std::string& message : messages) AppMessageBox(message);
 }

@@ -1,9 +1,12 @@
 #include "app/ProgressDlg.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <algorithm>
+#include <utility>
 
 #include "app/Resources.h"
 #include "app/VRNApp.h"
@@ -15,6 +18,10 @@ CProgressDlg::CProgressDlg() : TemplateDialog(ProgressTemplate()) {}
 bool CProgressDlg::OnInitDialog() {
   m_progressBar = qobject_cast<QProgressBar*>(Item(kIdProgressBar));
   m_statusText = qobject_cast<QLabel*>(Item(kIdProgressStatus));
+  m_cancelButton = qobject_cast<QPushButton*>(Item(kIdCancel));
+  // Straight to the request: the dialog layer routes no click while an action runs, and the
+  // window exists only for one.
+  connect(m_cancelButton, &QPushButton::clicked, this, [this] { RequestCancel(); });
   return true;
 }
 
@@ -37,6 +44,56 @@ void CProgressDlg::PumpMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   for (long count = 0; TheApp().OnIdle(count); ++count) {
   }
+}
+
+void CProgressDlg::OnCancel() {
+  RequestCancel();
+}
+
+void CProgressDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    RequestCancel();
+    return;
+  }
+  TemplateDialog::keyPressEvent(event);
+}
+
+void CProgressDlg::RequestCancel() {
+  m_cancelRequested = true;
+  // Greyed: the request is taken, the work ends at its next report.
+  m_cancelButton->setEnabled(false);
+}
+
+ShownProgress::ShownProgress(std::unique_ptr<CProgressDlg> window, QWidget& dialog)
+    : m_window(std::move(window)), m_dialog(dialog) {
+  if (!m_window->Create(&m_dialog)) {
+    m_window.reset();
+    return;
+  }
+  m_dialog.setEnabled(false);
+  m_window->show();
+  m_window->setEnabled(true);
+}
+
+FileProgress* ShownProgress::SaveJob(const char* status) {
+  if (!m_window) return nullptr;
+  if (!m_job) m_job.emplace(*m_window, status);
+  return &*m_job;
+}
+
+void ShownProgress::Close() {
+  if (!m_window) return;
+  m_job.reset();
+  m_window->DestroyWindow();
+  // The keyboard goes back to the dialog.
+  m_dialog.setEnabled(true);
+  m_dialog.activateWindow();
+  if (QWidget* focus = m_dialog.focusWidget()) {
+    focus->setFocus();
+  } else {
+    m_dialog.setFocus();
+  }
+  m_window.reset();
 }
 
 }  // namespace varnelo

@@ -108,11 +108,12 @@ const DialogTemplate& ProgressTemplate() {
   static const DialogTemplate progress{133,
                                        "Progress",
                                        224,
-                                       41,
+                                       58,
                                        kCaption | kModalFrame,
                                        {
                                            {kIdProgressBar, K::ProgressBar, 7, 7, 210, 14, "", kBorder},
                                            {kIdProgressStatus, K::Static, 7, 22, 210, 12, "Static", 0},
+                                           {kIdCancel, K::PushButton, 87, 37, 50, 14, "Cancel", kTabStop},
                                        }};
   return progress;
 }

@@ -15,7 +15,7 @@ inline constexpr int kIdExit = 1004;
 inline constexpr unsigned kIdmAboutBox = 0x0010;
 inline constexpr const char* kAboutMenuText = "&About VRN...";
 
-// Progress dialog 133.
+// Progress dialog 133; its Cancel button has the stock id kIdCancel.
 inline constexpr int kIdProgressBar = 1018;
 inline constexpr int kIdProgressStatus = 1019;
 

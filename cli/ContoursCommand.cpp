@@ -74,7 +74,7 @@ int RunContours(const ContoursArguments& arguments) {
       [&](ProgressReporter& progress) {
         std::int32_t rows = 0;
         std::int32_t columns = 0;
-        return RunCreate(ws, rows, columns, progress, arguments.seed);
+        return *RunCreate(ws, rows, columns, progress, arguments.seed);  // the terminal bar never cancels
       },
       build);
   figures.weld = build.weld;

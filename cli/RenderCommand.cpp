@@ -86,7 +86,7 @@ int RunRender(const RenderArguments& arguments) {
       [&](ProgressReporter& progress) {
         std::int32_t rows = 0;
         std::int32_t columns = 0;
-        return RunCreate(ws, rows, columns, progress, arguments.seed);
+        return *RunCreate(ws, rows, columns, progress, arguments.seed);  // the terminal bar never cancels
       },
       build);
   figures.weld = build.weld;

@@ -167,6 +167,7 @@ DxfWriter::~DxfWriter() {
 }
 
 bool DxfWriter::CheckOpen() {
+  if (m_cancelled) return false;
   if (m_file.IsOpen()) return true;
   m_errorText += "\nFile not opened!";
   return false;
@@ -189,7 +190,7 @@ bool DxfWriter::WritePoints(const PointList& points) {
     out = PutCorner(out, '0', point->x, point->y, point->z);
     m_file.Advance(out);
     m_fixedNumbers = true;
-    Count(done, total);
+    if (!Count(done, total)) return false;
   }
   return true;
 }
@@ -219,7 +220,7 @@ bool DxfWriter::WritePolylines(const PolylineList& polylines) {
       out = Put(out, "0\r\nVERTEX\r\n8\r\nPOLYLINES\r\n");
       out = PutCorner(out, '0', v.x, v.y, v.z);
       m_file.Advance(out);
-      Count(done, total);
+      if (!Count(done, total)) return false;
     }
     out = m_file.Reserve(16);
     if (out == nullptr) return Failed();
@@ -295,7 +296,7 @@ bool DxfWriter::WriteMesh(const Mesh25D& mesh) {
     }
     m_file.Advance(Put(out, "0\r\nSEQEND\r\n"));
     m_fixedNumbers = true;
-    Count(done, total);
+    if (!Count(done, total)) return false;
   }
   for (std::size_t v = 0; v < mesh.m_vertices.size(); ++v) {
     char* out = m_file.Reserve(kPointMax);
@@ -303,7 +304,7 @@ bool DxfWriter::WriteMesh(const Mesh25D& mesh) {
     out = Put(out, "0\r\nPOINT\r\n8\r\nDNO\r\n");
     m_file.Advance(texts.PutCorner(out, '0', v));
     m_fixedNumbers = true;
-    Count(done, total);
+    if (!Count(done, total)) return false;
   }
   return true;
 }
@@ -312,6 +313,10 @@ bool DxfWriter::Finish() {
   if (m_finished) return m_finishResult;
   m_finished = true;
   if (!m_file.IsOpen()) return false;
+  if (m_cancelled) {
+    m_file.Discard();
+    return false;
+  }
   if (m_operationCut) {
     m_file.Discard();
     return Failed();

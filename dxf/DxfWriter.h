@@ -44,7 +44,10 @@ class DxfWriter {
   // Each Write call then reports the records it has written of those it is given (points;
   // polyline vertices; faces and then vertices), every kFileProgressRecords records and
   // once at its end. The part's job must outlive the writes; an empty Part stops the reports.
+  // A job found cancelled at a report stops the writing: that Write call and every later
+  // one return false without an error text, and Finish drops the file.
   void SetProgress(FileProgress::Part progress) { m_progress = progress; }
+  bool Cancelled() const { return m_cancelled; }
 
   // Writes the section end and "EOF", closes the file and puts it in place of the target.
   // False when the file was not open, anything could not be written or a write operation
@@ -64,12 +67,15 @@ class DxfWriter {
   // Lives for one write operation; when an exception leaves the operation halfway it
   // marks the file as cut short, which Finish then drops instead of putting in place.
   class Operation;
-  // Counts one record; reports every kFileProgressRecords and at done == total.
-  void Count(std::uint64_t& done, std::uint64_t total) {
+  // Counts one record; reports every kFileProgressRecords and at done == total. False when
+  // the job was cancelled at this report.
+  bool Count(std::uint64_t& done, std::uint64_t total) {
     ++done;
     if (m_progress && (done % kFileProgressRecords == 0 || done == total)) {
       m_progress.Advance(done, total);
+      m_cancelled = m_progress.Cancelled();
     }
+    return !m_cancelled;
   }
 
   ReplacingFile m_file;
@@ -79,6 +85,7 @@ class DxfWriter {
   bool m_finished = false;
   bool m_finishResult = false;
   bool m_operationCut = false;  // an exception left a write operation halfway
+  bool m_cancelled = false;     // the progress's job was cancelled: nothing more is written
   // Exceptions already unwinding when the writer was made: more at its destruction mean the
   // writer goes with one of them.
   int m_uncaughtAtStart = 0;

@@ -1,5 +1,7 @@
 #include "geometry/Mesh25D.h"
 
+#include <utility>
+
 namespace varnelo {
 
 Segment25D Edge25D::Segment() const {
@@ -139,6 +141,22 @@ bool Mesh25D::ReorderVertexRecords(const std::vector<std::uint32_t>& order) {
   m_vertices.swap(records);
   m_vertexPool.Swap(moved);
   return true;
+}
+
+void Mesh25D::Swap(Mesh25D& other) noexcept {
+  m_vertices.swap(other.m_vertices);
+  m_faces.swap(other.m_faces);
+  m_edges.swap(other.m_edges);
+  std::swap(m_minX, other.m_minX);
+  std::swap(m_minY, other.m_minY);
+  std::swap(m_minZ, other.m_minZ);
+  std::swap(m_maxX, other.m_maxX);
+  std::swap(m_maxY, other.m_maxY);
+  std::swap(m_maxZ, other.m_maxZ);
+  m_vertexPool.Swap(other.m_vertexPool);
+  m_edgePool.Swap(other.m_edgePool);
+  m_facePool.Swap(other.m_facePool);
+  m_releasedFaces.swap(other.m_releasedFaces);
 }
 
 void Mesh25D::Clear() {

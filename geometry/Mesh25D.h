@@ -123,6 +123,9 @@ class Mesh25D {
   // Edges (a, b), (b, c), (c, a) of the face's corners, with the face as their left face.
   void LinkInitialEdges(Face25D& face);
   void Clear();
+  // Exchanges everything with other, records included: a build made aside takes the place of
+  // the mesh only once it is complete. Pointers to the records stay valid.
+  void Swap(Mesh25D& other) noexcept;
   // Makes ready room for `vertices` more entries of the vertex list, `faces` more face
   // records made by NewFace and `edges` more edges, so that making them allocates nothing.
   // Fresh blocks whose pages are still to be touched are added to `fresh`.

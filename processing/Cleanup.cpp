@@ -98,12 +98,13 @@ void RemoveEnclosingFaces(Mesh25D& mesh) {
 
 }  // namespace
 
-void CleanupTin(Mesh25D& mesh, LocationHierarchy& history, ProgressReporter& progress) {
+bool CleanupTin(Mesh25D& mesh, LocationHierarchy& history, ProgressReporter& progress) {
   progress.SetStatusText("Performing Cleanup...");
   mesh.m_faces.clear();  // the history holds every face of the build
+  progress.SetProgressPos(0);
+  if (progress.CancelRequested()) return false;
   // A triangulation of n vertices (the enclosing ones among them) has fewer than 2n faces.
   mesh.m_faces.reserve(2 * mesh.m_vertices.size());
-  progress.SetProgressPos(0);
 
   progress.SetStatusText("Adding Leaves...");
   CollectLeaves(history, mesh.m_faces);
@@ -115,6 +116,7 @@ void CleanupTin(Mesh25D& mesh, LocationHierarchy& history, ProgressReporter& pro
   for (std::size_t i = 0; i < mesh.m_faces.size(); ++i)
     mesh.m_faces[i]->m_index = static_cast<std::int32_t>(i);
   progress.SetProgressPos(100);
+  return true;
 }
 
 }  // namespace varnelo

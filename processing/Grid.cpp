@@ -192,7 +192,7 @@ double FaceHeightAt(const Face25D& face, double x, double y) {
   return kLineLength * t - kLineLength;
 }
 
-void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const GridRequest& request,
+bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const GridRequest& request,
                 GridResults& results, ProgressReporter& progress) {
   const bool invertZ = request.invertZ;
   const bool substituteZeroZ = request.substituteZeroZ;
@@ -208,7 +208,7 @@ void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
   results.noData = request.noData;
 
   progress.SetStatusText("Creating Grid...");
-  if (locator.FaceCount() == 0) return;  // the build's face list
+  if (locator.FaceCount() == 0) return true;  // the build's face list
 
   if (IsAllPoints(lowerLeft, upperRight)) {
     lowerLeft.x = mesh.m_minX;
@@ -219,16 +219,18 @@ void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
   columns = TruncatedCount((upperRight.x - lowerLeft.x) / resolution);
   rows = TruncatedCount((upperRight.y - lowerLeft.y) / resolution);
   // The callers refuse such grids first; this keeps a direct call from exhausting memory.
-  if (!GridSizeFits(upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y, resolution)) return;
+  if (!GridSizeFits(upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y, resolution)) return true;
 
   progress.SetProgressRange(0, 100);
   progress.SetProgressPos(0);
   std::int32_t lastStep = 0;
-  if (!(upperRight.y > lowerLeft.y)) return;
+  if (progress.CancelRequested()) return false;
+  if (!(upperRight.y > lowerLeft.y)) return true;
 
   // The nodes' positions are made in order into a batch, with a mark where each row
   // starts; the batch's nodes are sampled together, and then its rows go out in order,
-  // each with its progress step.
+  // each with its progress step. A cancel is asked for at the steps and ends the grid there.
+  bool cancelled = false;
   BatchSampler sampler(locator, {invertZ, substituteZeroZ, zeroZSubstitute, request.noData});
   std::vector<double> xs;
   std::vector<double> ys;
@@ -246,6 +248,10 @@ void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
           progress.SetProgressPos(5 * step);
           progress.PumpMessages();
           lastStep = step;
+          if (progress.CancelRequested()) {
+            cancelled = true;
+            return;  // the rest of the batch is dropped with the results
+          }
         }
       }
       if (i < made.size()) gridPoints.push_back(std::move(made[i]));
@@ -269,13 +275,17 @@ void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
       if (!(x + resolution > x)) break;
       x += resolution;
       rowGoesOn = x < upperRight.x;
-      if (xs.size() == kBatch) flush();
+      if (xs.size() == kBatch) {
+        flush();
+        if (cancelled) return false;
+      }
     }
     ++row;
     if (!(y + resolution > y)) break;  // the same for the rows
     y += resolution;
   } while (y < upperRight.y);
   flush();
+  return !cancelled;
 }
 
 }  // namespace varnelo

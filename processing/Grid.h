@@ -58,9 +58,10 @@ struct GridResults {
 // and invertZ negates the result. Nearly equal corners are replaced by the mesh extents
 // (in the results' corners). rows and columns receive the truncated extent / resolution,
 // clamped to 32 bits. Nothing is made when the build has no face or the grid does not fit
-// (GridSizeFits). With request.noData, a node outside the final TIN (IsInFinalTin) takes
-// that value instead; results.noData receives the request's.
-void CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const GridRequest& request,
+// (GridSizeFits). False when the progress asked to cancel at a progress step: the results
+// then hold the nodes made so far. With request.noData, a node outside the final TIN
+// (IsInFinalTin) takes that value instead; results.noData receives the request's.
+bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const GridRequest& request,
                 GridResults& results, ProgressReporter& progress);
 
 // Whether (x, y) lies in a face of the TIN that remains after the cleanup, boundary

@@ -48,8 +48,9 @@ std::size_t BuildBlocks(std::size_t vertices) {
 }
 
 // Step 5 of the build: the queue from its back, with the progress position before each
-// vertex. The searches run ahead of the insertions.
-void InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressReporter& progress) {
+// vertex. The searches run ahead of the insertions. False when the progress asked to cancel,
+// which it is asked only where the position moves: a hundred times a build.
+bool InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressReporter& progress) {
   progress.SetProgressRange(0, 100);
   const double total = static_cast<double>(queue.size());
   int last = 0;
@@ -62,6 +63,7 @@ void InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressRepo
       progress.SetProgressPos(pos);
       progress.PumpMessages();
       last = pos;
+      if (progress.CancelRequested()) return false;
     }
     while (!ahead.IsFull() && unsearched > 0) {
       --unsearched;
@@ -79,6 +81,7 @@ void InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressRepo
     const bool found = ahead.Next(t, inside);
     builder.InsertLocated(p, found, t, inside);  // a vertex that cannot be placed is left out
   }
+  return true;
 }
 
 }  // namespace
@@ -120,7 +123,7 @@ std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
   mesh.PrepareRecords(n, FaceRecords(n), EdgeRecords(n), fresh);
   builder->Hierarchy().PrepareNodes(NodeRecords(n), fresh);
   TouchPages(fresh);
-  InsertAll(*builder, queue, progress);
+  if (!InsertAll(*builder, queue, progress)) return nullptr;
   builder->CoverHull();
   return builder;
 }
@@ -130,11 +133,12 @@ void PrepareTinRecordsAhead(std::size_t vertices) {
   BlockCache::StartFilling(BlocksFor<Vertex25D>(vertices) + BuildBlocks(vertices));
 }
 
-void CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, ProgressReporter& progress,
+bool CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, ProgressReporter& progress,
                std::optional<std::uint32_t> seed) {
   const std::unique_ptr<TinBuilder> builder = BuildTin(mesh, progress, seed);
-  if (request.createGrid) CreateGrid(mesh, builder->Hierarchy(), request, grid, progress);
-  CleanupTin(mesh, builder->Hierarchy(), progress);
+  if (builder == nullptr) return false;
+  if (request.createGrid && !CreateGrid(mesh, builder->Hierarchy(), request, grid, progress)) return false;
+  return CleanupTin(mesh, builder->Hierarchy(), progress);
 }
 
 }  // namespace varnelo

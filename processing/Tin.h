@@ -16,14 +16,17 @@ namespace varnelo {
 
 // Triangulates the welded vertices of the mesh (Delaunay, random insertion order), runs
 // the grid (CreateGrid) into grid when request.createGrid is set and leaves the final TIN in
-// the mesh. Without a seed the insertion order is seeded from the current time.
-void CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, ProgressReporter& progress,
+// the mesh. Without a seed the insertion order is seeded from the current time. False when
+// the progress asked to cancel: the mesh and the grid then hold a part of the work, for the
+// caller to drop.
+bool CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, ProgressReporter& progress,
                std::optional<std::uint32_t> seed = std::nullopt);
 
 // The triangulation of CreateTin without its grid and cleanup: the mesh's vertex list holds
 // the inserted vertices and the builder's history every face of the build. The grid can be
 // sampled from that history before or after CleanupTin: the cleanup lists and renumbers,
-// but moves no vertex and changes no node, so either order gives the same grid.
+// but moves no vertex and changes no node, so either order gives the same grid. nullptr
+// when the progress asked to cancel during the insertions; the mesh is then half built.
 std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
                                      std::optional<std::uint32_t> seed = std::nullopt);
 

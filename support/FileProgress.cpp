@@ -16,13 +16,23 @@ void FileProgress::Advance(std::uint64_t done, std::uint64_t total) {
   }
   const double share = static_cast<double>(done) / static_cast<double>(total);
   m_reporter->SetProgressPos(static_cast<int>(share * kSteps));
+  // A save's window takes its Cancel button's clicks here.
+  m_reporter->PumpMessages();
+  if (m_reporter->CancelRequested()) Cancel();
 }
 
 void FileProgress::Forward(const Part& to) {
   const std::uint64_t done = m_done.load(std::memory_order_acquire);
-  if (done == m_forwarded) return;
-  m_forwarded = done;
-  to.Advance(done, m_total.load(std::memory_order_relaxed));
+  if (done != m_forwarded) {
+    m_forwarded = done;
+    to.Advance(done, m_total.load(std::memory_order_relaxed));
+  }
+  if (to.Cancelled()) Cancel();
+}
+
+bool FileProgress::Cancelled() {
+  if (m_reporter != nullptr && m_reporter->CancelRequested()) Cancel();
+  return m_cancelled.load(std::memory_order_relaxed);
 }
 
 }  // namespace varnelo

@@ -26,6 +26,11 @@ inline constexpr std::uint64_t kFileProgressRecords = 4096;
 // A job made of several passes, lists or files gives the reader and the writers one Part
 // each. A FileProgress made without a reporter only keeps the latest report, for a part
 // read or written on another thread: Forward hands it on on the thread the bar belongs to.
+//
+// Each report lets the user interface catch up (PumpMessages) and asks the reporter whether
+// to stop: the writers look at Cancelled where they report and stop writing, and a save
+// puts no file in place once its job is cancelled. A job without a reporter is cancelled
+// through Cancel, which Forward calls when the job it reports to was cancelled.
 class FileProgress {
  public:
   static constexpr int kSteps = 1000;
@@ -40,6 +45,7 @@ class FileProgress {
     std::uint64_t jobTotal = 0;
 
     explicit operator bool() const { return job != nullptr; }
+    bool Cancelled() const { return job != nullptr && job->Cancelled(); }
     void Advance(std::uint64_t done, std::uint64_t total) const {
       if (job == nullptr) return;
       if (jobTotal == 0) {
@@ -60,9 +66,15 @@ class FileProgress {
 
   // done of total of the whole job. Without a reporter, from any one thread at a time.
   void Advance(std::uint64_t done, std::uint64_t total);
-  // Passes the latest report on to `to`, once; nothing before the first one. On the thread
-  // of to's job.
+  // Passes the latest report on to `to`, once; nothing before the first one. A cancel of
+  // to's job comes back as Cancel. On the thread of to's job.
   void Forward(const Part& to);
+
+  // Whether the job is to stop: the reporter asked for it (at any report, or now), or
+  // Cancel was called. With a reporter on the reporter's thread, without one from any.
+  bool Cancelled();
+  // Stops the job; from any thread.
+  void Cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
 
  private:
   ProgressReporter* m_reporter = nullptr;
@@ -73,6 +85,8 @@ class FileProgress {
   std::atomic<std::uint64_t> m_done{0};
   std::atomic<std::uint64_t> m_total{0};
   std::uint64_t m_forwarded = 0;
+  // Read by a part written on another thread.
+  std::atomic<bool> m_cancelled{false};
 };
 
 }  // namespace varnelo

@@ -15,6 +15,10 @@ class ProgressReporter {
   virtual void SetProgressPos(int position) = 0;
   // Lets the user interface catch up (repaint, respond) during a long step.
   virtual void PumpMessages() = 0;
+  // Whether the user asked the work to stop. The work asks where it reports anyway (after a
+  // position and its pump, between steps) and then ends without results; whatever it was
+  // to replace stays as it was. Reporters without a way to ask never cancel.
+  virtual bool CancelRequested() { return false; }
 };
 
 // Ignores every call: for batch runs and tests that do not look at progress.

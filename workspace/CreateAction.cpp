@@ -9,16 +9,26 @@
 
 namespace varnelo {
 
-std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress) {
-  ClearPoints(ws.m_gridPoints);
-  ws.m_mesh.Clear();
+namespace {
+
+// Welds the loaded points and then the polyline points into an empty mesh; returns the
+// vertex count.
+std::int32_t WeldInto(Mesh25D& mesh, const Workspace& ws, ProgressReporter& progress) {
   // Welding leaves at most as many vertices as there are input points.
   PrepareTinRecordsAhead(static_cast<std::size_t>(InputPointCount(ws)));
   progress.SetStatusText(kWeldingPointsStatus);
-  WeldPoints(ws.m_mesh, ws.m_weldTolerance, ws.m_points, ws.m_weldPoints);
+  WeldPoints(mesh, ws.m_weldTolerance, ws.m_points, ws.m_weldPoints);
   progress.SetStatusText(kWeldingPolylinePointsStatus);
-  WeldPolylinePoints(ws.m_mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints);
-  return static_cast<std::int32_t>(ws.m_mesh.m_vertices.size());
+  WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints);
+  return static_cast<std::int32_t>(mesh.m_vertices.size());
+}
+
+}  // namespace
+
+std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress) {
+  ClearPoints(ws.m_gridPoints);
+  ws.m_mesh.Clear();
+  return WeldInto(ws.m_mesh, ws, progress);
 }
 
 GridRequest GridRequestOf(const Workspace& ws) {
@@ -56,11 +66,19 @@ void TakeGridResults(Workspace& ws, GridResults& grid, std::int32_t& rows, std::
   ws.m_gridUpperRight = grid.upperRight;
 }
 
-std::int32_t RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
-                       std::optional<std::uint32_t> seed) {
-  const std::int32_t welded = ClearAndWeld(ws, progress);
+std::optional<std::int32_t> RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns,
+                                      ProgressReporter& progress, std::optional<std::uint32_t> seed) {
+  // The mesh and the grid are made aside and take the place of the old ones only once
+  // complete, so that a cancel at any report leaves the workspace as it was. The weld reports
+  // no position: its cancel is asked for once it is done.
+  Mesh25D mesh;
+  const std::int32_t welded = WeldInto(mesh, ws, progress);
+  if (progress.CancelRequested()) return std::nullopt;
   GridResults grid = GridResultsOf(ws, rows, columns);
-  CreateTin(ws.m_mesh, GridRequestOf(ws), grid, progress, seed);
+  if (!CreateTin(mesh, GridRequestOf(ws), grid, progress, seed)) return std::nullopt;
+  if (progress.CancelRequested()) return std::nullopt;  // asked for at the last report
+  ClearPoints(ws.m_gridPoints);
+  ws.m_mesh.Swap(mesh);  // the old mesh goes with `mesh`
   TakeGridResults(ws, grid, rows, columns);
   return welded;
 }

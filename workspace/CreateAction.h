@@ -30,15 +30,17 @@ GridResults GridResultsOf(const Workspace& ws, std::int32_t rows, std::int32_t c
 // may have replaced by the mesh extents) and into the dialog's counts.
 void TakeGridResults(Workspace& ws, GridResults& grid, std::int32_t& rows, std::int32_t& columns);
 
-// The processing of the Create action: empties the grid points and the mesh, welds the
-// loaded points and then the polyline points into the mesh, and builds the TIN (with the
-// grid when m_createGrid is set) from the workspace's parameters. rows and columns are the
-// dialog's grid counts: written only by a grid step. The grid step may replace the
-// workspace's corners by the mesh extents. Without a seed the insertion order is seeded
-// from the current time. Returns the number of vertices that welding made, before the
-// triangulation dropped any.
-std::int32_t RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
-                       std::optional<std::uint32_t> seed = std::nullopt);
+// The processing of the Create action: welds the loaded points and then the polyline points
+// into a new mesh and builds the TIN (with the grid when m_createGrid is set) from the
+// workspace's parameters; the new mesh and grid points then replace the workspace's. rows
+// and columns are the dialog's grid counts: written only by a grid step. The grid step may
+// replace the workspace's corners by the mesh extents. Without a seed the insertion order is
+// seeded from the current time. Returns the number of vertices that welding made, before the
+// triangulation dropped any; nothing when the progress asked to cancel, and then the
+// workspace, rows and columns are as they were.
+std::optional<std::int32_t> RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns,
+                                      ProgressReporter& progress,
+                                      std::optional<std::uint32_t> seed = std::nullopt);
 
 // Gives back the record blocks that builds freed and that are kept for a next build: for a
 // caller that makes no build for a while, so that the memory is there for what comes next

@@ -23,6 +23,11 @@ inline constexpr const char* kAllPoints = "All Points";
 // Status lines of a Create run.
 inline constexpr const char* kWeldingPointsStatus = "Welding Points...";
 inline constexpr const char* kWeldingPolylinePointsStatus = "Welding Polyline Points...";
+// The status line of a save in the progress window.
+inline constexpr const char* kSavingStatus = "Saving...";
+
+// The Create dialog's counts text after a cancelled run, which left the workspace as it was.
+inline constexpr const char* kCreateCancelledText = "Cancelled - the data are as before.";
 
 // Loaded points plus the vertices of all polylines: "Original" of the Create dialog.
 std::int32_t InputPointCount(const Workspace& ws);

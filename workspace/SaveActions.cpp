@@ -33,6 +33,10 @@ std::vector<std::string> SaveGeneralizeResults(const Workspace& ws, const std::s
   writer.SetProgress({progress, points, total});
   ok = writer.WritePolylines(ws.m_polylines) && ok;
   writer.SetProgress({});
+  if (progress != nullptr && progress->Cancelled()) {
+    writer.Discard();
+    return messages;
+  }
   ok = writer.Finish() && ok;
   if (!ok) messages.emplace_back("Error writing file!");
   return messages;

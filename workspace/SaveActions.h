@@ -13,7 +13,8 @@ namespace varnelo {
 // beside it. Returns the messages to show, in order;
 // empty when everything was saved. progress, when given, sees the whole save as one job:
 // the records of the TIN (faces and vertices), the grid points in the DXF file and, with a
-// grid, once more in the grid file.
+// grid, once more in the grid file. A save whose job is cancelled puts neither file in
+// place and has no message.
 std::vector<std::string> SaveTinResults(const Workspace& ws, const std::string& dxfPath,
                                         FileProgress* progress = nullptr);
 // The same with the grid file's path given instead of derived from dxfPath.
@@ -21,7 +22,8 @@ std::vector<std::string> SaveTinResults(const Workspace& ws, const std::string& 
                                         const std::string& xyzPath, FileProgress* progress = nullptr);
 
 // The Save of the Generalize Polylines dialog: the loaded points and the polylines, which
-// progress, when given, sees as one job of the points and the polyline vertices.
+// progress, when given, sees as one job of the points and the polyline vertices; once it
+// is cancelled the file is not put in place and there is no message.
 std::vector<std::string> SaveGeneralizeResults(const Workspace& ws, const std::string& dxfPath,
                                                FileProgress* progress = nullptr);
 

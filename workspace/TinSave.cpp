@@ -33,19 +33,22 @@ class TinDxfFile {
   void SyncTin() {
     if (m_opened && m_written) m_written = m_writer.SyncWritten();
   }
-  // The grid points and the end of the file. Adds the message of a failure to open or to
-  // write; a file that failed is dropped and the target stays as it was.
-  void Finish(const PointList& gridPoints, FileProgress::Part progress, std::vector<std::string>& messages) {
+  // The grid points, after the TIN.
+  void WriteGridPoints(const PointList& gridPoints, FileProgress::Part progress) {
+    if (!m_opened || !m_writer.IsOpen()) return;
+    m_writer.SetProgress(progress);
+    m_written = m_writer.WritePoints(gridPoints) && m_written;
+    m_writer.SetProgress({});
+  }
+  // The end of the file, which then goes in place. Adds the message of a failure to open or
+  // to write; a file that failed is dropped and the target stays as it was.
+  void Finish(std::vector<std::string>& messages) {
     m_finished = true;
     if (!m_opened) {
       messages.emplace_back("Error opening .dxf file!");
       return;
     }
-    m_writer.SetProgress(progress);
-    bool ok = m_written;
-    if (m_writer.IsOpen()) ok = m_writer.WritePoints(gridPoints) && ok;
-    m_writer.SetProgress({});
-    ok = m_writer.Finish() && ok;
+    const bool ok = m_writer.Finish() && m_written;
     if (!ok) messages.emplace_back("Error writing .dxf file!");
   }
 
@@ -59,9 +62,9 @@ class TinDxfFile {
 namespace {
 
 // The grid file of a TIN save when the Create step made a grid: at xyzPath, or beside
-// dxfPath when none is given.
-void SaveGridFile(const Workspace& ws, const std::string& dxfPath, const std::string* xyzPath,
-                  std::vector<std::string>& messages, FileProgress* progress) {
+// dxfPath when none is given; written whole into `file`, to be put in place by the caller.
+void WriteGridFile(const Workspace& ws, const std::string& dxfPath, const std::string* xyzPath, XyzFile& file,
+                   std::vector<std::string>& messages, FileProgress* progress) {
   if (!ws.m_createGrid) return;
   std::string besideDxf;
   if (xyzPath == nullptr) {
@@ -74,11 +77,10 @@ void SaveGridFile(const Workspace& ws, const std::string& dxfPath, const std::st
     xyzPath = &besideDxf;
   }
   const TinSaveRecords records(ws);
-  GridFileError error = GridFileError::None;
-  if (WriteXyzFile(*xyzPath, ws.m_gridPoints, &error, {progress, records.mesh + records.grid, records.total}))
-    return;
-  messages.emplace_back(error == GridFileError::Open ? "Error opening .xyz file!"
-                                                     : "Error writing .xyz file!");
+  const GridFileError error =
+      file.Write(*xyzPath, ws.m_gridPoints, {progress, records.mesh + records.grid, records.total});
+  if (error == GridFileError::Open) messages.emplace_back("Error opening .xyz file!");
+  if (error == GridFileError::Write) messages.emplace_back("Error writing .xyz file!");
 }
 
 }  // namespace
@@ -117,6 +119,7 @@ void TinSave::WriteTinAhead() {
 std::vector<std::string> TinSave::Finish(FileProgress* progress) {
   std::vector<std::string> messages;
   const TinSaveRecords records(m_ws);
+  const auto cancelled = [progress] { return progress != nullptr && progress->Cancelled(); };
   {
     const FileProgress::Part meshPart{progress, 0, records.total};
     if (!m_file) {
@@ -131,10 +134,24 @@ std::vector<std::string> TinSave::Finish(FileProgress* progress) {
       }
       m_relay.Forward(meshPart);
     }
-    m_file->Finish(m_ws.m_gridPoints, {progress, records.mesh, records.total}, messages);
-    m_file.reset();  // the DXF file is in place before the grid file is written
+    if (!cancelled()) m_file->WriteGridPoints(m_ws.m_gridPoints, {progress, records.mesh, records.total});
   }
-  SaveGridFile(m_ws, m_dxfPath, m_xyzPath ? &*m_xyzPath : nullptr, messages, progress);
+  // Both files are written whole before either goes in place: a cancel up to here leaves
+  // both targets as they were. The DXF file goes first, as its messages do.
+  XyzFile gridFile;
+  std::vector<std::string> gridMessages;
+  if (!cancelled()) {
+    WriteGridFile(m_ws, m_dxfPath, m_xyzPath ? &*m_xyzPath : nullptr, gridFile, gridMessages, progress);
+  }
+  if (cancelled()) {
+    m_file.reset();  // dropped unfinished, as the grid file is
+    return {};
+  }
+  m_file->Finish(messages);
+  m_file.reset();
+  if (m_ws.m_createGrid && gridMessages.empty() && !gridFile.Commit())
+    gridMessages.emplace_back("Error writing .xyz file!");
+  messages.insert(messages.end(), gridMessages.begin(), gridMessages.end());
   return messages;
 }
 

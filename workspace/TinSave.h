@@ -49,7 +49,9 @@ class TinSave {
   // written now), the grid points and the end of the DXF file, then the grid file. Returns
   // the messages to show, in order; empty when everything was saved. progress, when given,
   // sees the whole save as one job on the calling thread: the TIN's records, the grid points
-  // in the DXF file and, with a grid, once more in the grid file. Once only.
+  // in the DXF file and, with a grid, once more in the grid file. Both files are written
+  // whole before either goes in place: once the job is cancelled (at a report, or before
+  // the files would go in place) neither does, and there is no message. Once only.
   std::vector<std::string> Finish(FileProgress* progress = nullptr);
 
  private:

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   ws.m_gridResolution = resolution > 0.0 ? resolution : 2.0;
   std::int32_t rows = 0, columns = 0;
   varnelo::NullProgressReporter progress;
-  const std::int32_t welded = varnelo::RunCreate(ws, rows, columns, progress, seed);
+  const std::int32_t welded = *varnelo::RunCreate(ws, rows, columns, progress, seed);  // never cancelled
   const varnelo::Mesh25D& mesh = ws.m_mesh;
 
   std::size_t clockwise = 0, flat = 0;

@@ -1,6 +1,11 @@
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "app/ProgressDlg.h"
 #include "app/Resources.h"
@@ -51,6 +56,57 @@ TEST_F(GuiTest, PumpMessagesLetsWaitingEventsThrough) {
   EXPECT_EQ(fired, 1);
   progress.PumpMessages();
   EXPECT_EQ(fired, 1);
+}
+
+struct CancelWay {
+  const char* name;
+  std::function<void(CProgressDlg&)> act;
+  bool cancels;
+};
+
+// The window exists while an action runs, when the dialog layer takes Escape, Enter and the
+// clicks from every window: its own Cancel must still get through, and nothing else cancels.
+TEST_F(GuiTest, CancelButtonAndEscapeAskTheRunningWorkToStop) {
+  const std::vector<CancelWay> ways = {
+      {"click on Cancel", [](CProgressDlg& p) { QTest::mouseClick(p.m_cancelButton, Qt::LeftButton); }, true},
+      {"Escape", [](CProgressDlg& p) { QTest::keyClick(&p, Qt::Key_Escape); }, true},
+      {"Escape on the Cancel button",
+       [](CProgressDlg& p) { QTest::keyClick(p.m_cancelButton, Qt::Key_Escape); }, true},
+      {"Space on the Cancel button",
+       [](CProgressDlg& p) { QTest::keyClick(p.m_cancelButton, Qt::Key_Space); }, true},
+      {"Enter", [](CProgressDlg& p) { QTest::keyClick(&p, Qt::Key_Return); }, false},
+      {"Shift+Escape", [](CProgressDlg& p) { QTest::keyClick(&p, Qt::Key_Escape, Qt::ShiftModifier); },
+       false},
+      {"close request", [](CProgressDlg& p) { EXPECT_FALSE(p.close()); }, false},
+      {"a click on the status line",
+       [](CProgressDlg& p) { QTest::mouseClick(p.m_statusText, Qt::LeftButton); }, false},
+  };
+  for (const CancelWay& way : ways) {
+    SCOPED_TRACE(way.name);
+    CProgressDlg progress;
+    ASSERT_TRUE(progress.Create(nullptr));
+    const ActionInProgress running;
+    progress.show();
+    ASSERT_NE(progress.m_cancelButton, nullptr);
+    EXPECT_EQ(progress.m_cancelButton->text(), "Cancel");
+    EXPECT_TRUE(progress.m_cancelButton->isEnabled());
+    EXPECT_FALSE(progress.CancelRequested());
+    way.act(progress);
+    EXPECT_EQ(progress.CancelRequested(), way.cancels);
+    EXPECT_EQ(progress.m_cancelButton->isEnabled(), !way.cancels) << "greyed once the request is taken";
+    EXPECT_TRUE(progress.isVisible()) << "the action closes the window, not the cancel";
+    progress.DestroyWindow();
+  }
+}
+
+TEST_F(GuiTest, CancelButtonSitsBelowTheStatusLineInsideTheWindow) {
+  CProgressDlg progress;
+  ASSERT_TRUE(progress.Create(nullptr));
+  const QRect status = progress.m_statusText->geometry();
+  const QRect button = progress.m_cancelButton->geometry();
+  EXPECT_GT(button.top(), status.bottom());
+  EXPECT_TRUE(progress.rect().contains(button));
+  EXPECT_EQ(progress.m_progressBar->geometry().width(), status.width()) << "bar and status line as they were";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What a user can do while a Create run lets events through: every close request and every
 // action of the main window, delivered from inside the run's progress reports, must leave the
-// run, its dialog and its progress window alone.
+// run, its dialog and its progress window alone. Only the progress window's Cancel (its
+// button, Escape) ends the run early, and then without results.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "app/VRNDlg.h"
 #include "tests/app/DialogFixtures.h"
 #include "tests/app/GuiTest.h"
+#include "workspace/DialogTexts.h"
 
 namespace varnelo {
 namespace {
@@ -83,6 +85,7 @@ void ClickButton(TemplateDialog& dialog, int id) {
 struct Intrusion {
   const char* name;
   std::function<void(RunWindows&)> act;
+  bool cancels = false;  // the run ends without results
 };
 
 TEST_F(GuiTest, CreateRunKeepsItsWindowsAndStartsNoOtherActionWhateverArrivesMeanwhile) {
@@ -98,7 +101,10 @@ TEST_F(GuiTest, CreateRunKeepsItsWindowsAndStartsNoOtherActionWhateverArrivesMea
       {"Escape on the Create dialog", [](RunWindows& w) { QTest::keyClick(&w.create, Qt::Key_Escape); }},
       {"reject of the Create dialog", [](RunWindows& w) { w.create.reject(); }},
       {"close request to the progress window", [](RunWindows& w) { EXPECT_FALSE(w.progress.close()); }},
-      {"Escape on the progress window", [](RunWindows& w) { QTest::keyClick(&w.progress, Qt::Key_Escape); }},
+      {"Escape on the progress window", [](RunWindows& w) { QTest::keyClick(&w.progress, Qt::Key_Escape); },
+       true},
+      {"the progress window's Cancel button", [](RunWindows& w) { ClickButton(w.progress, kIdCancel); },
+       true},
       {"Enter on the progress window", [](RunWindows& w) { QTest::keyClick(&w.progress, Qt::Key_Return); }},
       {"close request to the main window", [](RunWindows& w) { EXPECT_FALSE(w.main.close()); }},
       {"Escape on the main window", [](RunWindows& w) { QTest::keyClick(&w.main, Qt::Key_Escape); }},
@@ -160,7 +166,12 @@ TEST_F(GuiTest, CreateRunKeepsItsWindowsAndStartsNoOtherActionWhateverArrivesMea
     EXPECT_TRUE(seen.progressShown);
     EXPECT_TRUE(seen.mainShown);
     EXPECT_TRUE(openAfterRun);
-    EXPECT_NE(counts.find("  Vertexes: 30\n  Triangles: "), std::string::npos) << counts;
+    if (intrusion.cancels) {
+      EXPECT_EQ(counts, kCreateCancelledText);
+      EXPECT_TRUE(main.m_workspace.m_mesh.m_vertices.empty()) << "no mesh, as before the run";
+    } else {
+      EXPECT_NE(counts.find("  Vertexes: 30\n  Triangles: "), std::string::npos) << counts;
+    }
     EXPECT_TRUE(nested.empty()) << ::testing::PrintToString(nested);
     EXPECT_TRUE(prompts.m_requests.empty()) << "no file dialog";
     EXPECT_TRUE(prompts.m_messages.empty());

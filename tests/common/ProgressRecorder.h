@@ -23,6 +23,35 @@ struct BarRecorder final : ProgressReporter {
   void PumpMessages() override { ++pumps; }
 };
 
+// Asks to cancel from its `after`-th call on (status, range, position and pump calls alike,
+// so 0 cancels before anything is reported) and records each call with the status text of
+// the moment, so that a test can name the moment it cancelled at.
+struct CancellingRecorder final : ProgressReporter {
+  static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+
+  explicit CancellingRecorder(std::size_t cancelAfter = kNever) : after(cancelAfter) {}
+
+  std::size_t after;
+  std::vector<std::string> calls;     // "status ...", "range", "pos N", "pump"
+  std::vector<std::string> statusAt;  // the status text shown during each call
+  std::string status;
+
+  void SetStatusText(const char* text) override {
+    status = text;
+    Record(std::string("status ") + text);
+  }
+  void SetProgressRange(int, int) override { Record("range"); }
+  void SetProgressPos(int position) override { Record("pos " + std::to_string(position)); }
+  void PumpMessages() override { Record("pump"); }
+  bool CancelRequested() override { return calls.size() >= after; }
+
+ private:
+  void Record(std::string call) {
+    calls.push_back(std::move(call));
+    statusAt.push_back(status);
+  }
+};
+
 // The bar position a FileProgress shows for done of total.
 inline int BarPosition(std::uint64_t done, std::uint64_t total) {
   return static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * FileProgress::kSteps);

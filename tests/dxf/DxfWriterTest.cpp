@@ -11,6 +11,7 @@
 #include "dxf/DxfWriter.h"
 #include "support/NumberText.h"
 #include "tests/common/OutputFileSupport.h"
+#include "tests/common/ProgressRecorder.h"
 
 namespace varnelo {
 namespace {
@@ -411,6 +412,49 @@ void AddStrip(Mesh25D& mesh, int faces) {
   std::vector<Vertex25D*> vertices;
   for (int i = 0; i < faces + 2; ++i) vertices.push_back(mesh.AddVertex(i / 2 * 10.0, i % 2 * 10.0, i));
   for (int i = 0; i < faces; ++i) mesh.AddFace(vertices[i], vertices[i + 1], vertices[i + 2]);
+}
+
+// A job cancelled at the writer's n-th report (the user's Cancel during a save): that write
+// stops there without an error text, later ones write nothing and Finish drops the file.
+TEST_F(DxfWriterTest, ACancelledJobStopsTheWriteAtItsReportAndKeepsTheOldFile) {
+  struct Case {
+    const char* name;
+    std::function<bool(DxfWriter&)> write;
+    int cancelAt;  // of the reports every kFileProgressRecords records and at the end
+  };
+  const PointList points = ManyPoints(30000);
+  const PolylineList polylines = MakePolylines({std::vector<Vector3>(9000, Vector3{1, 2, 3})});
+  Mesh25D mesh;
+  AddStrip(mesh, 6000);  // 6000 faces, then 6002 vertices
+  const auto writePoints = [&](DxfWriter& w) { return w.WritePoints(points); };
+  const std::vector<Case> cases = {
+      {"points, first report", writePoints, 1},
+      {"points, a middle report", writePoints, 4},
+      {"points, the report at the end", writePoints, 8},
+      {"polyline vertices", [&](DxfWriter& w) { return w.WritePolylines(polylines); }, 2},
+      {"mesh, in the faces", [&](DxfWriter& w) { return w.WriteMesh(mesh); }, 1},
+      {"mesh, in the vertices", [&](DxfWriter& w) { return w.WriteMesh(mesh); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(path, "old");
+    // The job's calls: status, range, then a position and a pump per report.
+    testing::CancellingRecorder bar(2 + 2 * static_cast<std::size_t>(c.cancelAt));
+    FileProgress job(bar, "Saving...");
+    {
+      DxfWriter writer(path);
+      writer.SetProgress({&job});
+      EXPECT_FALSE(c.write(writer));
+      EXPECT_TRUE(writer.Cancelled());
+      EXPECT_EQ(bar.calls.size(), 2 + 2 * static_cast<std::size_t>(c.cancelAt))
+          << "no report after the cancel";
+      EXPECT_FALSE(writer.WritePoints(points));
+      EXPECT_FALSE(writer.Finish());
+      EXPECT_EQ(writer.m_errorText, "");
+    }
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"out.dxf"});
+  }
 }
 
 // An exception anywhere in a write (before the first buffer is written, after some are,

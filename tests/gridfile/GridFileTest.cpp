@@ -5,6 +5,7 @@
 
 #include "gridfile/GridFile.h"
 #include "tests/common/OutputFileSupport.h"
+#include "tests/common/ProgressRecorder.h"
 
 namespace varnelo {
 namespace {
@@ -115,6 +116,46 @@ TEST_F(WriteXyzFileTest, WriteFailureKeepsTheOldFile) {
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.xyz"});
   }
+}
+
+// A job cancelled at the n-th report of the lines written: the file is dropped there and an
+// old one keeps its bytes.
+TEST_F(WriteXyzFileTest, ACancelledJobKeepsTheOldFile) {
+  PointList points;
+  for (int i = 0; i < 10000; ++i) points.push_back(std::make_unique<Point25D>(Point25D{1.0 * i, 2.0, 3.0}));
+  for (const std::size_t cancelAt : {1u, 2u, 3u}) {  // reports at 4096, 8192 and the last line
+    SCOPED_TRACE(cancelAt);
+    WriteBytes(path, "old");
+    // The job's calls: status, range, then a position and a pump per report.
+    testing::CancellingRecorder bar(2 + 2 * cancelAt);
+    FileProgress job(bar, "Saving...");
+    GridFileError error = GridFileError::None;
+    EXPECT_FALSE(WriteXyzFile(path, points, &error, {&job}));
+    EXPECT_EQ(error, GridFileError::Cancelled);
+    EXPECT_EQ(bar.calls.size(), 2 + 2 * cancelAt) << "no report after the cancel";
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.xyz"});
+  }
+}
+
+// Written in two steps, the file goes in place only at Commit; without it, never.
+TEST_F(WriteXyzFileTest, XyzFileGoesInPlaceOnlyAtCommit) {
+  const PointList points = MakePoints({{1, 2, 3}});
+  WriteBytes(path, "old");
+  {
+    XyzFile file;
+    EXPECT_EQ(file.Write(path, points), GridFileError::None);
+    EXPECT_EQ(ReadBytes(path), "old");
+  }
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.xyz"});
+  XyzFile file;
+  EXPECT_EQ(file.Write(path, points), GridFileError::None);
+  EXPECT_TRUE(file.Commit());
+  EXPECT_EQ(ReadBytes(path), "xyz\r\n1.000000 2.000000 3.000000\r\n");
+  XyzFile unopened;
+  EXPECT_EQ(unopened.Write(folder / "missing/site.xyz", points), GridFileError::Open);
+  EXPECT_FALSE(unopened.Commit());
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(CreateAction, WeldsFirstThenBuildsFromAFreshMesh) {
   std::int32_t rows = 7, columns = 9;
   RecordingProgress progress;
 
-  const std::int32_t welded = RunCreate(ws, rows, columns, progress, 1u);
+  const std::int32_t welded = RunCreate(ws, rows, columns, progress, 1u).value();
 
   ASSERT_GE(progress.statuses.size(), 3u);
   EXPECT_EQ(progress.statuses[0], "Welding Points...");

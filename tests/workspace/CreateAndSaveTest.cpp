@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,6 +13,7 @@
 
 #include "tests/common/OutputFileSupport.h"
 #include "tests/common/ProgressRecorder.h"
+#include "tests/workspace/WorkspaceFixtures.h"
 #include "workspace/CreateAction.h"
 #include "workspace/SaveActions.h"
 
@@ -24,22 +24,6 @@ using testing::ReadBytes;
 using testing::ScratchFolder;
 using testing::WriteBytes;
 using Messages = std::vector<std::string>;
-
-// Random survey points, every tenth one loaded twice, and a polyline across them: enough
-// for a TIN file of several write buffers and for the build's second thread.
-void Load(Workspace& ws, int points) {
-  std::mt19937 random(7);
-  std::uniform_real_distribution<double> along(0.0, 1000.0);
-  for (int i = 0; i < points; ++i) {
-    const Point25D p{500000.0 + along(random), 5000000.0 + along(random), along(random) / 10.0};
-    ws.m_points.push_back(std::make_unique<Point25D>(p));
-    if (i % 10 == 0) ws.m_points.push_back(std::make_unique<Point25D>(p));
-  }
-  auto polyline = std::make_unique<Polyline25D>();
-  for (int i = 0; i < 50; ++i)
-    polyline->m_vertices.push_back({500000.0 + 20.0 * i, 5000000.0 + 7.0 * i, 1.0});
-  ws.m_polylines.push_back(std::move(polyline));
-}
 
 struct Settings {
   const char* name;
@@ -78,11 +62,11 @@ constexpr std::uint32_t kSeed = 11;
 
 Outcome OneAfterTheOther(const Settings& s, const ScratchFolder& folder) {
   Workspace ws;
-  Load(ws, 3000);
+  testing::LoadSurvey(ws, 3000);
   Apply(s, ws);
   Outcome out;
   NullProgressReporter progress;
-  out.welded = RunCreate(ws, out.rows, out.columns, progress, kSeed);
+  out.welded = RunCreate(ws, out.rows, out.columns, progress, kSeed).value();
   const std::string dxf = folder / "apart.dxf";
   const std::string xyz = folder / (s.xyzGiven ? "apart-grid.txt" : "apart.xyz");
   out.messages = s.xyzGiven ? SaveTinResults(ws, dxf, xyz) : SaveTinResults(ws, dxf);
@@ -95,7 +79,7 @@ Outcome OneAfterTheOther(const Settings& s, const ScratchFolder& folder) {
 
 Outcome AtOnce(const Settings& s, const ScratchFolder& folder) {
   Workspace ws;
-  Load(ws, 3000);
+  testing::LoadSurvey(ws, 3000);
   Apply(s, ws);
   Outcome out;
   const std::string dxf = folder / "together.dxf";
@@ -144,7 +128,7 @@ struct CreateAndSaveFailures : ::testing::Test {
   ScratchFolder folder;
   Workspace ws;
   void SetUp() override {
-    Load(ws, 1500);
+    testing::LoadSurvey(ws, 1500);
     ws.m_createGrid = true;
     ws.m_gridResolution = 50.0;
   }
@@ -208,7 +192,7 @@ TEST_F(CreateAndSaveFailures, ASecondCreateStartsTheSaveAnew) {
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.dxf"});  // no grid file the second time
 
   Workspace apart;
-  Load(apart, 1500);
+  testing::LoadSurvey(apart, 1500);
   RunCreate(apart, rows, columns, progress, kSeed);
   EXPECT_EQ(SaveTinResults(apart, folder / "apart.dxf"), Messages{});
   EXPECT_TRUE(ReadBytes(dxf) == ReadBytes(folder / "apart.dxf"));

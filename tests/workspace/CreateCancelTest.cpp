@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "support/ProgressReporter.h"
+#include "tests/common/ProgressRecorder.h"
+#include "tests/workspace/WorkspaceFixtures.h"
+#include "workspace/CreateAction.h"
+#include "workspace/DialogTexts.h"
+
+namespace varnelo {
+namespace {
+
+using testing::CancellingRecorder;
+using testing::CreateState;
+using testing::StateOf;
+
+constexpr std::uint32_t kSeed = 9;
+
+// A workspace after a Create run, with the parameters changed since, so that the next run
+// would change every part of it: other vertices (a coarser weld), another grid, the corners
+// back at "All Points" to be replaced by the extents, other grid counts.
+void Prepare(Workspace& ws, std::int32_t& rows, std::int32_t& columns) {
+  testing::LoadSurveyWithGrid(ws, 400);
+  NullProgressReporter progress;
+  ASSERT_TRUE(RunCreate(ws, rows, columns, progress, 5u));
+  ws.m_weldTolerance = 2.0;
+  ws.m_gridResolution = 7.0;
+  ws.m_gridLowerLeft = {0.0, 0.0, 0.0};
+  ws.m_gridUpperRight = {0.0, 0.0, 0.0};
+}
+
+// Each report of a run, and the moment before the first, tried as the one at which the user
+// cancels: weld, TIN insertions, grid rows, cleanup.
+TEST(CreateCancel, ACancelAtAnyReportLeavesTheWorkspaceAsBefore) {
+  Workspace ws;
+  std::int32_t rows = 0, columns = 0;
+  Prepare(ws, rows, columns);
+  const CreateState before = StateOf(ws, rows, columns);
+
+  // The same run to its end on a twin workspace: its reports and its results.
+  Workspace twin;
+  std::int32_t twinRows = 0, twinColumns = 0;
+  Prepare(twin, twinRows, twinColumns);
+  CancellingRecorder whole;
+  ASSERT_TRUE(RunCreate(twin, twinRows, twinColumns, whole, kSeed));
+  const CreateState after = StateOf(twin, twinRows, twinColumns);
+  EXPECT_NE(after.vertices, before.vertices);
+  EXPECT_NE(after.faces, before.faces);
+  EXPECT_NE(after.grid, before.grid);
+  EXPECT_NE(after.corners, before.corners);
+  EXPECT_NE(after.rows, before.rows);
+  const std::set<std::string> moments(whole.statusAt.begin(), whole.statusAt.end());
+  for (const char* status : {kWeldingPolylinePointsStatus, "Creating TIN...", "Creating Grid...",
+                             "Performing Cleanup...", "Arranging Face Indexes..."}) {
+    EXPECT_EQ(moments.count(status), 1u) << "no report during " << status;
+  }
+
+  for (std::size_t k = 0; k <= whole.calls.size(); ++k) {
+    SCOPED_TRACE("cancel after call " + std::to_string(k) +
+                 (k > 0 ? " (" + whole.calls[k - 1] + " during " + whole.statusAt[k - 1] + ")" : ""));
+    CancellingRecorder progress(k);
+    EXPECT_FALSE(RunCreate(ws, rows, columns, progress, kSeed).has_value());
+    EXPECT_TRUE(StateOf(ws, rows, columns) == before);
+    // The run reported as the whole one did up to the cancel and stopped within a few
+    // reports of it: at the next position, grid row or step.
+    ASSERT_LE(progress.calls.size(), whole.calls.size());
+    EXPECT_TRUE(std::equal(progress.calls.begin(), progress.calls.end(), whole.calls.begin()));
+    EXPECT_LE(progress.calls.size(), k + 4);
+  }
+
+  // The cancelled runs left nothing behind: the next run gives what the twin's did.
+  NullProgressReporter progress;
+  ASSERT_TRUE(RunCreate(ws, rows, columns, progress, kSeed));
+  EXPECT_TRUE(StateOf(ws, rows, columns) == after);
+}
+
+TEST(CreateCancel, AProgressThatNeverCancelsGivesTheRunOfOneThatCannot) {
+  Workspace silent, asked;
+  std::int32_t silentRows = 0, silentColumns = 0, askedRows = 0, askedColumns = 0;
+  Prepare(silent, silentRows, silentColumns);
+  Prepare(asked, askedRows, askedColumns);
+  NullProgressReporter null;
+  CancellingRecorder never;
+  EXPECT_EQ(RunCreate(silent, silentRows, silentColumns, null, kSeed),
+            RunCreate(asked, askedRows, askedColumns, never, kSeed));
+  EXPECT_TRUE(StateOf(silent, silentRows, silentColumns) == StateOf(asked, askedRows, askedColumns));
+  EXPECT_FALSE(never.calls.empty());
+}
+
+}  // namespace
+}  // namespace varnelo
