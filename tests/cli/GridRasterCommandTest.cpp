@@ -61,7 +61,9 @@ TEST(GridRasterCommand, RastersHoldTheXyzNodes) {
     for (const Vector3& node : nodes) {
       if (!OutsideTheSquare(node)) continue;
       ++outside;
-      if (c.noData) EXPECT_EQ(node.z, std::stod(*c.noData)) << node.x << " " << node.y;
+      if (c.noData) {
+        EXPECT_EQ(node.z, std::stod(*c.noData)) << node.x << " " << node.y;
+      }
     }
     EXPECT_EQ(outside, 64 - 25);  // 5 x 5 nodes on or in the square
 
