@@ -92,9 +92,10 @@ void CCreateDlg::OnBnClickedSave() {
 }
 
 void CCreateDlg::EnableGridControls(bool enable) {
-  for (const int id : {kIdInvertZ, kIdSubstituteZeroZ, kIdGridResolution, kIdZeroZSubstitute,
-                       kIdUpperRightLabel, kIdLowerLeftLabel, kIdXLabel, kIdYLabel, kIdResolutionLabel,
-                       kIdGridExtentsBox, kIdLowerLeftX, kIdLowerLeftY, kIdUpperRightX, kIdUpperRightY}) {
+  for (const int id :
+       {kIdInvertZ, kIdSubstituteZeroZ, kIdGridResolution, kIdZeroZSubstitute, kIdUpperRightLabel,
+        kIdLowerLeftLabel, kIdXLabel, kIdYLabel, kIdResolutionLabel, kIdGridExtentsBox, kIdLowerLeftX,
+        kIdLowerLeftY, kIdUpperRightX, kIdUpperRightY, kIdNoDataOutside, kIdNoDataValue}) {
     EnableItem(id, enable);
   }
 }
