@@ -14,7 +14,7 @@ std::string SaveGridRaster(const Workspace& ws, const std::string& path, RasterF
   RasterLayout layout;
   std::string failure;
   if (!RasterLayoutOf(ws.m_gridPoints, ws.m_gridResolution, layout)) {
-    failure = "the grid has no rows of nodes";
+    failure = "the grid nodes form no complete rows";
   } else {
     failure = WriteRasterGrid(path, ws.m_gridPoints, layout, ws.m_gridNoData, format);
   }
