@@ -128,8 +128,9 @@ std::string WriteRasterGrid(const std::string& path, const PointList& nodes, con
   if (layout.columns == 0 || layout.rows == 0 || nodes.size() < layout.columns * layout.rows) {
     return "the grid has no nodes";
   }
-  RegisterDrivers();
   QuietErrors quiet;
+  RegisterDrivers();  // quietly too: a plugin that fails to load is none of the user's business
+  CPLErrorReset();
   const std::string temporary = TemporaryPath(path);
   std::string failure = WriteDataset(temporary, nodes, layout, noData, format);
   if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) failure = std::strerror(errno);
