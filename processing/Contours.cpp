@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "processing/MeshWalk.h"
+#include "support/HelperThread.h"
 
 namespace varnelo {
 
@@ -85,6 +86,9 @@ Vector3 SidePoint(const Face25D& f, int slot, double level) {
 const Face25D* FaceBeyond(const Face25D& f, int slot) {
   const Vertex25D* a = CornerAt(f, slot);
   const Vertex25D* b = CornerAt(f, slot + 1);
+  // Slot s holds the side from corner s where the build keeps its order: one record to read.
+  const Edge25D* direct = f.m_e[static_cast<std::size_t>(slot % 3)];
+  if (direct != nullptr && Joins(*direct, a, b)) return FaceAcross(*direct, &f);
   for (const Edge25D* side : f.m_e) {
     if (side != nullptr && Joins(*side, a, b)) return FaceAcross(*side, &f);
   }
@@ -102,11 +106,11 @@ bool HasFiniteHeights(const Face25D& f) {
 
 class Tracer {
  public:
-  explicit Tracer(std::vector<std::int64_t>& stamps) : m_stamps(stamps) {}
+  explicit Tracer(std::vector<std::int32_t>& stamps) : m_stamps(stamps) {}
 
   // Follows the contour of the level through `start` both ways until it closes or meets
   // the outline at both ends; marks every face it passes with the stamp.
-  ContourLine Trace(const Face25D& start, double level, std::int64_t stamp) {
+  ContourLine Trace(const Face25D& start, double level, std::int32_t stamp) {
     ContourLine line;
     line.m_level = level;
     FaceCrossing crossing = CrossingOf(start, level);
@@ -150,14 +154,14 @@ class Tracer {
     return line;
   }
 
-  bool IsMarked(const Face25D& f, std::int64_t stamp) const {
+  bool IsMarked(const Face25D& f, std::int32_t stamp) const {
     return m_stamps[static_cast<std::size_t>(f.m_index)] == stamp;
   }
 
  private:
-  void Mark(const Face25D& f, std::int64_t stamp) { m_stamps[static_cast<std::size_t>(f.m_index)] = stamp; }
+  void Mark(const Face25D& f, std::int32_t stamp) { m_stamps[static_cast<std::size_t>(f.m_index)] = stamp; }
 
-  std::vector<std::int64_t>& m_stamps;
+  std::vector<std::int32_t>& m_stamps;
 };
 
 }  // namespace
@@ -235,21 +239,34 @@ ContourResult TraceContours(const Mesh25D& mesh, const ContourRequest& request) 
       faces[static_cast<std::size_t>(fill[static_cast<std::size_t>(k)]++)] = f->m_index;
   }
 
-  std::vector<std::int64_t> stamps(mesh.m_faces.size(), -1);
-  Tracer tracer(stamps);
-  for (std::size_t k = 0; k < levels; ++k) {
-    const std::int64_t index = lowest + static_cast<std::int64_t>(k);
-    const double level = ContourLevel(request, index);
-    for (auto at = offsets[k]; at < offsets[k + 1]; ++at) {
-      const Face25D& f = *mesh.m_faces[static_cast<std::size_t>(faces[static_cast<std::size_t>(at)])];
-      const auto stamp = static_cast<std::int64_t>(k);
-      if (tracer.IsMarked(f, stamp)) continue;
-      ContourLine line = tracer.Trace(f, level, stamp);
-      if (line.m_vertices.size() < 2 || (line.m_closed && line.m_vertices.size() < 3)) continue;
-      line.m_levelIndex = index;
-      result.m_lines.push_back(std::move(line));
+  // The levels are independent of each other: a helper traces the upper ones, split where
+  // the crossings are half done, each thread marking faces in stamps of its own.
+  const auto traceLevels = [&](std::size_t first, std::size_t last, std::vector<ContourLine>& lines) {
+    std::vector<std::int32_t> stamps(mesh.m_faces.size(), -1);
+    Tracer tracer(stamps);
+    for (std::size_t k = first; k < last; ++k) {
+      const std::int64_t index = lowest + static_cast<std::int64_t>(k);
+      const double level = ContourLevel(request, index);
+      const auto stamp = static_cast<std::int32_t>(k);
+      for (auto at = offsets[k]; at < offsets[k + 1]; ++at) {
+        const Face25D& f = *mesh.m_faces[static_cast<std::size_t>(faces[static_cast<std::size_t>(at)])];
+        if (tracer.IsMarked(f, stamp)) continue;
+        ContourLine line = tracer.Trace(f, level, stamp);
+        if (line.m_vertices.size() < 2 || (line.m_closed && line.m_vertices.size() < 3)) continue;
+        line.m_levelIndex = index;
+        lines.push_back(std::move(line));
+      }
     }
-  }
+  };
+  const auto half = std::lower_bound(offsets.begin(), offsets.end() - 1, crossings / 2);
+  const auto split = static_cast<std::size_t>(half - offsets.begin());
+  std::vector<ContourLine> upper;
+  HelperThread helper;
+  const bool shared = split < levels && helper.Start([&] { traceLevels(split, levels, upper); });
+  traceLevels(0, shared ? split : levels, result.m_lines);
+  helper.Join();
+  result.m_lines.reserve(result.m_lines.size() + upper.size());
+  for (ContourLine& line : upper) result.m_lines.push_back(std::move(line));
   return result;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/processing/MedianReporter.h"
 #include "bench/processing/TinBenchSupport.h"
 #include "processing/Contours.h"
 
@@ -71,30 +72,15 @@ void Contours(benchmark::State& state) {
   state.counters["vertices"] = static_cast<double>(vertices);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration)
-        m_times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
   void PrintRatio() const {
-    const double tin = Median("TinBuild");
-    const double contours = Median("Contours");
+    const double tin = Median("TinBuild/iterations:1");
+    const double contours = Median("Contours/iterations:1");
     if (tin > 0.0 && contours > 0.0)
       std::printf("\ncontours %.1f ms, TIN build %.1f ms: contours/TIN %.3f (goal <= 0.25)\n", contours, tin,
                   contours / tin);
   }
-
- private:
-  double Median(const std::string& name) const {
-    const auto found = m_times.find(name);
-    return found == m_times.end() ? 0.0 : MedianOf(found->second);
-  }
-
-  std::map<std::string, std::vector<double>> m_times;
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/processing/MedianReporter.h"
 #include "bench/processing/TinBenchSupport.h"
 #include "processing/Weld.h"
 
@@ -83,14 +84,8 @@ void CgalRangeInsert(benchmark::State& state) {
 }
 
 // Keeps the real time of every run to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) m_times[run.run_name.str()].push_back(run.GetAdjustedRealTime());
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
   void PrintRatios(const std::vector<long>& sizes) const {
     std::printf("\n%10s %12s %12s %12s %14s %14s\n", "points", "ours ms", "hierarchy ms", "range ms",
                 "ours/hierarchy", "ours/range");
@@ -104,14 +99,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   ours / range);
     }
   }
-
- private:
-  double Median(const std::string& name) const {
-    const auto found = m_times.find(name);
-    return found == m_times.end() ? 0.0 : MedianOf(found->second);
-  }
-
-  std::map<std::string, std::vector<double>> m_times;
 };
 
 }  // namespace
