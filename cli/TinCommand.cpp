@@ -46,8 +46,21 @@ struct RunFigures {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   double load = 0, weld = 0, tin = 0, grid = 0, save = 0;
-  std::optional<double> landxml;  // only when one was written
+  std::optional<double> landxml;               // only when one was written
+  std::optional<ConstraintCounts> breaklines;  // only with --breaklines
 };
+
+// "A,B,C" into its names; the bytes between the commas as they are.
+std::vector<std::string> LayerNames(const std::string& text) {
+  std::vector<std::string> names;
+  std::size_t from = 0;
+  for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', from)) {
+    names.push_back(text.substr(from, comma - from));
+    from = comma + 1;
+  }
+  names.push_back(text.substr(from));
+  return names;
+}
 
 std::string JsonReport(const Workspace& ws, const RunFigures& f) {
   Json report = BuildCountsJson(ws, f.inputPoints, f.welded);
@@ -64,6 +77,12 @@ std::string JsonReport(const Workspace& ws, const RunFigures& f) {
                        {"grid", JsonSeconds(f.grid)},
                        {"save", JsonSeconds(f.save)}};
   if (f.landxml) report["seconds"]["landxml"] = JsonSeconds(*f.landxml);
+  if (f.breaklines) {
+    report["breakline_segments"] = f.breaklines->segments;
+    report["breakline_crossings"] = f.breaklines->crossings;
+    report["breakline_failed"] = f.breaklines->failed;
+    report["seconds"]["breaklines"] = JsonSeconds(f.breaklines->seconds);
+  }
   return report.dump() + "\n";
 }
 
@@ -103,6 +122,7 @@ int RunTin(const TinArguments& arguments) {
   // The TIN is written while the grid is sampled: "grid" covers that time, and "save" what
   // is left of the save after it.
   CreateAndSaveTin run(ws, arguments.output, arguments.xyz);
+  if (arguments.breaklines) run.SetBreaklineLayers(LayerNames(*arguments.breaklines));
   BuildSeconds build;
   figures.welded = CreateWithProgress(
       [&](ProgressReporter& progress) {
@@ -112,6 +132,7 @@ int RunTin(const TinArguments& arguments) {
   figures.weld = build.weld;
   figures.tin = build.tin;
   figures.grid = build.grid;
+  figures.breaklines = run.Breaklines();
   // No next build: the memory goes back before the save needs memory of its own.
   ReleaseBuildMemory();
 
@@ -167,6 +188,8 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
   AddText(*command, "--xyz", arguments.xyz, "PATH", "write the grid file here instead of beside OUTPUT.dxf")
       ->needs(grid);
   AddText(*command, "--landxml", arguments.landxml, "PATH", "write the TIN as a LandXML 1.2 surface too");
+  AddText(*command, "--breaklines", arguments.breaklines, "LAYER[,LAYER...]",
+          "every polyline on these layers (names as in the file, case-sensitive) is a hard breakline");
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts, extents and times as JSON");
   command->footer("A refused value prints the dialog's message and exits with 2.");

@@ -32,6 +32,21 @@ bool CrossProperly(const Vertex25D& a, const Vertex25D& b, const Vertex25D& c, c
 
 }  // namespace
 
+TinConstraints BreaklinesOnLayers(const PolylineList& polylines, const std::vector<std::string>& layers,
+                                  const std::vector<std::int32_t>& vertexOfPoint) {
+  TinConstraints constraints;
+  std::size_t first = 0;  // the polyline's first point in vertexOfPoint
+  for (const auto& polyline : polylines) {
+    const std::size_t count = polyline->m_vertices.size();
+    const bool hard = std::find(layers.begin(), layers.end(), polyline->m_layer) != layers.end();
+    for (std::size_t k = first; hard && k + 1 < first + count && k + 1 < vertexOfPoint.size(); ++k) {
+      constraints.segments.push_back({vertexOfPoint[k], vertexOfPoint[k + 1]});
+    }
+    first += count;
+  }
+  return constraints;
+}
+
 std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segments) {
   const std::size_t count = segments.size();
   const auto vertex = [&](std::int32_t i) -> const Vertex25D& {

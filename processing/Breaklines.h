@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 
 namespace varnelo {
@@ -24,6 +26,12 @@ struct ConstraintCounts {
   std::int32_t failed = 0;     // segments left incomplete (an end that is no TIN vertex)
   double seconds = 0.0;        // the crossing split and the insertion of the segments
 };
+
+// The segments of every polyline whose layer is one of `layers` (bytes, case-sensitive):
+// each pair of neighbouring points, named by the vertices they were welded into
+// (vertexOfPoint, as WeldPolylinePoints keeps it). A polyline is an open chain.
+TinConstraints BreaklinesOnLayers(const PolylineList& polylines, const std::vector<std::string>& layers,
+                                  const std::vector<std::int32_t>& vertexOfPoint);
 
 // Splits the segments where two of them cross at a point inside both: each crossing point
 // becomes a vertex appended to the mesh's vertex list (extents widened), with the height
