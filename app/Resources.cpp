@@ -39,6 +39,8 @@ const DialogTemplate& MainTemplate() {
           {kIdCreateTinGrid, K::PushButton, 32, 73, 89, 14, "&Create TIN&&Grid", kTabStop},
           {kIdExit, K::DefaultPushButton, 53, 119, 50, 14, "E&XIT", kTabStop},
           {kNoId, K::GroupBox, 7, 7, 141, 101, "Actions:", 0},
+          {kIdMapView, K::PushButton, 108, 119, 40, 14, "&View...", kTabStop},
+          {kIdLoadedFileText, K::Static, 15, 90, 127, 17, "", 0},
       }};
   return main;
 }

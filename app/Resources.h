@@ -11,9 +11,15 @@ inline constexpr int kIdLoadInputData = 1000;
 inline constexpr int kIdCreateTinGrid = 1001;
 inline constexpr int kIdGeneralizePolylines = 1002;
 inline constexpr int kIdExit = 1004;
+// Added to the four actions: the map view's button and the loaded file's name and counts.
+inline constexpr int kIdMapView = 1005;
+inline constexpr int kIdLoadedFileText = 1006;
 // The About entry of the main window's system menu, and its text (string 101).
 inline constexpr unsigned kIdmAboutBox = 0x0010;
 inline constexpr const char* kAboutMenuText = "&About VRN...";
+// The map view's entry of the same menu.
+inline constexpr unsigned kIdmMapView = 0x0020;
+inline constexpr const char* kMapViewMenuText = "&Map View...";
 
 // Progress dialog 133; its Cancel button has the stock id kIdCancel.
 inline constexpr int kIdProgressBar = 1018;

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <algorithm>
 
+#include "app/Settings.h"
+
 namespace varnelo {
 
 namespace {
@@ -17,8 +19,13 @@ std::optional<std::string> AskPath(bool save, const std::string& filter,
                                    const std::string& defaultExtension) {
   QFileDialog dialog(QApplication::activeWindow());
   ConfigureFileDialog(dialog, save, filter, defaultExtension);
+  // Each kind of dialog starts where the last one of its kind took its file.
+  const FileDialogKind kind = save ? FileDialogKind::Save : FileDialogKind::Open;
+  if (const QString folder = LastFolder(kind); !folder.isEmpty()) dialog.setDirectory(folder);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  const QString chosen = dialog.selectedFiles().front();
+  RememberFolderOf(kind, chosen);
+  return QFile::encodeName(chosen).toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "app/VRNApp.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
 #include <clocale>
 
 #include "app/AppIcon.h"
@@ -22,8 +24,19 @@ bool CVRNApp::InitInstance() {
   UseCNumericLocale();
   QApplication::setWindowIcon(AppIcon());
   CVRNDlg dialog;
+  if (!m_startFile.empty()) {
+    // Once the window is up, so that the report comes over it.
+    QTimer::singleShot(0, &dialog, [this, &dialog] { dialog.LoadFile(m_startFile); });
+  }
   dialog.DoModal();
   return false;
+}
+
+std::string StartFileFromArguments(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (!arguments[i].startsWith(QLatin1Char('-'))) return QFile::encodeName(arguments[i]).toStdString();
+  }
+  return {};
 }
 
 bool CVRNApp::OnIdle(long count) {

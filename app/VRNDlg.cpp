@@ -2,18 +2,30 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 
 #include "app/AppIcon.h"
 #include "app/CreateDlg.h"
 #include "app/GeneralizeDlg.h"
+#include "app/MapView.h"
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
 #include "workspace/CreateAction.h"
 #include "workspace/LoadAction.h"
 
 namespace varnelo {
+
+std::string LoadedFileText(const std::string& name, const Workspace& ws) {
+  return name + ": " + std::to_string(ws.m_points.size()) + " points, " +
+         std::to_string(ws.m_polylines.size()) + " polylines";
+}
 
 CAboutDlg::CAboutDlg() : TemplateDialog(AboutTemplate()) {
   setWindowIcon(AppIcon());
@@ -24,6 +36,7 @@ CVRNDlg::CVRNDlg() : TemplateDialog(MainTemplate()), m_icon(AppIcon()) {
   OnClicked(kIdLoadInputData, [this] { OnLoadInputData(); });
   OnClicked(kIdGeneralizePolylines, [this] { OnGeneralizePolylines(); });
   OnClicked(kIdCreateTinGrid, [this] { OnCreateTinGrid(); });
+  OnClicked(kIdMapView, [this] { OnMapView(); });
 }
 
 CVRNDlg::~CVRNDlg() = default;
@@ -31,6 +44,11 @@ CVRNDlg::~CVRNDlg() = default;
 bool CVRNDlg::OnInitDialog() {
   if (Template().style & kSystemMenu) {
     m_systemMenu = new QMenu(this);
+    QAction* map = m_systemMenu->addAction(QString::fromUtf8(kMapViewMenuText));
+    connect(map, &QAction::triggered, this, [this] { OnSysCommand(kIdmMapView); });
+    map->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    map->setShortcutContext(Qt::WindowShortcut);
+    addAction(map);
     m_systemMenu->addSeparator();
     QAction* about = m_systemMenu->addAction(QString::fromUtf8(kAboutMenuText));
     connect(about, &QAction::triggered, this, [this] { OnSysCommand(kIdmAboutBox); });
@@ -40,7 +58,13 @@ bool CVRNDlg::OnInitDialog() {
     addAction(about);
   }
   setWindowIcon(m_icon);
+  setAcceptDrops(true);
   return true;
+}
+
+void CVRNDlg::OnShowWindow(bool show) {
+  // The map view belongs to this window and goes with it.
+  if (!show && m_mapView != nullptr) m_mapView->close();
 }
 
 void CVRNDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -52,21 +76,65 @@ void CVRNDlg::OnSysCommand(unsigned id) {
   if ((id & 0xFFF0) == kIdmAboutBox) {
     CAboutDlg about;
     about.DoModal();
+  } else if ((id & 0xFFF0) == kIdmMapView) {
+    OnMapView();
   }
+}
+
+void CVRNDlg::OnMapView() {
+  if (m_mapView == nullptr) m_mapView = new CMapViewWnd(m_workspace, this);
+  m_mapView->show();
+  m_mapView->raise();
+  m_mapView->activateWindow();
+}
+
+void CVRNDlg::WorkspaceChanged(bool loaded) {
+  if (m_mapView != nullptr) m_mapView->DataChanged(loaded ? CMapCanvas::Refit::Yes : CMapCanvas::Refit::No);
+}
+
+std::string DroppedDxfPath(const QMimeData& data) {
+  for (const QUrl& url : data.urls()) {
+    if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".dxf"), Qt::CaseInsensitive)) {
+      return QFile::encodeName(url.toLocalFile()).toStdString();
+    }
+  }
+  return {};
+}
+
+void CVRNDlg::dragEnterEvent(QDragEnterEvent* event) {
+  if (!ActionInProgress::Any() && event->mimeData() != nullptr &&
+      !DroppedDxfPath(*event->mimeData()).empty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void CVRNDlg::dropEvent(QDropEvent* event) {
+  if (ActionInProgress::Any() || event->mimeData() == nullptr) return;
+  const std::string path = DroppedDxfPath(*event->mimeData());
+  if (path.empty()) return;
+  event->acceptProposedAction();
+  LoadFile(path);
 }
 
 void CVRNDlg::OnLoadInputData() {
   const std::optional<std::string> path = Prompts().AskOpenPath(kDxfFilter, kDxfExtension);
-  if (!path) return;
+  if (path) LoadFile(*path);
+}
+
+void CVRNDlg::LoadFile(const std::string& path) {
   LoadOutcome outcome{};
   {
     const ActionInProgress loading;
-    outcome = LoadInputData(m_workspace, *path);
+    outcome = LoadInputData(m_workspace, path);
   }
   if (!outcome.opened) {
     AppMessageBox(kErrorOpeningFile);
     return;
   }
+  const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
+  setWindowTitle(QString::fromUtf8(MainTemplate().caption) + QStringLiteral(" - ") + name);
+  SetItemText(kIdLoadedFileText, LoadedFileText(name.toStdString(), m_workspace));
+  WorkspaceChanged(true);
   // A pass that ended with an error is no success: the report says so and warns.
   AppMessageBox(LoadReportText(m_workspace, outcome),
                 LoadHadErrors(outcome) ? MessageIcon::Exclamation : MessageIcon::Information);
@@ -75,15 +143,18 @@ void CVRNDlg::OnLoadInputData() {
 void CVRNDlg::OnGeneralizePolylines() {
   CGeneralizeDlg dialog(m_workspace);
   dialog.DoModal();
+  WorkspaceChanged(false);
 }
 
 void CVRNDlg::OnCreateTinGrid() {
   CCreateDlg dialog(m_workspace);
   dialog.DoModal();
+  WorkspaceChanged(false);
   ReleaseBuildMemory();  // the next build is a while away
 }
 
 void CVRNDlg::OnExit() {
+  if (m_mapView != nullptr) m_mapView->close();
   ClearPoints(m_workspace.m_points);
   ClearPolylines(m_workspace.m_polylines);
   ClearPoints(m_workspace.m_gridPoints);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QIcon>
+#include <string>
 
 #include "app/TemplateDialog.h"
 #include "workspace/Workspace.h"
 
 class QMenu;
+class QMimeData;
 
 namespace varnelo {
 
@@ -15,7 +17,17 @@ class CAboutDlg : public TemplateDialog {
   CAboutDlg();
 };
 
-// The main dialog: four actions on the workspace it holds for the whole program run.
+class CMapViewWnd;
+
+// The label under the main window's buttons after a load: "survey.dxf: 300 points, 7 polylines".
+std::string LoadedFileText(const std::string& name, const Workspace& ws);
+
+// The .dxf file among dropped data (the first local file with that extension); empty when
+// there is none.
+std::string DroppedDxfPath(const QMimeData& data);
+
+// The main dialog: four actions on the workspace it holds for the whole program run, and the
+// map view of that workspace.
 class CVRNDlg : public TemplateDialog {
  public:
   CVRNDlg();
@@ -29,6 +41,14 @@ class CVRNDlg : public TemplateDialog {
   void OnCreateTinGrid();
   void OnExit();
   void OnSysCommand(unsigned id);
+  // Opens the map view, or brings it to the front.
+  void OnMapView();
+  // Loads the file as Load Input Data does once a file has been chosen: the same load and
+  // report; after a load the window's title and the label under the buttons name the file.
+  void LoadFile(const std::string& path);
+
+  // The map view window; nullptr until first opened.
+  CMapViewWnd* MapView() const { return m_mapView; }
 
   // The window's system menu; here, with no such menu from the window system, the
   // window's context menu.
@@ -36,10 +56,17 @@ class CVRNDlg : public TemplateDialog {
 
  protected:
   bool OnInitDialog() override;
+  void OnShowWindow(bool show) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  // The workspace holds other data: the map view shows it, fitted to it after a load.
+  void WorkspaceChanged(bool loaded);
+
   QMenu* m_systemMenu = nullptr;
+  CMapViewWnd* m_mapView = nullptr;  // a child window: the dialog owns it
 };
 
 }  // namespace varnelo

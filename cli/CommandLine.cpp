@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -146,6 +147,23 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (renderCommand->parsed()) return RunRender(render);
   if (contoursCommand->parsed()) return RunContours(contours);
   return kExitUsage;  // not reached: the parser requires a command
+}
+
+// A number option that must be finite and, where asked, above zero.
+CLI::Option* AddNumberOption(CLI::App& command, const std::string& name, double& value, bool positive,
+                             const std::string& help) {
+  return command
+      .add_option_function<double>(
+          name,
+          [&value, name, positive](double given) {
+            if (!std::isfinite(given) || (positive && !(given > 0.0))) {
+              throw CLI::ValidationError(name, positive ? "needs a number above 0" : "needs a number");
+            }
+            value = given;
+          },
+          help)
+      ->type_name("NUMBER")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 void AddInputFile(CLI::App& command, std::string& path) {

@@ -58,6 +58,7 @@ struct RenderArguments {
   int width = 1600;
   int height = 1200;
   bool edges = false;
+  double contourInterval = 0.0;  // 0: no contours
   bool json = false;
 };
 CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& arguments);
@@ -83,6 +84,9 @@ int RunContours(const ContoursArguments& arguments);
 void AddInputFile(CLI::App& command, std::string& path);
 void AddOutputFile(CLI::App& command, std::string& path, const std::string& typeName = "OUTPUT.dxf",
                    const std::string& help = "the DXF file to write");
+// A number that must be finite and, where asked, above zero; given twice, the last counts.
+CLI::Option* AddNumberOption(CLI::App& command, const std::string& name, double& value, bool positive,
+                             const std::string& help);
 // A flag: "--name" alone, "--name=VALUE" refused.
 CLI::Option* AddFlag(CLI::App& command, const std::string& name, bool& value, const std::string& help);
 // An option whose text is kept as typed, for the dialog's own reading; given twice, the

@@ -40,23 +40,6 @@ std::string JsonReport(const Workspace& ws, const ContourResult& contours, const
   return report.dump() + "\n";
 }
 
-// A number option that must be finite and, where asked, above zero.
-CLI::Option* AddNumber(CLI::App& command, const std::string& name, double& value, bool positive,
-                       const std::string& help) {
-  return command
-      .add_option_function<double>(
-          name,
-          [&value, name, positive](double given) {
-            if (!std::isfinite(given) || (positive && !(given > 0.0))) {
-              throw CLI::ValidationError(name, positive ? "needs a number above 0" : "needs a number");
-            }
-            value = given;
-          },
-          help)
-      ->type_name("NUMBER")
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-}
-
 }  // namespace
 
 int RunContours(const ContoursArguments& arguments) {
@@ -116,8 +99,9 @@ CLI::App* AddContoursCommand(CLI::App& app, ContoursArguments& arguments) {
       "ground on the left. Without input data: \"Aborting - Input Data not Loaded!\", exit 1.");
   AddInputFile(*command, arguments.input);
   AddOutputFile(*command, arguments.output);
-  AddNumber(*command, "--interval", arguments.interval, true, "the height between levels")->required();
-  AddNumber(*command, "--base", arguments.base, false, "a level the others are counted from (default 0)");
+  AddNumberOption(*command, "--interval", arguments.interval, true, "the height between levels")->required();
+  AddNumberOption(*command, "--base", arguments.base, false,
+                  "a level the others are counted from (default 0)");
   command
       ->add_option_function<std::int64_t>(
           "--index-every",
@@ -128,8 +112,8 @@ CLI::App* AddContoursCommand(CLI::App& app, ContoursArguments& arguments) {
           "put every K-th level (counted from the base) in layer CONTOURS_INDEX")
       ->type_name("K")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  AddNumber(*command, "--generalize", arguments.generalize, true,
-            "thin each contour (Douglas-Peucker) with this tolerance");
+  AddNumberOption(*command, "--generalize", arguments.generalize, true,
+                  "thin each contour (Douglas-Peucker) with this tolerance");
   AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");

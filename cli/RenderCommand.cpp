@@ -17,6 +17,7 @@
 #include "render/LabelFont.h"
 #include "render/PngFile.h"
 #include "render/Scene.h"
+#include "workspace/ContourAction.h"
 #include "workspace/CreateAction.h"
 #include "workspace/CreateParameters.h"
 #include "workspace/DialogTexts.h"
@@ -97,6 +98,18 @@ int RunRender(const RenderArguments& arguments) {
   LabelFont font;
   SceneOptions options;
   options.m_drawEdges = arguments.edges;
+  PolylineList contours;
+  if (arguments.contourInterval > 0.0) {
+    ContourParameters parameters;
+    parameters.m_levels = {arguments.contourInterval, 0.0};
+    const ContourResult traced = MakeContours(ws.m_mesh, parameters);
+    if (!traced.m_error.empty()) {
+      std::fprintf(stderr, "%s\n", traced.m_error.c_str());
+      return kExitUsage;
+    }
+    contours = ContourDrawing(traced, 0);
+    options.m_contours = &contours;
+  }
   if (font.Open(FindLabelFontFile(), LabelPixels(arguments.height))) {
     options.m_labelFont = &font;
   } else if (!ws.m_mesh.m_faces.empty()) {
@@ -142,6 +155,8 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& arguments) {
       ->type_name("WxH")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   AddFlag(*command, "--edges", arguments.edges, "draw the TIN's edges");
+  AddNumberOption(*command, "--contours", arguments.contourInterval, true,
+                  "draw contours this far apart in height");
   AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");

@@ -26,4 +26,18 @@ bool DrawPoints(const PointList& points, const View& view, std::uint32_t colour,
   return true;
 }
 
+bool PointsAreLegible(const PointList& points, const View& view, int size) {
+  const double spacing = 4.0 * std::max(size, 1);
+  const double room = static_cast<double>(view.m_width) * static_cast<double>(view.m_height);
+  const auto most = static_cast<std::size_t>(room / (spacing * spacing));
+  const WorldPoint topLeft = view.PixelToWorld(0.0, 0.0);
+  const WorldPoint bottomRight = view.PixelToWorld(view.m_width, view.m_height);
+  std::size_t shown = 0;
+  for (const auto& p : points) {
+    if (p->x < topLeft.x || p->x > bottomRight.x || p->y < bottomRight.y || p->y > topLeft.y) continue;
+    if (++shown > most) return false;
+  }
+  return true;
+}
+
 }  // namespace varnelo

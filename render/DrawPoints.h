@@ -13,4 +13,9 @@ namespace varnelo {
 // is not the view's size.
 bool DrawPoints(const PointList& points, const View& view, std::uint32_t colour, int size, RgbaImage& image);
 
+// Whether the points the view shows are few enough to tell apart: on average at least four
+// marks' widths apart. Where they are not (a million survey points seen whole), their marks
+// would only hide the surface they describe.
+bool PointsAreLegible(const PointList& points, const View& view, int size);
+
 }  // namespace varnelo

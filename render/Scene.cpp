@@ -76,8 +76,11 @@ bool DrawScene(const Mesh25D& mesh, const PointList& points, const PolylineList&
     tin.m_useHelperThread = options.m_useHelperThread;
     DrawTin(mesh, view, ramp, tin, image);
   }
+  if (options.m_contours != nullptr) DrawPolylines(*options.m_contours, view, options.m_contourColour, image);
   DrawPolylines(polylines, view, options.m_polylineColour, image);
-  DrawPoints(points, view, options.m_pointColour, options.m_pointSize, image);
+  if (PointsAreLegible(points, view, options.m_pointSize)) {
+    DrawPoints(points, view, options.m_pointColour, options.m_pointSize, image);
+  }
   if (ShowsLegend(extents, options)) {
     DrawLegend(image, ramp, extents.m_minZ, extents.m_maxZ, image.m_width - options.m_margin,
                options.m_margin, SceneLegendStyle(image.m_height), options.m_labelFont);

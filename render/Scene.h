@@ -23,6 +23,10 @@ struct SceneOptions {
   std::uint32_t m_edgeColour = PackRgba(40, 40, 40);
   std::uint32_t m_polylineColour = PackRgba(200, 30, 30);
   std::uint32_t m_pointColour = PackRgba(20, 20, 20);
+  // Contour lines drawn over the TIN, under the polylines; none when null. A ring is drawn
+  // closed only when its list ends where it starts.
+  const PolylineList* m_contours = nullptr;
+  std::uint32_t m_contourColour = PackRgba(95, 60, 30);
   int m_pointSize = 3;
   int m_margin = 16;  // pixels kept free around the data and the legend by a fit
   // The legend's labels; without an open font the legend's bar stands alone.
@@ -56,8 +60,8 @@ View FitScene(const SceneExtents& extents, int width, int height, const SceneOpt
 
 // Draws the scene as the view shows it over the background: the TIN's faces in the ramp's
 // colours over the TIN's height range (hill-shaded, with their edges when asked), the
-// polylines, the points and, where there are faces, the legend in the top-right corner.
-// False, and nothing drawn, when the image is not the view's size.
+// contours when given, the polylines, the points and, where there are faces, the legend in the top-right
+// corner. False, and nothing drawn, when the image is not the view's size.
 bool DrawScene(const Mesh25D& mesh, const PointList& points, const PolylineList& polylines, const View& view,
                const SceneOptions& options, RgbaImage& image);
 

@@ -1,5 +1,7 @@
 #include "workspace/ContourAction.h"
 
+#include <memory>
+
 #include "dxf/DxfWriter.h"
 #include "geometry/Polyline25D.h"
 #include "processing/Generalize.h"
@@ -23,6 +25,19 @@ ContourResult MakeContours(const Mesh25D& mesh, const ContourParameters& paramet
     line.m_vertices = std::move(chain.m_vertices);
   }
   return result;
+}
+
+PolylineList ContourDrawing(const ContourResult& contours, std::int64_t indexEvery) {
+  PolylineList drawing;
+  drawing.reserve(contours.m_lines.size());
+  for (const ContourLine& line : contours.m_lines) {
+    auto polyline = std::make_unique<Polyline25D>();
+    polyline->m_layer = ContourLayerOf(line.m_levelIndex, indexEvery);
+    polyline->m_vertices = line.m_vertices;
+    if (line.m_closed && !line.m_vertices.empty()) polyline->m_vertices.push_back(line.m_vertices.front());
+    drawing.push_back(std::move(polyline));
+  }
+  return drawing;
 }
 
 std::vector<std::string> SaveContours(const ContourResult& contours, const ContourParameters& parameters,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "processing/Contours.h"
 
@@ -26,6 +27,10 @@ const char* ContourLayerOf(std::int64_t levelIndex, std::int64_t indexEvery);
 // The contours of a finished TIN, thinned when a tolerance is set. A closed line is thinned
 // as a ring: its closing side counts like every other.
 ContourResult MakeContours(const Mesh25D& mesh, const ContourParameters& parameters);
+
+// The contours as polylines to draw, in the layers they are saved in: a closed one ends with
+// its first vertex again, so that a line drawing closes it.
+PolylineList ContourDrawing(const ContourResult& contours, std::int64_t indexEvery);
 
 // Writes the contours to a DXF file, one LWPOLYLINE each. Returns the save's messages
 // ("Error opening file!", "Error writing file!"), empty on success; a failed save leaves an

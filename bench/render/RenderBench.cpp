@@ -1,16 +1,19 @@
 // DrawTin of the TIN of one million uniform random survey points (about two million faces)
 // at 1600 x 1200, the view fitted to the data: the redraw of a map window showing it whole.
 // The whole picture of varnelo-cli render at that size (the scene with its legend), and the
-// PNG file it writes.
+// PNG file it writes. Also the map view's cursor readout on that TIN: making its face
+// locator, and a search.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "bench/processing/TinBenchSupport.h"
 #include "render/DrawTin.h"
+#include "render/FaceLocator.h"
 #include "render/LabelFont.h"
 #include "render/PngFile.h"
 #include "render/Scene.h"
@@ -85,6 +88,35 @@ void WriteScenePng(benchmark::State& state) {
 
 BENCHMARK(DrawSceneFitted)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteScenePng)->Unit(benchmark::kMillisecond);
+
+void MakeFaceLocator(benchmark::State& state) {
+  const Mesh25D& mesh = SurveyTin();
+  for (auto _ : state) {
+    FaceLocator locator(mesh);
+    benchmark::DoNotOptimize(&locator);
+  }
+}
+
+// Searches at random places over the data: the worst case for the last face found.
+void LocateRandomPoints(benchmark::State& state) {
+  const Mesh25D& mesh = SurveyTin();
+  FaceLocator locator(mesh);
+  std::mt19937 engine(5);
+  std::uniform_real_distribution<double> along(0.0, 1.0);
+  std::vector<WorldPoint> path;
+  for (int i = 0; i < 4096; ++i) {
+    path.push_back({mesh.m_minX + along(engine) * (mesh.m_maxX - mesh.m_minX),
+                    mesh.m_minY + along(engine) * (mesh.m_maxY - mesh.m_minY)});
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const WorldPoint& p = path[next++ % path.size()];
+    benchmark::DoNotOptimize(locator.Locate(p.x, p.y));
+  }
+}
+
+BENCHMARK(MakeFaceLocator)->Unit(benchmark::kMillisecond);
+BENCHMARK(LocateRandomPoints)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace varnelo::bench

@@ -15,7 +15,8 @@ namespace varnelo::test {
 template <typename Dialog>
 class Shown {
  public:
-  explicit Shown(Workspace& ws) : m_dialog(ws) {
+  template <typename... Args>
+  explicit Shown(Args&... args) : m_dialog(args...) {
     m_dialog.Create(nullptr);
     m_dialog.show();
   }

@@ -124,6 +124,30 @@ TEST(RenderCommand, EdgesJsonAndSize) {
   }
 }
 
+TEST(RenderCommand, ContoursAreDrawnOnlyWhenAsked) {
+  ScratchFolder folder;
+  const std::uint32_t contour = SceneOptions().m_contourColour;
+  for (const bool contours : {false, true}) {
+    SCOPED_TRACE(contours);
+    std::vector<std::string> args = {"render", SamplePath(), "-o",     folder / "c.png",
+                                     "--size", "400x300",    "--seed", "1"};
+    if (contours) args.insert(args.end(), {"--contours", "5"});
+    const CliResult result = RunCli(folder, args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const RgbaImage image = ReadPicture(folder / "c.png");
+    const auto contourPixels = std::count(image.m_pixels.begin(), image.m_pixels.end(), contour);
+    if (contours) {
+      EXPECT_GT(contourPixels, 500);
+    } else {
+      EXPECT_EQ(contourPixels, 0);
+    }
+  }
+  const CliResult refused =
+      RunCli(folder, {"render", SamplePath(), "-o", folder / "c.png", "--contours", "0"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--contours: needs a number above 0"), std::string::npos) << refused.err;
+}
+
 // Inputs that make no face (too few points, or all in a line): the points and polylines are
 // drawn alone, without a legend.
 TEST(RenderCommand, WithoutFacesPointsAndPolylinesAlone) {

@@ -61,5 +61,26 @@ TEST(DrawPoints, PointsOffTheImageDrawNothing) {
   EXPECT_EQ(test::CountNot(image, kBackground), 0);
 }
 
+// A 40 x 30 image with marks of 3 pixels has room for 1200 / 144 = 8 legible points; points
+// off the image do not count.
+TEST(DrawPoints, CrowdedPointsAreNotLegible) {
+  const View view{kUtmX, kUtmY, 1.0, 40, 30};
+  struct Case {
+    int inside;
+    int outside;
+    bool legible;
+  };
+  const Case cases[] = {{0, 0, true}, {8, 100, true}, {9, 0, false}, {9, 1000, false}};
+  for (const Case& c : cases) {
+    PointList points;
+    for (int i = 0; i < c.inside; ++i)
+      points.push_back(std::make_unique<Point25D>(Point25D{kUtmX - 19.0 + 4.0 * i, kUtmY, 0.0}));
+    for (int i = 0; i < c.outside; ++i)
+      points.push_back(std::make_unique<Point25D>(Point25D{kUtmX + 25.0 + i, kUtmY, 0.0}));
+    EXPECT_EQ(PointsAreLegible(points, view, 3), c.legible)
+        << c.inside << " inside, " << c.outside << " outside";
+  }
+}
+
 }  // namespace
 }  // namespace varnelo

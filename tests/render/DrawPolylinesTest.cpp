@@ -136,5 +136,33 @@ TEST(DrawPolylines, RefusesAnImageOfAnotherSize) {
   EXPECT_EQ(test::CountNot(image, kBackground), 0);
 }
 
+// With a colour per polyline each line takes its own, and a colour of 0 leaves it out; the
+// pixels are those of the one-colour drawing.
+TEST(DrawPolylines, ColourPerPolylineChoosesAndLeavesOut) {
+  PolylineList lines = Polylines({{{kUtmX + 2, kUtmY - 3, 0}, {kUtmX + 30, kUtmY - 3, 0}},
+                                  {{kUtmX + 2, kUtmY - 10, 0}, {kUtmX + 30, kUtmY - 20, 0}},
+                                  {{kUtmX + 5, kUtmY - 25, 0}, {kUtmX + 9, kUtmY - 25, 0}}});
+  lines[1]->m_layer = "ORIGINAL";
+  lines[2]->m_layer = "HIDDEN";
+  constexpr std::uint32_t kDim = PackRgba(120, 120, 200);
+  RgbaImage image;
+  image.Reset(40, 30, kBackground);
+  EXPECT_TRUE(DrawPolylines(
+      lines, PixelView(),
+      [&](const Polyline25D& p) {
+        return p.m_layer == "ORIGINAL" ? kDim : p.m_layer == "HIDDEN" ? 0u : kInk;
+      },
+      image));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]->m_layer);
+    const RgbaImage single = DrawLines({lines[i]->m_vertices});
+    const std::uint32_t expected = i == 0 ? kInk : i == 1 ? kDim : kBackground;
+    for (const auto& [x, y] : InkedPixels(single)) EXPECT_EQ(image.At(x, y), expected) << x << " " << y;
+  }
+  EXPECT_FALSE(DrawPolylines(
+      lines, View{kUtmX, kUtmY, 1.0, 41, 30}, [](const Polyline25D&) { return kInk; }, image))
+      << "an image of another size";
+}
+
 }  // namespace
 }  // namespace varnelo

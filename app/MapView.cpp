@@ -1,0 +1,268 @@
+#include "app/MapView.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "app/MapOverlays.h"
+#include "app/Settings.h"
+#include "app/TemplateDialog.h"
+
+namespace varnelo {
+
+namespace {
+
+// Pixels kept free around the data when fitting.
+constexpr int kFitMargin = 16;
+// One notch of the wheel (120 eighths of a degree) zooms by this factor.
+constexpr double kZoomPerNotch = 1.25;
+
+}  // namespace
+
+CMapCanvas::CMapCanvas(const Workspace& ws, QWidget* parent) : QWidget(parent), m_workspace(ws) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(200, 150);
+  DataChanged(Refit::Yes);
+}
+
+CMapCanvas::~CMapCanvas() = default;
+
+void CMapCanvas::DataChanged(Refit refit) {
+  m_locator.reset();  // its faces may be gone
+  m_zRange = TinHeightRange(m_workspace);
+  m_ramp.reset();
+  if (!m_zRange.IsEmpty()) m_ramp.emplace(m_zRange.m_min, m_zRange.m_max);
+  if (refit == Refit::Yes) {
+    FitToData();
+  } else {
+    ScheduleRender();
+  }
+}
+
+void CMapCanvas::FitToData() {
+  const MapExtents extents = ExtentsOf(m_workspace);
+  m_view = FitToExtents(extents.m_x.m_min, extents.m_y.m_min, extents.m_x.m_max, extents.m_y.m_max, width(),
+                        height(), kFitMargin);
+  ScheduleRender();
+}
+
+void CMapCanvas::SetLayers(const MapLayers& layers) {
+  m_layers = layers;
+  ScheduleRender();
+}
+
+void CMapCanvas::ScheduleRender() {
+  if (m_renderQueued) return;
+  m_renderQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    if (m_renderQueued) RenderNow();
+  });
+}
+
+void CMapCanvas::RenderNow() {
+  // While a run is in progress the workspace is being rebuilt: the last picture stays.
+  if (ActionInProgress::Any()) {
+    m_renderQueued = false;
+    return;
+  }
+  m_renderQueued = false;
+  DrawMapPicture(m_workspace, m_layers, m_view, m_ramp, m_image);
+  update();
+}
+
+MapReadout CMapCanvas::ReadoutAt(QPointF position) {
+  const WorldPoint world = m_view.PixelToWorld(position.x(), position.y());
+  MapReadout readout{world.x, world.y, std::nullopt};
+  if (m_workspace.m_mesh.m_faces.empty() || ActionInProgress::Any()) return readout;
+  // Input is blocked while a run makes a TIN anew, and the window is told after it; should a
+  // readout still come first, another face count or first face shows the change.
+  const std::vector<Face25D*>& faces = m_workspace.m_mesh.m_faces;
+  if (m_locator && (m_locatorFaceCount != faces.size() || m_locatorFirstFace != faces.front()))
+    m_locator.reset();
+  if (!m_locator) {
+    m_locator = std::make_unique<FaceLocator>(m_workspace.m_mesh);
+    m_locatorFaceCount = faces.size();
+    m_locatorFirstFace = faces.front();
+  }
+  if (const Face25D* face = m_locator->Locate(world.x, world.y))
+    readout.m_z = PlaneHeightAt(*face, world.x, world.y);
+  return readout;
+}
+
+void CMapCanvas::Report(const std::optional<MapReadout>& readout) {
+  if (m_readoutChanged) m_readoutChanged(readout);
+}
+
+void CMapCanvas::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  if (m_image.m_width != width() || m_image.m_height != height()) {
+    // Not drawn at this size yet: the last picture on the background until the new one follows.
+    painter.fillRect(
+        rect(), QColor(static_cast<int>(RedOf(kMapBackground)), static_cast<int>(GreenOf(kMapBackground)),
+                       static_cast<int>(BlueOf(kMapBackground))));
+  }
+  if (m_image.m_width > 0 && m_image.m_height > 0) {
+    // The pixels' bytes are R, G, B, A in memory: the image wraps them without a copy.
+    const QImage picture(reinterpret_cast<const uchar*>(m_image.m_pixels.data()), m_image.m_width,
+                         m_image.m_height, m_image.m_width * 4, QImage::Format_RGBA8888);
+    painter.drawImage(0, 0, picture);
+  }
+  if (m_layers.m_tin && m_ramp) DrawRampLegend(painter, rect(), *m_ramp, m_zRange.m_min, m_zRange.m_max);
+  DrawScaleBar(painter, rect(), m_view);
+}
+
+void CMapCanvas::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!m_fitted) {
+    m_fitted = true;
+    FitToData();
+    return;
+  }
+  // The centre and the scale stay; the picture shows more or less around them.
+  m_view.m_width = width();
+  m_view.m_height = height();
+  ScheduleRender();
+}
+
+void CMapCanvas::wheelEvent(QWheelEvent* event) {
+  const double notches = event->angleDelta().y() / 120.0;
+  if (notches == 0.0) return;
+  const QPointF at = event->position();
+  m_view.ZoomAbout(at.x(), at.y(), std::pow(kZoomPerNotch, notches));
+  ScheduleRender();
+  Report(ReadoutAt(at));
+  event->accept();
+}
+
+void CMapCanvas::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    m_dragFrom = event->position();
+    setCursor(Qt::ClosedHandCursor);
+  }
+}
+
+void CMapCanvas::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF at = event->position();
+  if (m_dragFrom && (event->buttons() & Qt::LeftButton)) {
+    m_view.PanByPixels(at.x() - m_dragFrom->x(), at.y() - m_dragFrom->y());
+    m_dragFrom = at;
+    ScheduleRender();
+  }
+  Report(ReadoutAt(at));
+}
+
+void CMapCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && m_dragFrom) {
+    const QPointF at = event->position();
+    m_view.PanByPixels(at.x() - m_dragFrom->x(), at.y() - m_dragFrom->y());
+    m_dragFrom.reset();
+    unsetCursor();
+    ScheduleRender();
+  }
+}
+
+void CMapCanvas::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  Report(std::nullopt);
+}
+
+void CMapCanvas::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F || event->key() == Qt::Key_Home) {
+    FitToData();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+CMapViewWnd::CMapViewWnd(const Workspace& ws, QWidget* parent) : QMainWindow(parent, Qt::Window) {
+  setWindowTitle(QStringLiteral("Map View"));
+  auto* central = new QWidget(this);
+  auto* row = new QHBoxLayout(central);
+  m_canvas = new CMapCanvas(ws, central);
+  row->addWidget(m_canvas, 1);
+
+  auto* panel = new QVBoxLayout;
+  auto* layers = new QGroupBox(QStringLiteral("Layers"), central);
+  auto* switches = new QVBoxLayout(layers);
+  const std::array<const char*, kSwitches> names = {"Points",    "Polylines",  "TIN",
+                                                    "TIN edges", "Grid nodes", "Hill shading"};
+  const MapLayers& shown = m_canvas->Layers();
+  const std::array<bool, kSwitches> initial = {shown.m_points,   shown.m_polylines, shown.m_tin,
+                                               shown.m_tinEdges, shown.m_gridNodes, shown.m_hillShade};
+  for (int i = 0; i < kSwitches; ++i) {
+    auto* box = new QCheckBox(QString::fromUtf8(names[static_cast<std::size_t>(i)]), layers);
+    box->setChecked(initial[static_cast<std::size_t>(i)]);
+    box->setFocusPolicy(Qt::NoFocus);  // the keys stay with the map
+    connect(box, &QCheckBox::toggled, this, [this] { TakeSwitches(); });
+    switches->addWidget(box);
+    m_switches[static_cast<std::size_t>(i)] = box;
+  }
+  panel->addWidget(layers);
+  m_fitButton = new QPushButton(QStringLiteral("&Fit to Data"), central);
+  m_fitButton->setFocusPolicy(Qt::NoFocus);
+  connect(m_fitButton, &QPushButton::clicked, this, [this] { m_canvas->FitToData(); });
+  panel->addWidget(m_fitButton);
+  auto* help = new QLabel(QStringLiteral("Wheel: zoom\nDrag: pan\nF, Home: fit"), central);
+  help->setEnabled(false);
+  panel->addWidget(help);
+  panel->addStretch(1);
+  row->addLayout(panel);
+  setCentralWidget(central);
+
+  for (QLabel*& label : m_readout) {
+    label = new QLabel(this);
+    label->setMinimumWidth(140);
+    statusBar()->addWidget(label);
+  }
+  m_canvas->m_readoutChanged = [this](const std::optional<MapReadout>& readout) { ShowReadout(readout); };
+
+  resize(900, 650);
+  restoreGeometry(QSettings().value(QString::fromUtf8(kMapViewGeometryKey)).toByteArray());
+  m_canvas->setFocus();
+}
+
+CMapViewWnd::~CMapViewWnd() = default;
+
+void CMapViewWnd::TakeSwitches() {
+  const auto on = [this](int i) { return Switch(i)->isChecked(); };
+  MapLayers layers;
+  layers.m_points = on(0);
+  layers.m_polylines = on(1);
+  layers.m_tin = on(2);
+  layers.m_tinEdges = on(3);
+  layers.m_gridNodes = on(4);
+  layers.m_hillShade = on(5);
+  m_canvas->SetLayers(layers);
+}
+
+void CMapViewWnd::ShowReadout(const std::optional<MapReadout>& readout) {
+  if (!readout) {
+    for (QLabel* label : m_readout) label->clear();
+    return;
+  }
+  XReadout()->setText(QStringLiteral("X: ") + ReadoutNumber(readout->m_x));
+  YReadout()->setText(QStringLiteral("Y: ") + ReadoutNumber(readout->m_y));
+  // Blank outside the TIN: no height there.
+  ZReadout()->setText(readout->m_z ? QStringLiteral("Z: ") + ReadoutNumber(*readout->m_z) : QString());
+}
+
+void CMapViewWnd::hideEvent(QHideEvent* event) {
+  QMainWindow::hideEvent(event);
+  if (!event->spontaneous()) QSettings().setValue(QString::fromUtf8(kMapViewGeometryKey), saveGeometry());
+}
+
+}  // namespace varnelo
