@@ -195,6 +195,16 @@ TEST(TinConstraints, HandMadeCases) {
   }
 }
 
+// A segment that names no vertex is counted, not made; the others still are.
+TEST(TinConstraints, SegmentsNamingNoVertexAreCountedAsFailed) {
+  const std::vector<InputVertex> points = {{0, 0, 1}, {10, -3, 2}, {20, 0, 3}, {10, 3, 4}};
+  Mesh25D mesh;
+  const Built built = BuildWith(mesh, points, {{0, 7}, {-1, 2}, {0, 2}}, 1);
+  EXPECT_EQ(built.counts.failed, 2);
+  EXPECT_EQ(built.counts.segments, 1);
+  EXPECT_EQ(ChainProblem(mesh, Vertex25D{0, 0, 1}, Vertex25D{20, 0, 3}), "");
+}
+
 // Two polylines that cross: both are split at a new vertex whose height comes from the
 // first one, and the four pieces are edges.
 TEST(TinConstraints, CrossingSegmentsMeetAtANewVertex) {
@@ -317,6 +327,42 @@ TEST(TinConstraints, RandomSegmentsGiveTheConstrainedDelaunayTriangulation) {
       for (const auto& [a, b] : SegmentEnds(points, segments)) ASSERT_EQ(ChainProblem(mesh, a, b), "");
       EXPECT_EQ(DelaunayProblem(mesh, SegmentEnds(points, segments), c.x0, c.y0), "");
     }
+  }
+}
+
+// Long random segments that cross one another many times: every piece between crossings
+// (as SplitAtCrossings makes them) is a chain of edges, and the faces still cover the hull
+// of all vertices, the crossing points included.
+TEST(TinConstraints, ManyCrossingSegments) {
+  for (const RandomCase c : {RandomCase{150, 12, 21, 0, 0}, RandomCase{300, 25, 22, 500000, 5000000}}) {
+    SCOPED_TRACE(::testing::Message() << "case seed " << c.seed);
+    std::vector<InputVertex> points;
+    std::vector<BreaklineSegment> none;
+    MakeRandomCase({c.points, 0, c.seed, c.x0, c.y0}, points, none);
+    std::mt19937_64 engine(c.seed);
+    std::vector<BreaklineSegment> segments;
+    while (segments.size() < c.segments) {
+      const auto i = static_cast<std::int32_t>(engine() % c.points),
+                 j = static_cast<std::int32_t>(engine() % c.points);
+      if (i != j) segments.push_back({i, j});
+    }
+    Mesh25D split;
+    testing::LoadVertices(split, points);
+    std::vector<BreaklineSegment> pieces = segments;
+    const std::int32_t crossings = SplitAtCrossings(split, pieces);
+    ASSERT_GT(crossings, 10);
+    std::vector<InputVertex> all;
+    for (const Vertex25D* v : split.m_vertices) all.push_back({v->x, v->y, v->z});
+
+    Mesh25D mesh;
+    const Built built = BuildWith(mesh, points, segments, 4);
+    EXPECT_EQ(built.counts.crossings, crossings);
+    EXPECT_EQ(built.counts.failed, 0);
+    EXPECT_GE(built.counts.segments, static_cast<std::int32_t>(pieces.size()));
+    EXPECT_EQ(mesh.m_vertices.size(), all.size());
+    EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::Strict), "");
+    EXPECT_EQ(mesh.m_faces.size(), ExpectedFaces(all));
+    for (const auto& [a, b] : SegmentEnds(all, pieces)) ASSERT_EQ(ChainProblem(mesh, a, b), "");
   }
 }
 
