@@ -56,10 +56,13 @@ bool TinBuilder::InsertConstraint(Vertex25D* a, Vertex25D* b, std::int32_t& piec
   std::deque<Edge25D*> crossing;
   std::vector<std::int32_t> made;
   std::vector<Edge25D*> settled;
+  // A current face at the next piece's start: a face of the piece before it, whose links
+  // every flip keeps current; only a segment's first piece searches the history.
+  Face25D* known = nullptr;
   while (!SamePosition(*from, *b)) {
-    Face25D* start = nullptr;
-    std::int32_t corner = kNoIndex;
-    if (!FaceAtVertex(*from, start, corner)) return false;
+    Face25D* start = known;
+    std::int32_t corner = known != nullptr ? CornerOf(*known, from) : kNoIndex;
+    if (corner == kNoIndex && !FaceAtVertex(*from, start, corner)) return false;
     from = start->m_v[static_cast<std::size_t>(corner)];
     fan.clear();
     FacesAround(*start, corner, fan);
@@ -88,6 +91,7 @@ bool TinBuilder::InsertConstraint(Vertex25D* a, Vertex25D* b, std::int32_t& piec
       m_constrained.insert(along);
       ++pieces;
       from = next;
+      known = along->m_leftFace;
       continue;
     }
     if (first == nullptr) return false;
@@ -119,6 +123,7 @@ bool TinBuilder::InsertConstraint(Vertex25D* a, Vertex25D* b, std::int32_t& piec
     }
     m_interiorOnly = false;
     from = to;
+    known = piece->m_leftFace;
   }
   return true;
 }
