@@ -1,13 +1,17 @@
 #include "app/CreateDlg.h"
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
 #include "workspace/CreateAction.h"
 #include "workspace/CreateParameters.h"
+#include "workspace/DialogNumbers.h"
 #include "workspace/DialogTexts.h"
+#include "workspace/GridRaster.h"
 #include "workspace/SaveActions.h"
 
 namespace varnelo {
@@ -75,15 +79,23 @@ void CCreateDlg::OnBnClickedSave() {
   {
     const ActionInProgress saving;
     ShownProgress progress(NewProgressDlg(), *this);
-    messages = SaveTinResults(m_workspace, *path, progress.SaveJob(kSavingStatus));
+    FileProgress* job = progress.SaveJob(kSavingStatus);
+    messages = SaveTinResults(m_workspace, *path, job);
+    if (job == nullptr || !job->Cancelled()) {
+      for (std::string& message : SaveGridRastersBeside(m_workspace, *path, IsChecked(kIdWriteGeoTiff),
+                                                        IsChecked(kIdWriteAsciiGrid))) {
+        messages.push_back(std::move(message));
+      }
+    }
   }
   for (const std::string& message : messages) AppMessageBox(message);
 }
 
 void CCreateDlg::EnableGridControls(bool enable) {
-  for (const int id : {kIdInvertZ, kIdSubstituteZeroZ, kIdGridResolution, kIdZeroZSubstitute,
-                       kIdUpperRightLabel, kIdLowerLeftLabel, kIdXLabel, kIdYLabel, kIdResolutionLabel,
-                       kIdGridExtentsBox, kIdLowerLeftX, kIdLowerLeftY, kIdUpperRightX, kIdUpperRightY}) {
+  for (const int id :
+       {kIdInvertZ, kIdSubstituteZeroZ, kIdGridResolution, kIdZeroZSubstitute, kIdUpperRightLabel,
+        kIdLowerLeftLabel, kIdXLabel, kIdYLabel, kIdResolutionLabel, kIdGridExtentsBox, kIdLowerLeftX,
+        kIdLowerLeftY, kIdUpperRightX, kIdUpperRightY, kIdNoDataOutside, kIdNoDataValue}) {
     EnableItem(id, enable);
   }
 }
@@ -102,6 +114,8 @@ void CCreateDlg::UpdateControls() {
   SetItemText(kIdUpperRightY, fields.upperRightY);
   SetChecked(kIdCreateGrid, fields.createGrid);
   EnableGridControls(fields.createGrid);
+  SetChecked(kIdNoDataOutside, m_workspace.m_gridNoData.has_value());
+  SetItemText(kIdNoDataValue, m_workspace.m_gridNoData ? FormatGeneral(*m_workspace.m_gridNoData) : "");
 
   m_inputPointCount = InputPointCount(m_workspace);
   SetItemText(kIdCountsText, CreateCountsText(m_inputPointCount));
@@ -123,7 +137,7 @@ bool CCreateDlg::ReadParameters() {
   fields.upperRightY = ItemText(kIdUpperRightY);
 
   std::string message;
-  if (ReadCreateParameters(m_workspace, fields, message)) return true;
+  if (ReadCreateParameters(m_workspace, fields, message)) return ReadNoData();
   AppMessageBox(message);
   // Rejected corners come back as "All Points"; the other edits keep what was typed.
   SetItemText(kIdLowerLeftX, fields.lowerLeftX);
@@ -131,6 +145,20 @@ bool CCreateDlg::ReadParameters() {
   SetItemText(kIdUpperRightX, fields.upperRightX);
   SetItemText(kIdUpperRightY, fields.upperRightY);
   return false;
+}
+
+bool CCreateDlg::ReadNoData() {
+  if (!IsChecked(kIdNoDataOutside)) {
+    m_workspace.m_gridNoData.reset();
+    return true;
+  }
+  const std::optional<double> value = ReadWholeNumber(ItemText(kIdNoDataValue));
+  if (!value || !std::isfinite(*value)) {
+    AppMessageBox(kNoDataMessage);
+    return false;
+  }
+  m_workspace.m_gridNoData = value;
+  return true;
 }
 
 }  // namespace varnelo

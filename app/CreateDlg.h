@@ -30,6 +30,9 @@ class CCreateDlg : public TemplateDialog {
   void OnBnClickedCreateGrid();
 
   bool ReadParameters();
+  // The NODATA box and value into the workspace; false (with its message) for a value that
+  // is no number.
+  bool ReadNoData();
   void UpdateControls();
   void EnableGridControls(bool enable);
 

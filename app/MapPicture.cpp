@@ -71,7 +71,7 @@ MapRange TinHeightRange(const Workspace& ws) {
 }
 
 void DrawMapPicture(const Workspace& ws, const MapLayers& layers, const View& view,
-                    const std::optional<ColourRamp>& ramp, RgbaImage& image) {
+                    const std::optional<ColourRamp>& ramp, RgbaImage& image, const PolylineList* contours) {
   image.Reset(view.m_width, view.m_height, kMapBackground);
   const Mesh25D& mesh = ws.m_mesh;
   if (layers.m_tin && ramp) {
@@ -83,6 +83,7 @@ void DrawMapPicture(const Workspace& ws, const MapLayers& layers, const View& vi
   } else if (layers.m_tinEdges) {
     DrawTinEdges(mesh, view, image);
   }
+  if (contours != nullptr) DrawPolylines(*contours, view, kMapContourColour, image);
   if (layers.m_gridNodes) DrawPoints(ws.m_gridPoints, view, kMapGridNodeColour, 1, image);
   if (layers.m_polylines) {
     // The originals go first, so that the generalized lines are drawn over them.
@@ -94,7 +95,10 @@ void DrawMapPicture(const Workspace& ws, const MapLayers& layers, const View& vi
         ws.m_polylines, view, [&](const Polyline25D& p) { return isOriginal(p) ? 0u : kMapPolylineColour; },
         image);
   }
-  if (layers.m_points) DrawPoints(ws.m_points, view, kMapPointColour, PointSize(ws.m_points.size()), image);
+  const int pointSize = PointSize(ws.m_points.size());
+  if (layers.m_points && PointsAreLegible(ws.m_points, view, pointSize)) {
+    DrawPoints(ws.m_points, view, kMapPointColour, pointSize, image);
+  }
 }
 
 }  // namespace varnelo

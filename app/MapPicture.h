@@ -30,6 +30,7 @@ inline constexpr std::uint32_t kMapPolylineColour = PackRgba(200, 30, 30);
 inline constexpr std::uint32_t kMapOriginalColour = PackRgba(225, 160, 160);
 inline constexpr std::uint32_t kMapGridNodeColour = PackRgba(40, 90, 200);
 inline constexpr std::uint32_t kMapTinEdgeColour = PackRgba(40, 40, 40);
+inline constexpr std::uint32_t kMapContourColour = SceneOptions().m_contourColour;
 
 // A box in the plane or along Z; empty while min > max.
 struct MapRange {
@@ -52,9 +53,10 @@ MapRange TinHeightRange(const Workspace& ws);
 
 // Draws the switched-on layers of the workspace into the image, which takes the view's
 // size: background, TIN (filled through the ramp, with or without its edges), grid nodes,
-// polylines (the "ORIGINAL" layer dimmed, below the others), points. Without a ramp no TIN
-// is filled.
+// contours when given, polylines (the "ORIGINAL" layer dimmed, below the others), points
+// where they are few enough to tell apart. Without a ramp no TIN is filled.
 void DrawMapPicture(const Workspace& ws, const MapLayers& layers, const View& view,
-                    const std::optional<ColourRamp>& ramp, RgbaImage& image);
+                    const std::optional<ColourRamp>& ramp, RgbaImage& image,
+                    const PolylineList* contours = nullptr);
 
 }  // namespace varnelo

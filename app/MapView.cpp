@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +21,9 @@
 #include "app/MapOverlays.h"
 #include "app/Settings.h"
 #include "app/TemplateDialog.h"
+#include "app/UserPrompts.h"
+#include "workspace/ContourAction.h"
+#include "workspace/DialogNumbers.h"
 
 namespace varnelo {
 
@@ -43,6 +48,7 @@ CMapCanvas::~CMapCanvas() = default;
 
 void CMapCanvas::DataChanged(Refit refit) {
   m_locator.reset();  // its faces may be gone
+  m_contoursStale = true;
   m_zRange = TinHeightRange(m_workspace);
   m_ramp.reset();
   if (!m_zRange.IsEmpty()) m_ramp.emplace(m_zRange.m_min, m_zRange.m_max);
@@ -58,6 +64,25 @@ void CMapCanvas::FitToData() {
   m_view = FitToExtents(extents.m_x.m_min, extents.m_y.m_min, extents.m_x.m_max, extents.m_y.m_max, width(),
                         height(), kFitMargin);
   ScheduleRender();
+}
+
+bool CMapCanvas::SetContourInterval(std::optional<double> interval, std::string& message) {
+  m_contourInterval = interval;
+  m_contourLines.clear();
+  ScheduleRender();
+  if (!interval) return true;
+  // Traced at once to report a refused interval at once; the drawing reuses them.
+  message = TraceContourLines();
+  return message.empty();
+}
+
+std::string CMapCanvas::TraceContourLines() {
+  ContourParameters parameters;
+  parameters.m_levels = {*m_contourInterval, 0.0};
+  const ContourResult traced = MakeContours(m_workspace.m_mesh, parameters);
+  m_contourLines = ContourDrawing(traced, 0);
+  m_contoursStale = false;
+  return traced.m_error;
 }
 
 void CMapCanvas::SetLayers(const MapLayers& layers) {
@@ -80,7 +105,9 @@ void CMapCanvas::RenderNow() {
     return;
   }
   m_renderQueued = false;
-  DrawMapPicture(m_workspace, m_layers, m_view, m_ramp, m_image);
+  if (m_contourInterval && m_contoursStale) TraceContourLines();
+  DrawMapPicture(m_workspace, m_layers, m_view, m_ramp, m_image,
+                 m_contourInterval ? &m_contourLines : nullptr);
   update();
 }
 
@@ -212,6 +239,28 @@ CMapViewWnd::CMapViewWnd(const Workspace& ws, QWidget* parent) : QMainWindow(par
     m_switches[static_cast<std::size_t>(i)] = box;
   }
   panel->addWidget(layers);
+
+  auto* contours = new QGroupBox(QStringLiteral("Contours"), central);
+  auto* contourRows = new QVBoxLayout(contours);
+  auto* intervalRow = new QHBoxLayout;
+  m_contourSwitch = new QCheckBox(QStringLiteral("Every"), contours);
+  m_contourSwitch->setFocusPolicy(Qt::NoFocus);
+  m_contourIntervalBox = new QLineEdit(QStringLiteral("1"), contours);
+  m_contourIntervalBox->setMaximumWidth(60);
+  intervalRow->addWidget(m_contourSwitch);
+  intervalRow->addWidget(m_contourIntervalBox);
+  intervalRow->addWidget(new QLabel(QStringLiteral("m"), contours));
+  contourRows->addLayout(intervalRow);
+  m_saveContoursButton = new QPushButton(QStringLiteral("&Save Contours..."), contours);
+  m_saveContoursButton->setFocusPolicy(Qt::NoFocus);
+  contourRows->addWidget(m_saveContoursButton);
+  connect(m_contourSwitch, &QCheckBox::toggled, this, [this] { TakeContourSwitch(); });
+  connect(m_contourIntervalBox, &QLineEdit::editingFinished, this, [this] {
+    if (m_contourSwitch->isChecked()) TakeContourSwitch();
+  });
+  connect(m_saveContoursButton, &QPushButton::clicked, this, [this] { OnSaveContours(); });
+  panel->addWidget(contours);
+
   m_fitButton = new QPushButton(QStringLiteral("&Fit to Data"), central);
   m_fitButton->setFocusPolicy(Qt::NoFocus);
   connect(m_fitButton, &QPushButton::clicked, this, [this] { m_canvas->FitToData(); });
@@ -247,6 +296,47 @@ void CMapViewWnd::TakeSwitches() {
   layers.m_gridNodes = on(4);
   layers.m_hillShade = on(5);
   m_canvas->SetLayers(layers);
+}
+
+std::optional<double> CMapViewWnd::ContourInterval() {
+  const double interval = ReadNumber(m_contourIntervalBox->text().toStdString());
+  if (interval > 0.0 && std::isfinite(interval)) return interval;
+  AppMessageBox(kContourIntervalMessage);
+  return std::nullopt;
+}
+
+void CMapViewWnd::TakeContourSwitch() {
+  std::string message;
+  if (!m_contourSwitch->isChecked()) {
+    m_canvas->SetContourInterval(std::nullopt, message);
+    return;
+  }
+  const std::optional<double> interval = ContourInterval();
+  if (interval && m_canvas->SetContourInterval(interval, message)) return;
+  if (!message.empty()) AppMessageBox(message);
+  const QSignalBlocker quiet(m_contourSwitch);
+  m_contourSwitch->setChecked(false);
+  m_canvas->SetContourInterval(std::nullopt, message);
+}
+
+void CMapViewWnd::OnSaveContours() {
+  if (ActionInProgress::Any()) return;
+  if (m_canvas->Data().m_mesh.m_faces.empty()) {
+    AppMessageBox(kNoTinForContoursMessage);
+    return;
+  }
+  const std::optional<double> interval = ContourInterval();
+  if (!interval) return;
+  const std::optional<std::string> path = Prompts().AskSavePath(kDxfFilter, kDxfExtension);
+  if (!path) return;
+  ContourParameters parameters;
+  parameters.m_levels = {*interval, 0.0};
+  const ContourResult contours = MakeContours(m_canvas->Data().m_mesh, parameters);
+  if (!contours.m_error.empty()) {
+    AppMessageBox(contours.m_error);
+    return;
+  }
+  for (const std::string& message : SaveContours(contours, parameters, *path)) AppMessageBox(message);
 }
 
 void CMapViewWnd::ShowReadout(const std::optional<MapReadout>& readout) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/MapPicture.h"
 #include "render/ColourRamp.h"
@@ -17,6 +18,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace varnelo {
@@ -46,6 +48,12 @@ class CMapCanvas final : public QWidget {
   void FitToData();
   void SetLayers(const MapLayers& layers);
   const MapLayers& Layers() const { return m_layers; }
+  const Workspace& Data() const { return m_workspace; }
+  // Contours every `interval` metres over the TIN, traced when first drawn after a change of
+  // the data; none without an interval. False, with the reason, when the interval gives no
+  // contours (too many levels); the view then shows none.
+  bool SetContourInterval(std::optional<double> interval, std::string& message);
+  const PolylineList& ContourLines() const { return m_contourLines; }
 
   const View& CurrentView() const { return m_view; }
   // The picture as last drawn (without legend and scale bar).
@@ -71,6 +79,9 @@ class CMapCanvas final : public QWidget {
 
  private:
   void ScheduleRender();
+  // The contours of the interval set, for the data as they are now: the error text of an
+  // interval that gives none, else empty.
+  std::string TraceContourLines();
   void Report(const std::optional<MapReadout>& readout);
 
   const Workspace& m_workspace;
@@ -85,6 +96,9 @@ class CMapCanvas final : public QWidget {
   RgbaImage m_image;
   bool m_renderQueued = false;
   std::optional<QPointF> m_dragFrom;
+  std::optional<double> m_contourInterval;
+  PolylineList m_contourLines;
+  bool m_contoursStale = true;  // the data changed since they were traced
 };
 
 // The map view window: the map, a panel with the layer switches and Fit to Data, and a
@@ -100,6 +114,9 @@ class CMapViewWnd final : public QMainWindow {
   static constexpr int kSwitches = 6;
   QCheckBox* Switch(int index) const { return m_switches[static_cast<std::size_t>(index)]; }
   QPushButton* FitButton() const { return m_fitButton; }
+  QCheckBox* ContourSwitch() const { return m_contourSwitch; }
+  QLineEdit* ContourIntervalBox() const { return m_contourIntervalBox; }
+  QPushButton* SaveContoursButton() const { return m_saveContoursButton; }
   QLabel* XReadout() const { return m_readout[0]; }
   QLabel* YReadout() const { return m_readout[1]; }
   QLabel* ZReadout() const { return m_readout[2]; }
@@ -111,11 +128,19 @@ class CMapViewWnd final : public QMainWindow {
 
  private:
   void TakeSwitches();
+  // The interval in the box, as the dialogs read numbers; nothing (after saying why) when it
+  // is no positive number.
+  std::optional<double> ContourInterval();
+  void TakeContourSwitch();
+  void OnSaveContours();
   void ShowReadout(const std::optional<MapReadout>& readout);
 
   CMapCanvas* m_canvas = nullptr;
   std::array<QCheckBox*, kSwitches> m_switches{};
   QPushButton* m_fitButton = nullptr;
+  QCheckBox* m_contourSwitch = nullptr;
+  QLineEdit* m_contourIntervalBox = nullptr;
+  QPushButton* m_saveContoursButton = nullptr;
   std::array<QLabel*, 3> m_readout{};
 };
 

@@ -102,6 +102,12 @@ const DialogTemplate& CreateTemplate() {
           {kIdXLabel, K::Static, 113, 122, 8, 8, "X", 0},
           {kIdYLabel, K::Static, 179, 122, 8, 8, "Y", 0},
           {kIdResolutionLabel, K::Static, 123, 71, 52, 8, "Grid Resolution:", 0},
+          // In the free places of the grid group and below Save, so that no control moves.
+          {kIdNoDataOutside, K::AutoCheckBox, 98, 86, 78, 10, "NODATA outside the TIN", kTabStop},
+          {kIdNoDataValue, K::Edit, 177, 84, 44, 14, "", kEditStyle},
+          {kIdAlsoWriteLabel, K::Static, 177, 222, 50, 8, "Also write:", 0},
+          {kIdWriteGeoTiff, K::AutoCheckBox, 177, 233, 50, 10, "GeoTIFF", kTabStop},
+          {kIdWriteAsciiGrid, K::AutoCheckBox, 177, 245, 50, 10, "ASCII grid", kTabStop},
       }};
   return create;
 }

@@ -48,6 +48,13 @@ inline constexpr int kIdLowerLeftLabel = 1026;
 inline constexpr int kIdXLabel = 1027;
 inline constexpr int kIdYLabel = 1028;
 inline constexpr int kIdResolutionLabel = 1029;
+// The grid for a GIS: NODATA outside the TIN, and the rasters written on Save beside the
+// grid file.
+inline constexpr int kIdNoDataOutside = 1030;
+inline constexpr int kIdNoDataValue = 1031;
+inline constexpr int kIdAlsoWriteLabel = 1032;
+inline constexpr int kIdWriteGeoTiff = 1033;
+inline constexpr int kIdWriteAsciiGrid = 1034;
 
 // Generalize Polylines dialog 131.
 inline constexpr int kIdGeneralizeTolerance = 1006;

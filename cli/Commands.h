@@ -45,6 +45,9 @@ struct TinArguments {
   std::optional<std::string> breaklines;  // layer names separated by commas
   std::optional<std::uint32_t> seed;
   bool json = false;
+  std::optional<std::string> noData;
+  std::optional<std::string> geotiff;
+  std::optional<std::string> asc;
 };
 CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments);
 int RunTin(const TinArguments& arguments);

@@ -22,19 +22,18 @@ namespace varnelo::cli {
 namespace {
 
 struct ContourFigures {
-  std::int32_t inputPoints = 0;
-  std::int32_t welded = 0;
+  TinBuildFigures build;
   std::size_t vertices = 0;
-  double load = 0, weld = 0, tin = 0, contours = 0, save = 0;
+  double contours = 0, save = 0;
 };
 
 std::string JsonReport(const Workspace& ws, const ContourResult& contours, const ContourFigures& f) {
-  Json report = BuildCountsJson(ws, f.inputPoints, f.welded);
+  Json report = BuildCountsJson(ws, f.build.inputPoints, f.build.welded);
   report["contours"] = contours.m_lines.size();
   report["contour_vertices"] = f.vertices;
-  report["seconds"] = {{"load", JsonSeconds(f.load)},
-                       {"weld", JsonSeconds(f.weld)},
-                       {"tin", JsonSeconds(f.tin)},
+  report["seconds"] = {{"load", JsonSeconds(f.build.load)},
+                       {"weld", JsonSeconds(f.build.weld)},
+                       {"tin", JsonSeconds(f.build.tin)},
                        {"contours", JsonSeconds(f.contours)},
                        {"save", JsonSeconds(f.save)}};
   return report.dump() + "\n";
@@ -44,25 +43,10 @@ std::string JsonReport(const Workspace& ws, const ContourResult& contours, const
 
 int RunContours(const ContoursArguments& arguments) {
   Workspace ws;
-  CreateFields fields = ShowCreateParameters(ws);
-  ApplyWeldOptions(arguments.weldTolerance, arguments.noWeld, fields);
-  fields.createGrid = false;
   ContourFigures figures;
-  const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, figures.load);
-  if (loaded != kExitOk) return loaded;
-
-  figures.inputPoints = InputPointCount(ws);
-  BuildSeconds build;
-  figures.welded = CreateWithProgress(
-      [&](ProgressReporter& progress) {
-        std::int32_t rows = 0;
-        std::int32_t columns = 0;
-        return *RunCreate(ws, rows, columns, progress, arguments.seed);  // the terminal bar never cancels
-      },
-      build);
-  figures.weld = build.weld;
-  figures.tin = build.tin;
-  ReleaseBuildMemory();
+  const int built = LoadAndBuildTin(ws, arguments.input, arguments.weldTolerance, arguments.noWeld,
+                                    arguments.seed, figures.build);
+  if (built != kExitOk) return built;
 
   ContourParameters parameters;
   parameters.m_levels = {arguments.interval, arguments.base};

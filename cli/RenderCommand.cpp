@@ -31,18 +31,17 @@ namespace {
 constexpr int kLargestSide = 10000;
 
 struct RenderFigures {
-  std::int32_t inputPoints = 0;
-  std::int32_t welded = 0;
-  double load = 0, weld = 0, tin = 0, draw = 0, save = 0;
+  TinBuildFigures build;
+  double draw = 0, save = 0;
 };
 
 std::string JsonReport(const Workspace& ws, const RenderArguments& arguments, const RenderFigures& f) {
-  Json report = BuildCountsJson(ws, f.inputPoints, f.welded);
+  Json report = BuildCountsJson(ws, f.build.inputPoints, f.build.welded);
   report["width"] = arguments.width;
   report["height"] = arguments.height;
-  report["seconds"] = {{"load", JsonSeconds(f.load)},
-                       {"weld", JsonSeconds(f.weld)},
-                       {"tin", JsonSeconds(f.tin)},
+  report["seconds"] = {{"load", JsonSeconds(f.build.load)},
+                       {"weld", JsonSeconds(f.build.weld)},
+                       {"tin", JsonSeconds(f.build.tin)},
                        {"draw", JsonSeconds(f.draw)},
                        {"save", JsonSeconds(f.save)}};
   return report.dump() + "\n";
@@ -74,25 +73,10 @@ int LabelPixels(int imageHeight) {
 
 int RunRender(const RenderArguments& arguments) {
   Workspace ws;
-  CreateFields fields = ShowCreateParameters(ws);
-  ApplyWeldOptions(arguments.weldTolerance, arguments.noWeld, fields);
-  fields.createGrid = false;
   RenderFigures figures;
-  const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, figures.load);
-  if (loaded != kExitOk) return loaded;
-
-  figures.inputPoints = InputPointCount(ws);
-  BuildSeconds build;
-  figures.welded = CreateWithProgress(
-      [&](ProgressReporter& progress) {
-        std::int32_t rows = 0;
-        std::int32_t columns = 0;
-        return *RunCreate(ws, rows, columns, progress, arguments.seed);  // the terminal bar never cancels
-      },
-      build);
-  figures.weld = build.weld;
-  figures.tin = build.tin;
-  ReleaseBuildMemory();
+  const int built = LoadAndBuildTin(ws, arguments.input, arguments.weldTolerance, arguments.noWeld,
+                                    arguments.seed, figures.build);
+  if (built != kExitOk) return built;
 
   Clock::time_point start = Clock::now();
   LabelFont font;

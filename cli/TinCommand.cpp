@@ -2,12 +2,14 @@
 // weld, triangulate (with the grid when asked), write the results and print the dialog's
 // counts and extents texts, or the same figures as JSON.
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/CommandLine.h"
@@ -24,6 +26,7 @@
 #include "workspace/CreateParameters.h"
 #include "workspace/DialogNumbers.h"
 #include "workspace/DialogTexts.h"
+#include "workspace/GridRaster.h"
 #include "workspace/LoadAction.h"
 #include "workspace/Workspace.h"
 
@@ -47,6 +50,7 @@ struct RunFigures {
   std::int32_t columns = 0;
   double load = 0, weld = 0, tin = 0, grid = 0, save = 0;
   std::optional<double> landxml;               // only when one was written
+  std::optional<double> raster;                // only when a GeoTIFF or ASCII grid was asked for
   std::optional<ConstraintCounts> breaklines;  // only with --breaklines
 };
 
@@ -77,6 +81,7 @@ std::string JsonReport(const Workspace& ws, const RunFigures& f) {
                        {"grid", JsonSeconds(f.grid)},
                        {"save", JsonSeconds(f.save)}};
   if (f.landxml) report["seconds"]["landxml"] = JsonSeconds(*f.landxml);
+  if (f.raster) report["seconds"]["raster"] = JsonSeconds(*f.raster);
   if (f.breaklines) {
     report["breakline_segments"] = f.breaklines->segments;
     report["breakline_crossings"] = f.breaklines->crossings;
@@ -107,6 +112,7 @@ int RunTin(const TinArguments& arguments) {
       return kExitUsage;
     }
   }
+  if (arguments.noData) ws.m_gridNoData = ReadWholeNumber(*arguments.noData);
   RunFigures figures;
   const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, figures.load);
   if (loaded != kExitOk) return loaded;
@@ -151,6 +157,16 @@ int RunTin(const TinArguments& arguments) {
     if (!failure.empty()) saveMessages.push_back(failure + " (" + *arguments.landxml + ")");
     figures.landxml = SecondsSince(landxmlStart);
   }
+  // The rasters come after the .xyz, whose nodes they hold: a failed one leaves it written.
+  const std::pair<const std::optional<std::string>*, RasterFormat> rasters[] = {
+      {&arguments.geotiff, RasterFormat::GeoTiff}, {&arguments.asc, RasterFormat::EsriAscii}};
+  for (const auto& [path, format] : rasters) {
+    if (!*path) continue;
+    const Clock::time_point rasterStart = Clock::now();
+    const std::string failure = SaveGridRaster(ws, **path, format);
+    if (!failure.empty()) saveMessages.push_back(failure);
+    figures.raster = figures.raster.value_or(0.0) + SecondsSince(rasterStart);
+  }
 
   if (arguments.json) {
     const std::string json = JsonReport(ws, figures);
@@ -188,6 +204,19 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
   AddText(*command, "--xyz", arguments.xyz, "PATH", "write the grid file here instead of beside OUTPUT.dxf")
       ->needs(grid);
   AddText(*command, "--landxml", arguments.landxml, "PATH", "write the TIN as a LandXML 1.2 surface too");
+  const auto finiteNumber = CLI::Validator(
+      [](const std::string& text) {
+        const std::optional<double> value = ReadWholeNumber(text);
+        return value && std::isfinite(*value) ? std::string() : "needs a number";
+      },
+      "");
+  AddText(*command, "--nodata", arguments.noData, "V",
+          "give grid nodes outside the TIN the height V and declare V as NODATA in the rasters")
+      ->needs(grid)
+      ->check(finiteNumber);
+  AddText(*command, "--geotiff", arguments.geotiff, "PATH", "also write the grid as a GeoTIFF (Float64)")
+      ->needs(grid);
+  AddText(*command, "--asc", arguments.asc, "PATH", "also write the grid as an ESRI ASCII grid")->needs(grid);
   AddText(*command, "--breaklines", arguments.breaklines, "LAYER[,LAYER...]",
           "every polyline on these layers (names as in the file, case-sensitive) is a hard breakline");
   AddSeedOption(*command, arguments.seed);

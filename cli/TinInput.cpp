@@ -89,4 +89,27 @@ Json BuildCountsJson(const Workspace& ws, std::int32_t inputPoints, std::int32_t
   };
 }
 
+int LoadAndBuildTin(Workspace& ws, const std::string& input, const std::optional<std::string>& weldTolerance,
+                    bool noWeld, std::optional<std::uint32_t> seed, TinBuildFigures& figures) {
+  CreateFields fields = ShowCreateParameters(ws);
+  ApplyWeldOptions(weldTolerance, noWeld, fields);
+  fields.createGrid = false;
+  const int loaded = ReadFieldsAndLoad(ws, fields, input, figures.load);
+  if (loaded != kExitOk) return loaded;
+
+  figures.inputPoints = InputPointCount(ws);
+  BuildSeconds build;
+  figures.welded = CreateWithProgress(
+      [&](ProgressReporter& progress) {
+        std::int32_t rows = 0;
+        std::int32_t columns = 0;
+        return *RunCreate(ws, rows, columns, progress, seed);  // the terminal bar never cancels
+      },
+      build);
+  figures.weld = build.weld;
+  figures.tin = build.tin;
+  ReleaseBuildMemory();
+  return kExitOk;
+}
+
 }  // namespace varnelo::cli

@@ -31,6 +31,20 @@ void ApplyWeldOptions(const std::optional<std::string>& weldTolerance, bool noWe
 // when there is data to build from, else the exit status.
 int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, double& loadSeconds);
 
+// The counts and times of a load and a TIN build without a grid.
+struct TinBuildFigures {
+  std::int32_t inputPoints = 0;
+  std::int32_t welded = 0;
+  double load = 0, weld = 0, tin = 0;
+};
+
+// Loads the input and builds its TIN without a grid as tin does, with the weld options read
+// by the dialog's rules and the terminal bar showing the build; the build's memory goes back
+// afterwards. Returns kExitOk when there is a TIN (or at least data) to go on with, else the
+// exit status.
+int LoadAndBuildTin(Workspace& ws, const std::string& input, const std::optional<std::string>& weldTolerance,
+                    bool noWeld, std::optional<std::uint32_t> seed, TinBuildFigures& figures);
+
 // Loads the input of a TIN build: "Error opening file!" when it cannot be opened, the
 // reader's messages as warnings, "Aborting - Input Data not Loaded!" when nothing was read,
 // each on stderr. Returns kExitOk when there is data to build from, else the exit status.

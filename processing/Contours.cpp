@@ -81,9 +81,14 @@ Vector3 SidePoint(const Face25D& f, int slot, double level) {
   return {a->x + t * (b->x - a->x), a->y + t * (b->y - a->y), level};
 }
 
+// A mesh made face by face without sides (as some callers draw one) joins no segments.
 const Face25D* FaceBeyond(const Face25D& f, int slot) {
-  const Edge25D* side = SideJoining(f, CornerAt(f, slot), CornerAt(f, slot + 1));
-  return side == nullptr ? nullptr : FaceAcross(*side, &f);
+  const Vertex25D* a = CornerAt(f, slot);
+  const Vertex25D* b = CornerAt(f, slot + 1);
+  for (const Edge25D* side : f.m_e) {
+    if (side != nullptr && Joins(*side, a, b)) return FaceAcross(*side, &f);
+  }
+  return nullptr;
 }
 
 // A contour through a vertex at the level meets it on several sides in a row.
@@ -160,7 +165,7 @@ class Tracer {
 ContourResult TraceContours(const Mesh25D& mesh, const ContourRequest& request) {
   ContourResult result;
   if (!(request.m_interval > 0.0) || !std::isfinite(request.m_interval) || !std::isfinite(request.m_base)) {
-    result.m_error = "The contour interval must be a positive number.";
+    result.m_error = kContourIntervalMessage;
     return result;
   }
 

@@ -30,6 +30,8 @@ struct ContourResult {
   std::string m_error;               // empty on success
 };
 
+inline constexpr const char* kContourIntervalMessage = "The contour interval must be a positive number.";
+
 // More levels than this across the TIN's height is a mistaken interval, not a map.
 inline constexpr std::int64_t kMaxContourLevels = 1000000;
 

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "geometry/Orientation.h"
 #include "processing/GridCorners.h"
 #include "support/HelperThread.h"
 
@@ -53,7 +55,30 @@ struct NodeRule {
   bool invertZ;
   bool substituteZeroZ;
   double zeroZSubstitute;
+  std::optional<double> noData;
 };
+
+PlanarPoint Corner(const Face25D& face, int k) {
+  return {face.m_v[k]->x, face.m_v[k]->y};
+}
+
+bool IsEnclosingCorner(const LocationHierarchy& locator, PlanarPoint p) {
+  const PlanarPoint* root = locator.RootCorners();
+  for (int k = 0; k < 3; ++k) {
+    if (p.x == root[k].x && p.y == root[k].y) return true;
+  }
+  return false;
+}
+
+// Whether a face holds (x, y), boundary included. Faces are counter-clockwise.
+bool HoldsExactly(const Face25D& face, double x, double y) {
+  for (int k = 0; k < 3; ++k) {
+    const PlanarPoint a = Corner(face, k);
+    const PlanarPoint b = Corner(face, (k + 1) % 3);
+    if (Orientation(a.x, a.y, b.x, b.y, x, y) < 0) return false;
+  }
+  return true;
+}
 
 // Makes the grid nodes of a batch from their positions: the heights from the history, the
 // zero substitution and inversion applied. The history is only read here, so a second
@@ -94,6 +119,9 @@ class BatchSampler {
       double z = found ? FaceHeightAt(*face, xs[i], ys[i]) : 0.0;
       if (z == 0.0 && m_rule.substituteZeroZ) z = m_rule.zeroZSubstitute;
       if (m_rule.invertZ) z = -z;
+      if (m_rule.noData && !IsInFinalTin(m_locator, found ? face : nullptr, xs[i], ys[i])) {
+        z = *m_rule.noData;
+      }
       *nodes[i] = Point25D{xs[i], ys[i], z};
     }
   }
@@ -115,6 +143,35 @@ bool GridSizeFits(double width, double height, double resolution) {
   // Written so that NaN fails every test.
   if (!(columns <= kMaxCount) || !(rows <= kMaxCount)) return false;
   return (columns + 1.0) * (rows + 1.0) <= kGridNodeLimit;
+}
+
+bool IsInFinalTin(const LocationHierarchy& locator, const Face25D* face, double x, double y) {
+  const auto final = [&](const Face25D& f) {
+    return !IsEnclosingCorner(locator, Corner(f, 0)) && !IsEnclosingCorner(locator, Corner(f, 1)) &&
+           !IsEnclosingCorner(locator, Corner(f, 2));
+  };
+  // The tolerant search's face settles almost every node; near a side it may have taken a
+  // face the node lies just outside of, so then the exact search decides.
+  if (face != nullptr && final(*face) && HoldsExactly(*face, x, y)) return true;
+  Face25D* exact = nullptr;
+  if (!locator.LocateExactly(x, y, exact)) return false;
+  if (final(*exact)) return true;
+  // A dropped face holding the node: the node is in the TIN only on the face's corners or
+  // side that belong to the hull, which the final faces share. The face holds the node,
+  // boundary included, so a node on the line through a and b lies on the side a-b.
+  //
+  //        E        (enclosing corner)
+  //       / .
+  //      /   .
+  //     a-----b     (hull side)
+  for (int k = 0; k < 3; ++k) {
+    const PlanarPoint a = Corner(*exact, k);
+    const PlanarPoint b = Corner(*exact, (k + 1) % 3);
+    if (IsEnclosingCorner(locator, a)) continue;
+    if (a.x == x && a.y == y) return true;
+    if (!IsEnclosingCorner(locator, b) && Orientation(a.x, a.y, b.x, b.y, x, y) == 0) return true;
+  }
+  return false;
 }
 
 double FaceHeightAt(const Face25D& face, double x, double y) {
@@ -148,6 +205,7 @@ bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
   Vector3& upperRight = results.upperRight;
   lowerLeft = request.lowerLeft;
   upperRight = request.upperRight;
+  results.noData = request.noData;
 
   progress.SetStatusText("Creating Grid...");
   if (locator.FaceCount() == 0) return true;  // the build's face list
@@ -173,7 +231,7 @@ bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
   // starts; the batch's nodes are sampled together, and then its rows go out in order,
   // each with its progress step. A cancel is asked for at the steps and ends the grid there.
   bool cancelled = false;
-  BatchSampler sampler(locator, {invertZ, substituteZeroZ, zeroZSubstitute});
+  BatchSampler sampler(locator, {invertZ, substituteZeroZ, zeroZSubstitute, request.noData});
   std::vector<double> xs;
   std::vector<double> ys;
   PointList made;

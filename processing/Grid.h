@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
@@ -31,6 +32,10 @@ struct GridRequest {
   double zeroZSubstitute = 0.01;
   Vector3 lowerLeft{0.0, 0.0, 0.0};  // nearly equal corners stand for the mesh extents
   Vector3 upperRight{0.0, 0.0, 0.0};
+  // When set, a node that lies in no face of the final TIN (outside the convex hull of the
+  // vertices; a node on the hull's outline is inside) gets this height as it is, without
+  // the zero substitution or inversion. Unset, such nodes fall toward 0 as always.
+  std::optional<double> noData;
 };
 
 // What a grid step made. CreateGrid appends the nodes and always writes the corners; it
@@ -42,6 +47,7 @@ struct GridResults {
   std::int32_t columns = 0;
   Vector3 lowerLeft{0.0, 0.0, 0.0};  // the corners sampled: the request's or the mesh extents
   Vector3 upperRight{0.0, 0.0, 0.0};
+  std::optional<double> noData;  // the request's, for the writers to declare
 };
 
 // Samples the TIN under construction on a square grid: row by row from the lower-left
@@ -53,9 +59,17 @@ struct GridResults {
 // (in the results' corners). rows and columns receive the truncated extent / resolution,
 // clamped to 32 bits. Nothing is made when the build has no face or the grid does not fit
 // (GridSizeFits). False when the progress asked to cancel at a progress step: the results
-// then hold the nodes made so far.
+// then hold the nodes made so far. With request.noData, a node outside the final TIN
+// (IsInFinalTin) takes that value instead; results.noData receives the request's.
 bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const GridRequest& request,
                 GridResults& results, ProgressReporter& progress);
+
+// Whether (x, y) lies in a face of the TIN that remains after the cleanup, boundary
+// included, decided by exact orientation tests. face is the current face the tolerant
+// search gave for the point, or nullptr. The faces that the cleanup drops are those with a
+// corner of the enclosing triangle; outside the hull only those hold a point. Works before
+// and after CleanupTin: it compares corner positions, not vertex numbers.
+bool IsInFinalTin(const LocationHierarchy& locator, const Face25D* face, double x, double y);
 
 // The height at (x, y) of the plane through the face's corner vertices, before the zero
 // substitution: 0 for a vertical or degenerate face or a height below -20000.

@@ -19,6 +19,7 @@ struct ContourParameters {
 };
 
 inline constexpr const char* kContourLayer = "CONTOURS";
+inline constexpr const char* kNoTinForContoursMessage = "No TIN to trace contours on: Create one first.";
 inline constexpr const char* kIndexContourLayer = "CONTOURS_INDEX";
 
 // The layer of the contours of level i.

@@ -52,6 +52,7 @@ GridRequest GridRequestOf(const Workspace& ws) {
   request.zeroZSubstitute = ws.m_zeroZSubstitute;
   request.lowerLeft = ws.m_gridLowerLeft;
   request.upperRight = ws.m_gridUpperRight;
+  request.noData = ws.m_gridNoData;
   return request;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
@@ -25,6 +27,7 @@ struct Workspace {
   double m_zeroZSubstitute = 0.01;
   Vector3 m_gridLowerLeft{0.0, 0.0, 0.0};
   Vector3 m_gridUpperRight{0.0, 0.0, 0.0};
+  std::optional<double> m_gridNoData;  // the height of grid nodes outside the TIN, when set
 };
 
 }  // namespace varnelo

@@ -1,19 +1,23 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/MapOverlays.h"
 #include "app/MapView.h"
 #include "app/Settings.h"
+#include "dxf/DxfParser.h"
 #include "render/HillShade.h"
 #include "tests/app/GuiTest.h"
+#include "workspace/ContourAction.h"
 
 namespace varnelo {
 namespace {
@@ -170,7 +174,13 @@ TEST_F(GuiTest, MapViewLayerSwitchesShowAndHideTheirLayers) {
     for (const bool on : {true, false}) {
       box->setChecked(on);
       map.Canvas().RenderNow();
-      EXPECT_EQ(map.Canvas().Picture().At(pixel.x(), pixel.y()) == c.colour, on) << (on ? "on" : "off");
+      // A line one pixel wide may pass beside the nearest pixel: its neighbours count too.
+      bool seen = false;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx)
+          seen = seen || map.Canvas().Picture().At(pixel.x() + dx, pixel.y() + dy) == c.colour;
+      }
+      EXPECT_EQ(seen, on) << (on ? "on" : "off");
     }
     box->setChecked(c.switchIndex == 0 || c.switchIndex == 1);
   }
@@ -179,6 +189,67 @@ TEST_F(GuiTest, MapViewLayerSwitchesShowAndHideTheirLayers) {
   map.Canvas().RenderNow();
   const QPoint face = map.PixelOf(70, 30);
   EXPECT_EQ(map.Canvas().Picture().At(face.x(), face.y()), kMapBackground);
+}
+
+// Contours: the switch draws them at the interval in the box over the TIN, a refused
+// interval says why and leaves the switch off, and Save Contours writes them as our reader
+// loads them.
+TEST_F(GuiTest, MapViewDrawsAndSavesContours) {
+  Workspace ws;
+  AddSquareTin(ws);
+  test::ScriptedPrompts prompts;
+  ShownMap map(ws);
+  const auto contourPixels = [&map] {
+    const RgbaImage& picture = map.Canvas().Picture();
+    return std::count(picture.m_pixels.begin(), picture.m_pixels.end(), kMapContourColour);
+  };
+  map.Canvas().RenderNow();
+  EXPECT_EQ(contourPixels(), 0);
+
+  map.Window().ContourIntervalBox()->setText("5");
+  map.Window().ContourSwitch()->setChecked(true);
+  map.Canvas().RenderNow();
+  // Heights 10 to 50: levels 15 to 50 in each face that crosses them.
+  EXPECT_FALSE(map.Canvas().ContourLines().empty());
+  for (const auto& line : map.Canvas().ContourLines()) {
+    for (const Vector3& v : line->m_vertices) EXPECT_NEAR(SquareHeight(v.x - kX0, v.y - kY0), v.z, 1e-9);
+  }
+  EXPECT_GT(contourPixels(), 100);
+
+  for (const char* refused : {"0", "abc", "0.000001"}) {
+    SCOPED_TRACE(refused);
+    prompts.m_messages.clear();
+    map.Window().ContourSwitch()->setChecked(false);
+    map.Window().ContourIntervalBox()->setText(refused);
+    map.Window().ContourSwitch()->setChecked(true);
+    ASSERT_EQ(prompts.m_messages.size(), 1u);
+    EXPECT_FALSE(map.Window().ContourSwitch()->isChecked());
+    map.Canvas().RenderNow();
+    EXPECT_EQ(contourPixels(), 0);
+  }
+  EXPECT_EQ(prompts.Texts().back(), "Too many contour levels for the interval.");
+
+  testing::ScratchFolder folder;
+  const std::string path = folder / "contours.dxf";
+  map.Window().ContourIntervalBox()->setText("10");
+  prompts.m_answers.push_back(path);
+  prompts.m_messages.clear();
+  map.Window().SaveContoursButton()->click();
+  EXPECT_TRUE(prompts.m_messages.empty());
+  DxfParser parser(path);
+  PolylineList read;
+  ASSERT_TRUE(parser.ReadPolylines(read));
+  ASSERT_FALSE(read.empty());
+  for (const auto& line : read) {
+    EXPECT_EQ(line->m_layer, "CONTOURS");
+    EXPECT_EQ(std::fmod(line->m_vertices.front().z, 10.0), 0.0);
+  }
+
+  Workspace empty;
+  ShownMap nothing(empty);
+  prompts.m_messages.clear();
+  nothing.Window().SaveContoursButton()->click();
+  EXPECT_EQ(prompts.Texts(), std::vector<std::string>{kNoTinForContoursMessage});
 }
 
 // The wheel zooms about the cursor and a drag moves the picture with the mouse: the world

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "geometry/Orientation.h"
+#include "processing/Cleanup.h"
 #include "processing/Grid.h"
 #include "processing/TinBuilder.h"
 #include "tests/processing/TinTestSupport.h"
@@ -22,6 +25,7 @@ struct GridFixture : ::testing::Test {
   std::int32_t rows = -1;
   std::int32_t columns = -1;
   testing::RecordingProgress progress;
+  std::optional<double> noData;
 
   void Build(const std::vector<InputVertex>& vertices) {
     testing::LoadVertices(mesh, vertices);
@@ -37,6 +41,7 @@ struct GridFixture : ::testing::Test {
     request.resolution = resolution;
     request.lowerLeft = ll;
     request.upperRight = ur;
+    request.noData = noData;
     GridResults results;
     results.points = std::move(grid);
     results.rows = rows;
@@ -165,6 +170,70 @@ TEST_F(GridFixture, NodesOutsideTheHullFallTowardZero) {
   ASSERT_EQ(grid.size(), 1u);
   EXPECT_GT(grid[0]->z, 0.0);
   EXPECT_LT(grid[0]->z, 100.0);
+}
+
+// With a NODATA value, exactly the nodes outside the convex hull of the vertices take it,
+// decided against the hull drawn by hand; a node on the outline (a corner, a side, a
+// vertex in the middle of a straight side) is inside and keeps its height. Before and after
+// the cleanup alike, and every other node is as without the option.
+TEST_F(GridFixture, NoDataExactlyOutsideTheHull) {
+  struct Case {
+    const char* name;
+    std::vector<InputVertex> vertices;
+    std::vector<PlanarPoint> hull;  // counter-clockwise
+    bool cleanedUp;
+  };
+  const std::vector<InputVertex> square = {{0, 0, 10},   {5, 0, 11},  {10, 0, 12},
+                                           {10, 10, 13}, {0, 10, 14}, {4, 6, 20}};
+  const std::vector<PlanarPoint> squareHull = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const std::vector<InputVertex> diamond = {{0, 5, 10}, {5, 0, 11}, {10, 5, 12}, {5, 10, 13}, {5, 5, 30}};
+  const std::vector<PlanarPoint> diamondHull = {{5, 0}, {10, 5}, {5, 10}, {0, 5}};
+  const Case cases[] = {
+      {"square with a vertex in its lower side", square, squareHull, false},
+      {"the square after the cleanup", square, squareHull, true},
+      {"diamond: nodes on slanted sides", diamond, diamondHull, false},
+      {"the diamond after the cleanup", diamond, diamondHull, true},
+  };
+  constexpr double kNoData = -9999.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    builder.reset();
+    mesh.Clear();
+    Build(c.vertices);
+    builder->CoverHull();
+    if (c.cleanedUp) CleanupTin(mesh, builder->Hierarchy(), progress);
+    PointList plain;
+    for (const std::optional<double> value : {std::optional<double>(), std::optional<double>(kNoData)}) {
+      noData = value;
+      grid.clear();
+      Vector3 ll{-5, -5, 0}, ur{15, 15, 0};
+      Run(ll, ur, 2.5);
+      if (!value) plain = std::move(grid);
+    }
+    ASSERT_EQ(grid.size(), 64u);
+    ASSERT_EQ(plain.size(), grid.size());
+    int onOutline = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+      const Point25D& p = *grid[i];
+      SCOPED_TRACE(::testing::Message() << p.x << " " << p.y);
+      int lowest = 1;
+      for (std::size_t k = 0; k < c.hull.size(); ++k) {
+        const PlanarPoint a = c.hull[k];
+        const PlanarPoint b = c.hull[(k + 1) % c.hull.size()];
+        lowest = std::min(lowest, Orientation(a.x, a.y, b.x, b.y, p.x, p.y));
+      }
+      if (lowest == 0) ++onOutline;
+      EXPECT_EQ(p.x, plain[i]->x);
+      EXPECT_EQ(p.y, plain[i]->y);
+      if (lowest < 0) {
+        EXPECT_EQ(p.z, kNoData);
+      } else {
+        EXPECT_EQ(p.z, plain[i]->z);
+        EXPECT_NE(p.z, kNoData);
+      }
+    }
+    EXPECT_GE(onOutline, 8);  // the table does reach the outline
+  }
 }
 
 TEST_F(GridFixture, ProgressSteps) {

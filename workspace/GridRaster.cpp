@@ -1,0 +1,45 @@
+#include "workspace/GridRaster.h"
+
+#include <utility>
+
+#include "gridfile/GridFile.h"
+
+namespace varnelo {
+
+const char* RasterExtension(RasterFormat format) {
+  return format == RasterFormat::GeoTiff ? ".tif" : ".asc";
+}
+
+std::string SaveGridRaster(const Workspace& ws, const std::string& path, RasterFormat format) {
+  RasterLayout layout;
+  std::string failure;
+  if (!RasterLayoutOf(ws.m_gridPoints, ws.m_gridResolution, layout)) {
+    failure = "the grid nodes form no complete rows";
+  } else {
+    failure = WriteRasterGrid(path, ws.m_gridPoints, layout, ws.m_gridNoData, format);
+  }
+  if (failure.empty()) return failure;
+  const char* kind = format == RasterFormat::GeoTiff ? "GeoTIFF" : "ASCII grid";
+  // GDAL's texts can run over lines; the message stays one.
+  for (char& c : failure) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return std::string("Error writing ") + kind + " file: " + path + ": " + failure;
+}
+
+std::vector<std::string> SaveGridRastersBeside(const Workspace& ws, const std::string& dxfPath, bool geoTiff,
+                                               bool asciiGrid) {
+  std::vector<std::string> messages;
+  std::string xyzPath;
+  if (ws.m_gridPoints.empty() || !MakeXyzPath(dxfPath, xyzPath)) return messages;
+  const std::string stem = xyzPath.substr(0, xyzPath.size() - 4);  // without ".xyz"
+  for (const auto& [wanted, format] :
+       {std::pair{geoTiff, RasterFormat::GeoTiff}, std::pair{asciiGrid, RasterFormat::EsriAscii}}) {
+    if (!wanted) continue;
+    std::string failure = SaveGridRaster(ws, stem + RasterExtension(format), format);
+    if (!failure.empty()) messages.push_back(std::move(failure));
+  }
+  return messages;
+}
+
+}  // namespace varnelo
