@@ -136,6 +136,23 @@ std::size_t ExpectedFaces(const std::vector<InputVertex>& points) {
   return 2 * points.size() - 2 - testing::BoundaryCount(points, testing::HullCorners(points));
 }
 
+// What every constrained build keeps: each vertex (the crossing points included), sound
+// topology, faces covering the hull (2n - 2 - h of them) and each piece as a chain of edges.
+// Empty when all hold, else the first problem.
+std::string BuildProblem(const Mesh25D& mesh, const std::vector<InputVertex>& vertices,
+                         const std::vector<BreaklineSegment>& pieces) {
+  if (mesh.m_vertices.size() != vertices.size()) return "vertices: " + std::to_string(mesh.m_vertices.size());
+  const std::string topology = testing::TopologyProblem(mesh, testing::Orientation::Strict);
+  if (!topology.empty()) return topology;
+  if (mesh.m_faces.size() != ExpectedFaces(vertices)) return "faces: " + std::to_string(mesh.m_faces.size());
+  for (const auto& [a, b] : SegmentEnds(vertices, pieces)) {
+    if (SamePosition(a, b)) continue;  // welded into one vertex: no segment
+    const std::string chain = ChainProblem(mesh, a, b);
+    if (!chain.empty()) return chain;
+  }
+  return "";
+}
+
 struct HandCase {
   const char* name;
   std::vector<InputVertex> points;
@@ -183,13 +200,7 @@ TEST(TinConstraints, HandMadeCases) {
       EXPECT_EQ(built.counts.segments, c.pieces);
       EXPECT_EQ(built.counts.crossings, c.crossings);
       EXPECT_EQ(built.counts.failed, 0);
-      EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::Strict), "");
-      EXPECT_EQ(mesh.m_faces.size(), ExpectedFaces(c.points));
-      for (const auto& [a, b] : SegmentEnds(c.points, c.segments)) {
-        if (!SamePosition(a, b)) {
-          EXPECT_EQ(ChainProblem(mesh, a, b), "");
-        }
-      }
+      EXPECT_EQ(BuildProblem(mesh, c.points, c.segments), "");
       EXPECT_EQ(DelaunayProblem(mesh, SegmentEnds(c.points, c.segments), 0, 0), "");
     }
   }
@@ -321,10 +332,7 @@ TEST(TinConstraints, RandomSegmentsGiveTheConstrainedDelaunayTriangulation) {
       EXPECT_EQ(built.counts.crossings, 0);
       EXPECT_EQ(built.counts.failed, 0);
       EXPECT_GE(built.counts.segments, static_cast<std::int32_t>(segments.size()));
-      EXPECT_EQ(mesh.m_vertices.size(), points.size());
-      EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::Strict), "");
-      EXPECT_EQ(mesh.m_faces.size(), ExpectedFaces(points));
-      for (const auto& [a, b] : SegmentEnds(points, segments)) ASSERT_EQ(ChainProblem(mesh, a, b), "");
+      EXPECT_EQ(BuildProblem(mesh, points, segments), "");
       EXPECT_EQ(DelaunayProblem(mesh, SegmentEnds(points, segments), c.x0, c.y0), "");
     }
   }
@@ -359,10 +367,7 @@ TEST(TinConstraints, ManyCrossingSegments) {
     EXPECT_EQ(built.counts.crossings, crossings);
     EXPECT_EQ(built.counts.failed, 0);
     EXPECT_GE(built.counts.segments, static_cast<std::int32_t>(pieces.size()));
-    EXPECT_EQ(mesh.m_vertices.size(), all.size());
-    EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::Strict), "");
-    EXPECT_EQ(mesh.m_faces.size(), ExpectedFaces(all));
-    for (const auto& [a, b] : SegmentEnds(all, pieces)) ASSERT_EQ(ChainProblem(mesh, a, b), "");
+    EXPECT_EQ(BuildProblem(mesh, all, pieces), "");
   }
 }
 
