@@ -42,6 +42,7 @@ struct TinArguments {
   std::optional<std::string> upperRight;
   std::optional<std::string> xyz;
   std::optional<std::string> landxml;
+  std::optional<std::string> breaklines;  // layer names separated by commas
   std::optional<std::uint32_t> seed;
   bool json = false;
   std::optional<std::string> noData;

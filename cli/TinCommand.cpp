@@ -49,9 +49,22 @@ struct RunFigures {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   double load = 0, weld = 0, tin = 0, grid = 0, save = 0;
-  std::optional<double> landxml;  // only when one was written
-  std::optional<double> raster;   // only when a GeoTIFF or ASCII grid was asked for
+  std::optional<double> landxml;               // only when one was written
+  std::optional<double> raster;                // only when a GeoTIFF or ASCII grid was asked for
+  std::optional<ConstraintCounts> breaklines;  // only with --breaklines
 };
+
+// "A,B,C" into its names; the bytes between the commas as they are.
+std::vector<std::string> LayerNames(const std::string& text) {
+  std::vector<std::string> names;
+  std::size_t from = 0;
+  for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', from)) {
+    names.push_back(text.substr(from, comma - from));
+    from = comma + 1;
+  }
+  names.push_back(text.substr(from));
+  return names;
+}
 
 std::string JsonReport(const Workspace& ws, const RunFigures& f) {
   Json report = BuildCountsJson(ws, f.inputPoints, f.welded);
@@ -69,6 +82,12 @@ std::string JsonReport(const Workspace& ws, const RunFigures& f) {
                        {"save", JsonSeconds(f.save)}};
   if (f.landxml) report["seconds"]["landxml"] = JsonSeconds(*f.landxml);
   if (f.raster) report["seconds"]["raster"] = JsonSeconds(*f.raster);
+  if (f.breaklines) {
+    report["breakline_segments"] = f.breaklines->segments;
+    report["breakline_crossings"] = f.breaklines->crossings;
+    report["breakline_failed"] = f.breaklines->failed;
+    report["seconds"]["breaklines"] = JsonSeconds(f.breaklines->seconds);
+  }
   return report.dump() + "\n";
 }
 
@@ -109,6 +128,7 @@ int RunTin(const TinArguments& arguments) {
   // The TIN is written while the grid is sampled: "grid" covers that time, and "save" what
   // is left of the save after it.
   CreateAndSaveTin run(ws, arguments.output, arguments.xyz);
+  if (arguments.breaklines) run.SetBreaklineLayers(LayerNames(*arguments.breaklines));
   BuildSeconds build;
   figures.welded = CreateWithProgress(
       [&](ProgressReporter& progress) {
@@ -118,6 +138,7 @@ int RunTin(const TinArguments& arguments) {
   figures.weld = build.weld;
   figures.tin = build.tin;
   figures.grid = build.grid;
+  figures.breaklines = run.Breaklines();
   // No next build: the memory goes back before the save needs memory of its own.
   ReleaseBuildMemory();
 
@@ -196,6 +217,8 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
   AddText(*command, "--geotiff", arguments.geotiff, "PATH", "also write the grid as a GeoTIFF (Float64)")
       ->needs(grid);
   AddText(*command, "--asc", arguments.asc, "PATH", "also write the grid as an ESRI ASCII grid")->needs(grid);
+  AddText(*command, "--breaklines", arguments.breaklines, "LAYER[,LAYER...]",
+          "every polyline on these layers (names as in the file, case-sensitive) is a hard breakline");
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts, extents and times as JSON");
   command->footer("A refused value prints the dialog's message and exits with 2.");

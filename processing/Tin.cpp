@@ -1,8 +1,10 @@
 #include "processing/Tin.h"
 
+#include <chrono>
 #include <ctime>
 #include <vector>
 
+#include "geometry/Orientation.h"
 #include "processing/Cleanup.h"
 #include "processing/Grid.h"
 #include "processing/InsertionOrder.h"
@@ -84,10 +86,63 @@ bool InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressRepo
   return true;
 }
 
+// BuildTin; byPosition, when given, receives the vertex records in the order of the vertex
+// list before the build.
+std::unique_ptr<TinBuilder> BuildTinKeeping(Mesh25D& mesh, ProgressReporter& progress,
+                                            std::optional<std::uint32_t> seed,
+                                            std::vector<Vertex25D*>* byPosition);
+
 }  // namespace
 
 std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
                                      std::optional<std::uint32_t> seed) {
+  return BuildTinKeeping(mesh, progress, seed, nullptr);
+}
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+std::unique_ptr<TinBuilder> BuildConstrainedTin(Mesh25D& mesh, ProgressReporter& progress,
+                                                const TinConstraints& constraints, ConstraintCounts& counts,
+                                                std::optional<std::uint32_t> seed) {
+  auto started = std::chrono::steady_clock::now();
+  std::vector<BreaklineSegment> segments;
+  const auto vertices = static_cast<std::int32_t>(mesh.m_vertices.size());
+  for (const BreaklineSegment& s : constraints.segments) {
+    if (s[0] >= 0 && s[0] < vertices && s[1] >= 0 && s[1] < vertices) {
+      segments.push_back(s);
+    } else {
+      ++counts.failed;
+    }
+  }
+  counts.crossings = SplitAtCrossings(mesh, segments);
+  counts.seconds = SecondsSince(started);
+  // The build moves the vertex records and lists them in insertion order: the segments
+  // name the records by their positions before that.
+  std::vector<Vertex25D*> byPosition;
+  std::unique_ptr<TinBuilder> builder = BuildTinKeeping(mesh, progress, seed, &byPosition);
+  if (builder == nullptr) return nullptr;
+  started = std::chrono::steady_clock::now();
+  for (const BreaklineSegment& s : segments) {
+    Vertex25D* a = byPosition[static_cast<std::size_t>(s[0])];
+    Vertex25D* b = byPosition[static_cast<std::size_t>(s[1])];
+    if (SamePosition(*a, *b)) continue;  // welded into one vertex
+    if (!builder->InsertConstraint(a, b, counts.segments)) ++counts.failed;
+  }
+  counts.seconds += SecondsSince(started);
+  return builder;
+}
+
+namespace {
+
+std::unique_ptr<TinBuilder> BuildTinKeeping(Mesh25D& mesh, ProgressReporter& progress,
+                                            std::optional<std::uint32_t> seed,
+                                            std::vector<Vertex25D*>* byPosition) {
   progress.SetStatusText("Creating TIN...");
   // The records' pages are touched on a spare processor while this one lays out the vertices.
   BlockCache::StartFilling(BuildBlocks(mesh.m_vertices.size()));
@@ -105,6 +160,7 @@ std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
     const std::vector<std::uint32_t> order =
         HilbertOrder(mesh.m_vertices, mesh.m_minX, mesh.m_minY, mesh.m_maxX, mesh.m_maxY);
     mesh.ReorderVertexRecords(order);
+    if (byPosition != nullptr) *byPosition = mesh.m_vertices;
     if (drawnAside) {
       drawer.Join();
     } else {
@@ -128,6 +184,8 @@ std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
   return builder;
 }
 
+}  // namespace
+
 void PrepareTinRecordsAhead(std::size_t vertices) {
   // The weld makes the vertex records before the build lays them out anew.
   BlockCache::StartFilling(BlocksFor<Vertex25D>(vertices) + BuildBlocks(vertices));
@@ -136,6 +194,15 @@ void PrepareTinRecordsAhead(std::size_t vertices) {
 bool CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, ProgressReporter& progress,
                std::optional<std::uint32_t> seed) {
   const std::unique_ptr<TinBuilder> builder = BuildTin(mesh, progress, seed);
+  if (builder == nullptr) return false;
+  if (request.createGrid && !CreateGrid(mesh, builder->Hierarchy(), request, grid, progress)) return false;
+  return CleanupTin(mesh, builder->Hierarchy(), progress);
+}
+
+bool CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, ProgressReporter& progress,
+               const TinConstraints& constraints, ConstraintCounts& counts,
+               std::optional<std::uint32_t> seed) {
+  const std::unique_ptr<TinBuilder> builder = BuildConstrainedTin(mesh, progress, constraints, counts, seed);
   if (builder == nullptr) return false;
   if (request.createGrid && !CreateGrid(mesh, builder->Hierarchy(), request, grid, progress)) return false;
   return CleanupTin(mesh, builder->Hierarchy(), progress);

@@ -8,6 +8,7 @@
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
+#include "processing/Breaklines.h"
 #include "processing/Grid.h"
 #include "processing/TinBuilder.h"
 #include "support/ProgressReporter.h"
@@ -29,6 +30,19 @@ bool CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, Pro
 // when the progress asked to cancel during the insertions; the mesh is then half built.
 std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
                                      std::optional<std::uint32_t> seed = std::nullopt);
+
+// CreateTin with hard breaklines: the segments are split where they cross (new vertices,
+// SplitAtCrossings), the TIN is built from all vertices, then every segment is made a chain
+// of edges that no flip crosses and the rest is made Delaunay around them (a constrained
+// Delaunay triangulation), all before the grid is sampled. Segments whose ends share a
+// position are dropped. counts receives what the constraint step did.
+bool CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, ProgressReporter& progress,
+               const TinConstraints& constraints, ConstraintCounts& counts,
+               std::optional<std::uint32_t> seed = std::nullopt);
+// BuildTin with the breaklines of CreateTin above.
+std::unique_ptr<TinBuilder> BuildConstrainedTin(Mesh25D& mesh, ProgressReporter& progress,
+                                                const TinConstraints& constraints, ConstraintCounts& counts,
+                                                std::optional<std::uint32_t> seed = std::nullopt);
 
 // Has the record blocks that a build of about `vertices` vertices will need made ahead on
 // another thread (BlockCache::StartFilling), counting the vertex records too: for a caller

@@ -426,6 +426,7 @@ void TinBuilder::Legalize(Edge25D* edge) {
     m_pending.pop_back();
     Quad q;
     if (!QuadOf(e, q)) continue;
+    if (!m_constrained.empty() && m_constrained.contains(&e)) continue;
     if (m_interiorOnly && (TouchesEnclosing(*q.f1) || TouchesEnclosing(*q.f2))) continue;
     const auto c = static_cast<std::size_t>(q.c);
     const auto g = static_cast<std::size_t>(q.g);

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/Mesh25D.h"
@@ -40,6 +42,17 @@ class TinBuilder {
   // faces touching no enclosing vertex are the Delaunay triangulation of the inserted
   // vertices alone. The flips are recorded in the history like every other.
   void CoverHull();
+
+  // After CoverHull: makes the segment a-b between two inserted vertices a chain of edges
+  // and marks them constrained. A vertex lying exactly on the segment splits it there;
+  // the edges it crosses are flipped away (recorded in the history like every other flip),
+  // then the faces around the new edges are made Delaunay again by flips that never cross
+  // a constrained edge. Adds the number of edges marked to `pieces` (none when a and b
+  // share a position). False when the segment could not be made whole: an end that is no
+  // vertex of the TIN, or a constrained edge in the way (segments must not cross); the
+  // pieces made up to there stay.
+  bool InsertConstraint(Vertex25D* a, Vertex25D* b, std::int32_t& pieces);
+  bool IsConstrained(const Edge25D* e) const { return m_constrained.contains(e); }
 
   Face25D& Root() const { return m_hierarchy.Root(); }
   LocationHierarchy& Hierarchy() { return m_hierarchy; }
@@ -102,12 +115,29 @@ class TinBuilder {
   void FacesAround(Face25D& start, std::int32_t corner, std::vector<FaceCorner>& faces) const;
   Edge25D* FirstCrossing(Face25D& start, std::int32_t corner, const Vertex25D& b) const;
   void ForceEdge(const Vertex25D& a, FaceCorner around, const Vertex25D& b, std::vector<std::int32_t>& made);
+  // From the edge e of the face f at a, the edges the segment a-b crosses in order, into
+  // `crossing`, up to the first vertex on the segment's line (b itself when none lies on
+  // it before): that vertex, nullptr when the walk leaves the mesh.
+  const Vertex25D* CrossedEdges(const Vertex25D& a, const Face25D* f, Edge25D* e, const Vertex25D& b,
+                                std::deque<Edge25D*>& crossing) const;
+  // Flips the crossing edges of a-b away, each one as soon as its quadrilateral is convex;
+  // the two faces of each flip go to `made`, the flipped edges that no longer cross to
+  // `settled`. False when edges still cross after the bound on the turns.
+  bool FlipCrossings(const Vertex25D& a, const Vertex25D& b, std::deque<Edge25D*>& crossing,
+                     std::vector<std::int32_t>& made, std::vector<Edge25D*>& settled);
+
+  // Constraints (TinConstraints.cpp).
+  // A current face with v as a corner: false when the exact search finds none.
+  bool FaceAtVertex(const Vertex25D& v, Face25D*& face, std::int32_t& corner) const;
 
   Mesh25D& m_mesh;
   LocationHierarchy m_hierarchy;
   std::vector<Edge25D*> m_pending;  // edges still to legalize, the next one on top
   std::size_t m_flipsLeft = 0;      // flips the current insertion may still make
   bool m_interiorOnly = false;      // Legalize leaves edges of faces with an enclosing corner
+  // The edges of the constraint segments: a side table, so that the edges of a build
+  // without constraints stay as small as they are.
+  std::unordered_set<const Edge25D*> m_constrained;
   // Per enclosing vertex, the last face made with it: always a current face.
   std::array<FaceCorner, 3> m_enclosingFaces{};
 };

@@ -17,13 +17,6 @@ namespace varnelo {
 
 namespace {
 
-std::int32_t CornerOf(const Face25D& f, const Vertex25D* v) {
-  for (std::int32_t k = 0; k < 3; ++k) {
-    if (f.m_v[static_cast<std::size_t>(k)] == v) return k;
-  }
-  return kNoIndex;
-}
-
 // Whether e crosses the open segment a-b at a point inside both.
 bool Crosses(const Edge25D& e, const Vertex25D& a, const Vertex25D& b) {
   if (Orientation(a, b, *e.m_start) * Orientation(a, b, *e.m_end) >= 0) return false;
@@ -132,6 +125,50 @@ Edge25D* TinBuilder::FirstCrossing(Face25D& start, std::int32_t corner, const Ve
   return nullptr;  // a-b is an edge already
 }
 
+const Vertex25D* TinBuilder::CrossedEdges(const Vertex25D& a, const Face25D* f, Edge25D* e,
+                                          const Vertex25D& b, std::deque<Edge25D*>& crossing) const {
+  while (e != nullptr) {
+    crossing.push_back(e);
+    const Face25D* g = FaceAcross(*e, f);
+    if (g == nullptr) return nullptr;
+    const Vertex25D* w = OtherCorner(*g, e->m_start, e->m_end);
+    if (SamePosition(*w, b)) return w;
+    const int side = Orientation(a, b, *w);
+    if (side == 0) return w;
+    const bool startLeft = Orientation(a, b, *e->m_start) > 0;
+    const Vertex25D* left = startLeft ? e->m_start : e->m_end;
+    const Vertex25D* right = startLeft ? e->m_end : e->m_start;
+    e = side > 0 ? SideJoining(*g, w, right) : SideJoining(*g, left, w);
+    f = g;
+  }
+  return nullptr;
+}
+
+bool TinBuilder::FlipCrossings(const Vertex25D& a, const Vertex25D& b, std::deque<Edge25D*>& crossing,
+                               std::vector<std::int32_t>& made, std::vector<Edge25D*>& settled) {
+  const std::size_t k = crossing.size();
+  std::size_t turnsLeft = (k + 2) * (k + 2) * (k + 2);
+  while (!crossing.empty() && turnsLeft-- > 0) {
+    Edge25D* next = crossing.front();
+    crossing.pop_front();
+    Quad q;
+    if (!QuadOf(*next, q)) continue;
+    if (!FlipIsSound(q)) {
+      crossing.push_back(next);
+      continue;
+    }
+    const std::array<Face25D*, 2> faces = FlipEdge(*next, q);
+    made.push_back(faces[0]->m_index);
+    made.push_back(faces[1]->m_index);
+    if (Crosses(*next, a, b)) {
+      crossing.push_back(next);
+    } else {
+      settled.push_back(next);
+    }
+  }
+  return crossing.empty();
+}
+
 /* Makes a-b an edge by flipping the edges that cross it, as long as one of them lies in a
  * convex quadrilateral (one always does): each flipped edge that still crosses goes back
  * to the end of the queue.
@@ -152,37 +189,11 @@ void TinBuilder::ForceEdge(const Vertex25D& a, FaceCorner around, const Vertex25
   for (const Face25D* g : {e->m_leftFace, e->m_rightFace}) {
     if (g != nullptr && CornerOf(*g, &a) != kNoIndex) f = g;
   }
-  while (e != nullptr) {
-    crossing.push_back(e);
-    const Face25D* g = FaceAcross(*e, f);
-    if (g == nullptr) return;
-    const Vertex25D* w = OtherCorner(*g, e->m_start, e->m_end);
-    if (SamePosition(*w, b)) break;
-    const int side = Orientation(a, b, *w);
-    if (side == 0) return;  // a vertex on a-b: no hull side to make here
-    const bool startLeft = Orientation(a, b, *e->m_start) > 0;
-    const Vertex25D* left = startLeft ? e->m_start : e->m_end;
-    const Vertex25D* right = startLeft ? e->m_end : e->m_start;
-    e = side > 0 ? SideJoining(*g, w, right) : SideJoining(*g, left, w);
-    f = g;
-  }
-
-  const std::size_t k = crossing.size();
-  std::size_t turnsLeft = (k + 2) * (k + 2) * (k + 2);
-  while (!crossing.empty() && turnsLeft-- > 0) {
-    Edge25D* next = crossing.front();
-    crossing.pop_front();
-    Quad q;
-    if (!QuadOf(*next, q)) continue;
-    if (!FlipIsSound(q)) {
-      crossing.push_back(next);
-      continue;
-    }
-    const std::array<Face25D*, 2> faces = FlipEdge(*next, q);
-    made.push_back(faces[0]->m_index);
-    made.push_back(faces[1]->m_index);
-    if (Crosses(*next, a, b)) crossing.push_back(next);
-  }
+  // A vertex on a-b before b: no hull side to make here.
+  const Vertex25D* reached = CrossedEdges(a, f, e, b, crossing);
+  if (reached == nullptr || !SamePosition(*reached, b)) return;
+  std::vector<Edge25D*> settled;
+  FlipCrossings(a, b, crossing, made, settled);
 }
 
 void TinBuilder::CoverHull() {

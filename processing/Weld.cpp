@@ -217,11 +217,16 @@ class Welder {
     if (m_lookup) m_lookup->Prefetch(x, y);
   }
 
-  void Offer(double x, double y, double z) {
-    if (m_lookup && m_lookup->FindFirstMatch(x, y) != kNoIndex) return;
+  // Returns the position in the mesh's vertex list of the vertex that stands for the point.
+  std::int32_t Offer(double x, double y, double z) {
+    if (m_lookup) {
+      const std::int32_t match = m_lookup->FindFirstMatch(x, y);
+      if (match != kNoIndex) return match;
+    }
     m_mesh.AddVertex(x, y, z);
     WidenExtents(m_mesh, x, y, z);
     if (m_lookup) m_lookup->Append(x, y);
+    return static_cast<std::int32_t>(m_mesh.m_vertices.size() - 1);
   }
 
  private:
@@ -240,11 +245,30 @@ void WeldPoints(Mesh25D& mesh, double tolerance, const PointList& points, bool w
   }
 }
 
-void WeldPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& polylines, bool weld) {
+namespace {
+
+// Offers every polyline point in list order, handing keep the vertex position each became.
+template <typename Keep>
+void OfferPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& polylines, bool weld,
+                         Keep keep) {
   Welder welder(mesh, tolerance, weld, PointsInPolylines(polylines));
   for (const auto& polyline : polylines) {
-    for (const Vector3& p : polyline->m_vertices) welder.Offer(p.x, p.y, p.z);
+    for (const Vector3& p : polyline->m_vertices) keep(welder.Offer(p.x, p.y, p.z));
   }
+}
+
+}  // namespace
+
+void WeldPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& polylines, bool weld) {
+  OfferPolylinePoints(mesh, tolerance, polylines, weld, [](std::int32_t) {});
+}
+
+void WeldPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& polylines, bool weld,
+                        std::vector<std::int32_t>& vertexOfPoint) {
+  vertexOfPoint.clear();
+  vertexOfPoint.reserve(PointsInPolylines(polylines));
+  OfferPolylinePoints(mesh, tolerance, polylines, weld,
+                      [&](std::int32_t vertex) { vertexOfPoint.push_back(vertex); });
 }
 
 }  // namespace varnelo

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 
@@ -10,5 +13,9 @@ namespace varnelo {
 // widens the extents. With weld false every point becomes a vertex.
 void WeldPoints(Mesh25D& mesh, double tolerance, const PointList& points, bool weld);
 void WeldPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& polylines, bool weld);
+// The same, keeping for every polyline point in list order the position in the mesh's
+// vertex list of the vertex it became or was welded to.
+void WeldPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& polylines, bool weld,
+                        std::vector<std::int32_t>& vertexOfPoint);
 
 }  // namespace varnelo

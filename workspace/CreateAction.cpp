@@ -13,13 +13,18 @@ namespace {
 
 // Welds the loaded points and then the polyline points into an empty mesh; returns the
 // vertex count.
-std::int32_t WeldInto(Mesh25D& mesh, const Workspace& ws, ProgressReporter& progress) {
+std::int32_t WeldInto(Mesh25D& mesh, const Workspace& ws, ProgressReporter& progress,
+                      std::vector<std::int32_t>* vertexOfPoint = nullptr) {
   // Welding leaves at most as many vertices as there are input points.
   PrepareTinRecordsAhead(static_cast<std::size_t>(InputPointCount(ws)));
   progress.SetStatusText(kWeldingPointsStatus);
   WeldPoints(mesh, ws.m_weldTolerance, ws.m_points, ws.m_weldPoints);
   progress.SetStatusText(kWeldingPolylinePointsStatus);
-  WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints);
+  if (vertexOfPoint != nullptr) {
+    WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints, *vertexOfPoint);
+  } else {
+    WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints);
+  }
   return static_cast<std::int32_t>(mesh.m_vertices.size());
 }
 
@@ -29,6 +34,13 @@ std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress) {
   ClearPoints(ws.m_gridPoints);
   ws.m_mesh.Clear();
   return WeldInto(ws.m_mesh, ws, progress);
+}
+
+std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress,
+                          std::vector<std::int32_t>& vertexOfPoint) {
+  ClearPoints(ws.m_gridPoints);
+  ws.m_mesh.Clear();
+  return WeldInto(ws.m_mesh, ws, progress, &vertexOfPoint);
 }
 
 GridRequest GridRequestOf(const Workspace& ws) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "geometry/InputData.h"
 #include "processing/Grid.h"
@@ -18,6 +19,10 @@ inline bool IsInputLoaded(const Workspace& ws) {
 // The first steps of the Create action: empties the grid points and the mesh and welds the
 // loaded points and then the polyline points into the mesh. Returns the vertex count.
 std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress);
+// The same, keeping for every polyline point the position of its vertex (WeldPolylinePoints):
+// for breaklines, which name the vertices their points became.
+std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress,
+                          std::vector<std::int32_t>& vertexOfPoint);
 
 // The grid fields of the workspace's Create parameters.
 GridRequest GridRequestOf(const Workspace& ws);

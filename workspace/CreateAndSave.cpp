@@ -20,8 +20,19 @@ std::int32_t CreateAndSaveTin::Create(std::int32_t& rows, std::int32_t& columns,
   Workspace& ws = m_ws;
   // A second Create starts the save anew; the first one's file is dropped.
   m_save.reset();
-  const std::int32_t welded = ClearAndWeld(ws, progress);
-  const std::unique_ptr<TinBuilder> builder = BuildTin(ws.m_mesh, progress, seed);
+  m_breaklines.reset();
+  std::int32_t welded = 0;
+  std::unique_ptr<TinBuilder> builder;
+  if (m_breaklineLayers.empty()) {
+    welded = ClearAndWeld(ws, progress);
+    builder = BuildTin(ws.m_mesh, progress, seed);
+  } else {
+    std::vector<std::int32_t> vertexOfPoint;
+    welded = ClearAndWeld(ws, progress, vertexOfPoint);
+    const TinConstraints constraints = BreaklinesOnLayers(ws.m_polylines, m_breaklineLayers, vertexOfPoint);
+    m_breaklines.emplace();
+    builder = BuildConstrainedTin(ws.m_mesh, progress, constraints, *m_breaklines, seed);
+  }
   CleanupTin(ws.m_mesh, builder->Hierarchy(), progress);
 
   m_save = std::make_unique<TinSave>(ws, m_dxfPath, m_xyzPath);

@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "processing/Breaklines.h"
 #include "support/FileProgress.h"
 #include "support/ProgressReporter.h"
 #include "workspace/Workspace.h"
@@ -38,11 +40,19 @@ class CreateAndSaveTin {
   // sees the whole save as SaveTinResults reports it, on the calling thread.
   std::vector<std::string> Save(FileProgress* progress = nullptr);
 
+  // Makes every polyline on these layers a hard breakline of the next Create; none (the
+  // default) builds the plain Delaunay TIN.
+  void SetBreaklineLayers(std::vector<std::string> layers) { m_breaklineLayers = std::move(layers); }
+  // What the last Create's constraint step did; nothing without breakline layers.
+  const std::optional<ConstraintCounts>& Breaklines() const { return m_breaklines; }
+
  private:
   Workspace& m_ws;
   std::string m_dxfPath;
   std::optional<std::string> m_xyzPath;
   std::unique_ptr<TinSave> m_save;  // the save a Create started
+  std::vector<std::string> m_breaklineLayers;
+  std::optional<ConstraintCounts> m_breaklines;
 };
 
 }  // namespace varnelo

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +92,61 @@ TEST(TinCommand, JsonFiguresAndGridFile) {
   const std::string xyz = ReadBytes(folder / "out.xyz");
   EXPECT_EQ(xyz.rfind("xyz\r\n", 0), 0u);
   EXPECT_EQ(static_cast<long>(ZColumn(xyz).size()), gridPoints);
+}
+
+// A kite whose Delaunay diagonal is the short one, B-D, low; a polyline on layer "Kerb" runs
+// along the long one, A-C, high. Made a breakline, the kerb's height holds at its middle.
+std::string KiteInput() {
+  return DxfText()
+      .Point(0, 0, 10)
+      .Point(10, -3, 0)
+      .Point(20, 0, 10)
+      .Point(10, 3, 0)
+      .Polyline({{0, 0, 10}, {20, 0, 10}}, "Kerb")
+      .Text();
+}
+
+// The height of the grid node at (x, y) in an xyz file; NaN when there is none.
+double NodeHeight(const std::string& bytes, double x, double y) {
+  std::istringstream in(bytes);
+  std::string line;
+  std::getline(in, line);
+  double nx = 0, ny = 0, nz = 0;
+  while (in >> nx >> ny >> nz) {
+    if (nx == x && ny == y) return nz;
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+TEST(TinCommand, BreaklineLayers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> extra;
+    long segments;  // -1: no breakline figures in the JSON
+    double middle;  // the grid height at the kerb's middle
+  };
+  const Case cases[] = {
+      {"no breaklines: the Delaunay diagonal", {}, -1, 0.0},
+      {"the kerb's layer", {"--breaklines", "Kerb"}, 1, 10.0},
+      {"among other layers", {"--breaklines", "Ditch,Kerb"}, 1, 10.0},
+      {"names compared case-sensitively", {"--breaklines", "kerb"}, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    WriteBytes(folder / "in.dxf", KiteInput());
+    std::vector<std::string> args = {"tin",    folder / "in.dxf", "-o",   folder / "out.dxf",
+                                     "--grid", "--resolution",    "1",    "--lower-left",
+                                     "0,-3",   "--upper-right",   "20,3", "--no-zero-substitute",
+                                     "--json", "--seed",          "1"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const CliResult result = RunCli(folder, args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(JsonInt(result.out, "breakline_segments"), c.segments) << result.out;
+    EXPECT_EQ(JsonInt(result.out, "breakline_crossings"), c.segments < 0 ? -1 : 0);
+    EXPECT_EQ(result.out.find("\"breaklines\":") != std::string::npos, c.segments >= 0);
+    EXPECT_NEAR(NodeHeight(ReadBytes(folder / "out.xyz"), 10, 0), c.middle, 1e-9);
+  }
 }
 
 // A point a hair off a corner: welded away by default; without welding it reaches the

@@ -83,21 +83,9 @@ TEST(TinSoundness, EveryVertexKeptAndTheHullCovered) {
   }
 }
 
-// Exact predicates on integer coordinates below 2^20 (the points are a base plus k / 1024).
-using Big = __int128;
-int Turn(const std::array<Big, 2>& a, const std::array<Big, 2>& b, const std::array<Big, 2>& c) {
-  const Big det = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-  return det > 0 ? 1 : (det < 0 ? -1 : 0);
-}
-// > 0 when d lies strictly inside the circle through a, b, c (counter-clockwise).
-int InCircle(const std::array<Big, 2>& a, const std::array<Big, 2>& b, const std::array<Big, 2>& c,
-             const std::array<Big, 2>& d) {
-  const Big adx = a[0] - d[0], ady = a[1] - d[1], bdx = b[0] - d[0], bdy = b[1] - d[1];
-  const Big cdx = c[0] - d[0], cdy = c[1] - d[1];
-  const Big la = adx * adx + ady * ady, lb = bdx * bdx + bdy * bdy, lc = cdx * cdx + cdy * cdy;
-  const Big det = adx * (bdy * lc - lb * cdy) - ady * (bdx * lc - lb * cdx) + la * (bdx * cdy - bdy * cdx);
-  return det > 0 ? 1 : (det < 0 ? -1 : 0);
-}
+using testing::Big;
+using testing::InCircle;
+using testing::Turn;
 
 // Small random sets: the faces are exactly the triangles whose circumcircle holds no other
 // point (found by trying every triple), so they cover the hull, nothing else.

@@ -62,4 +62,11 @@ std::vector<PlanarPoint> HullCorners(const std::vector<InputVertex>& points);
 // of n points covering their hull has 2n - 2 - BoundaryCount faces.
 std::size_t BoundaryCount(const std::vector<InputVertex>& points, const std::vector<PlanarPoint>& hull);
 
+// Exact predicates on integer coordinates below 2^20 (points that are a base plus k / 1024).
+using Big = __int128;
+int Turn(const std::array<Big, 2>& a, const std::array<Big, 2>& b, const std::array<Big, 2>& c);
+// > 0 when d lies strictly inside the circle through a, b, c (counter-clockwise).
+int InCircle(const std::array<Big, 2>& a, const std::array<Big, 2>& b, const std::array<Big, 2>& c,
+             const std::array<Big, 2>& d);
+
 }  // namespace varnelo::testing

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "processing/Breaklines.h"
 #include "processing/Weld.h"
 #include "tests/processing/WeldReference.h"
 
@@ -333,6 +334,35 @@ TEST(Weld, ExtentsCoverKeptVerticesOnly) {
   EXPECT_EQ(mesh.m_maxX, 5);
   EXPECT_EQ(mesh.m_maxY, 8);
   EXPECT_EQ(mesh.m_maxZ, 9);
+}
+
+// Breaklines name the vertices their points became: a point welded away names the earlier
+// vertex that took its place, and only the polylines of the chosen layers give segments.
+TEST(Weld, PolylinePointsMapToTheirVertices) {
+  Input in;
+  AddPoint(in, 0, 0, 1);
+  AddPoint(in, 10, 0, 2);
+  in.polylines.push_back(MakePolyline({{0.0004, 0, 5}, {5, 5, 5}, {10, 0.0002, 5}}, "Kerb"));
+  in.polylines.push_back(MakePolyline({{5, 5.0001, 7}, {7, 7, 7}}, "Ditch"));
+  in.polylines.push_back(MakePolyline({{1, 1, 0}, {2, 2, 0}}, "kerb"));
+  struct Case {
+    bool weld;
+    std::vector<std::int32_t> vertexOfPoint;
+    std::vector<BreaklineSegment> kerbAndDitch;
+  };
+  const Case cases[] = {
+      {true, {0, 2, 1, 2, 3, 4, 5}, {{0, 2}, {2, 1}, {2, 3}}},
+      {false, {2, 3, 4, 5, 6, 7, 8}, {{2, 3}, {3, 4}, {5, 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.weld ? "welding" : "not welding");
+    Mesh25D mesh;
+    WeldPoints(mesh, 0.001, in.points, c.weld);
+    std::vector<std::int32_t> vertexOfPoint;
+    WeldPolylinePoints(mesh, 0.001, in.polylines, c.weld, vertexOfPoint);
+    EXPECT_EQ(vertexOfPoint, c.vertexOfPoint);
+    EXPECT_EQ(BreaklinesOnLayers(in.polylines, {"Ditch", "Kerb"}, vertexOfPoint).segments, c.kerbAndDitch);
+  }
 }
 
 TEST(Weld, ExtentsChangeOnlyOnStrictlyBeyondValues) {

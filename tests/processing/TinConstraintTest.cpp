@@ -1,0 +1,404 @@
+// Hard breaklines: every segment a chain of edges of the final TIN, the faces still covering
+// the convex hull, every other edge locally Delaunay (so the TIN is the constrained Delaunay
+// triangulation), and the grid sampled through the history equal to the final faces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/Orientation.h"
+#include "processing/Tin.h"
+#include "tests/processing/TinTestSupport.h"
+
+namespace varnelo {
+namespace {
+
+using testing::Big;
+using testing::InputVertex;
+using Position = std::pair<double, double>;
+using Key = std::array<Big, 2>;
+
+struct Built {
+  ConstraintCounts counts;
+  PointList grid;
+};
+
+Built BuildWith(Mesh25D& mesh, const std::vector<InputVertex>& points,
+                const std::vector<BreaklineSegment>& segments, std::uint32_t seed, double resolution = 0.0) {
+  testing::LoadVertices(mesh, points);
+  GridRequest request;
+  request.createGrid = resolution > 0.0;
+  request.resolution = resolution;
+  request.substituteZeroZ = false;
+  GridResults results;
+  NullProgressReporter progress;
+  Built built;
+  EXPECT_TRUE(CreateTin(mesh, request, results, progress, TinConstraints{segments}, built.counts, seed));
+  built.grid = std::move(results.points);
+  return built;
+}
+
+Position At(const Vertex25D& v) {
+  return {v.x, v.y};
+}
+
+std::set<std::pair<Position, Position>> EdgeSet(const Mesh25D& mesh) {
+  std::set<std::pair<Position, Position>> edges;
+  for (const Face25D* f : mesh.m_faces) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const Position p = At(*f->m_v[i]), q = At(*f->m_v[(i + 1) % 3]);
+      edges.insert(std::minmax(p, q));
+    }
+  }
+  return edges;
+}
+
+// Whether v lies on the closed segment a-b.
+bool OnSegment(const Vertex25D& a, const Vertex25D& b, const Vertex25D& v) {
+  return Orientation(a, b, v) == 0 && std::min(a.x, b.x) <= v.x && v.x <= std::max(a.x, b.x) &&
+         std::min(a.y, b.y) <= v.y && v.y <= std::max(a.y, b.y);
+}
+
+// The mesh vertices on the segment, in order from a to b: each neighbouring pair must be an
+// edge. Empty when that holds, else the first missing link.
+std::string ChainProblem(const Mesh25D& mesh, const Vertex25D& a, const Vertex25D& b) {
+  std::vector<const Vertex25D*> on;
+  for (const Vertex25D* v : mesh.m_vertices) {
+    if (OnSegment(a, b, *v)) on.push_back(v);
+  }
+  std::sort(on.begin(), on.end(), [&](const Vertex25D* p, const Vertex25D* q) {
+    return std::fabs(p->x - a.x) + std::fabs(p->y - a.y) < std::fabs(q->x - a.x) + std::fabs(q->y - a.y);
+  });
+  if (on.size() < 2) return "the segment's ends are not in the TIN";
+  const auto edges = EdgeSet(mesh);
+  for (std::size_t i = 0; i + 1 < on.size(); ++i) {
+    if (!edges.contains(std::minmax(At(*on[i]), At(*on[i + 1])))) {
+      return "no edge " + std::to_string(on[i]->x) + " " + std::to_string(on[i]->y) + " - " +
+             std::to_string(on[i + 1]->x) + " " + std::to_string(on[i + 1]->y);
+    }
+  }
+  return "";
+}
+
+// Every interior edge that lies on no segment is locally Delaunay by the exact in-circle
+// test on integer coordinates ((x - x0) * 1024): the vertex across it lies outside or on the
+// circle through the face on this side. Together with the chains, that makes the TIN the
+// constrained Delaunay triangulation.
+std::string DelaunayProblem(const Mesh25D& mesh, const std::vector<std::pair<Vertex25D, Vertex25D>>& segments,
+                            double x0, double y0) {
+  const auto key = [&](const Vertex25D& v) {
+    return Key{static_cast<Big>(std::llround((v.x - x0) * 1024)),
+               static_cast<Big>(std::llround((v.y - y0) * 1024))};
+  };
+  std::map<std::pair<Position, Position>, std::vector<std::pair<const Face25D*, std::size_t>>> sides;
+  for (const Face25D* f : mesh.m_faces) {
+    for (std::size_t i = 0; i < 3; ++i)
+      sides[std::minmax(At(*f->m_v[i]), At(*f->m_v[(i + 1) % 3]))].push_back({f, i});
+  }
+  for (const auto& [edge, faces] : sides) {
+    if (faces.size() != 2) continue;
+    const auto [f, i] = faces[0];
+    const auto [g, j] = faces[1];
+    const Vertex25D& u = *f->m_v[i];
+    const Vertex25D& w = *f->m_v[(i + 1) % 3];
+    const bool constrained = std::any_of(segments.begin(), segments.end(), [&](const auto& s) {
+      return OnSegment(s.first, s.second, u) && OnSegment(s.first, s.second, w);
+    });
+    if (constrained) continue;
+    const Vertex25D& across = *g->m_v[(j + 2) % 3];
+    if (testing::InCircle(key(*f->m_v[0]), key(*f->m_v[1]), key(*f->m_v[2]), key(across)) > 0) {
+      return "edge " + std::to_string(u.x) + " " + std::to_string(u.y) + " - " + std::to_string(w.x) + " " +
+             std::to_string(w.y) + " is not locally Delaunay";
+    }
+  }
+  return "";
+}
+
+std::vector<std::pair<Vertex25D, Vertex25D>> SegmentEnds(const std::vector<InputVertex>& points,
+                                                         const std::vector<BreaklineSegment>& segments) {
+  std::vector<std::pair<Vertex25D, Vertex25D>> ends;
+  for (const BreaklineSegment& s : segments) {
+    const InputVertex& a = points[static_cast<std::size_t>(s[0])];
+    const InputVertex& b = points[static_cast<std::size_t>(s[1])];
+    ends.push_back({Vertex25D{a.x, a.y, a.z}, Vertex25D{b.x, b.y, b.z}});
+  }
+  return ends;
+}
+
+std::size_t ExpectedFaces(const std::vector<InputVertex>& points) {
+  return 2 * points.size() - 2 - testing::BoundaryCount(points, testing::HullCorners(points));
+}
+
+// What every constrained build keeps: each vertex (the crossing points included), sound
+// topology, faces covering the hull (2n - 2 - h of them) and each piece as a chain of edges.
+// Empty when all hold, else the first problem.
+std::string BuildProblem(const Mesh25D& mesh, const std::vector<InputVertex>& vertices,
+                         const std::vector<BreaklineSegment>& pieces) {
+  if (mesh.m_vertices.size() != vertices.size()) return "vertices: " + std::to_string(mesh.m_vertices.size());
+  const std::string topology = testing::TopologyProblem(mesh, testing::Orientation::Strict);
+  if (!topology.empty()) return topology;
+  if (mesh.m_faces.size() != ExpectedFaces(vertices)) return "faces: " + std::to_string(mesh.m_faces.size());
+  for (const auto& [a, b] : SegmentEnds(vertices, pieces)) {
+    if (SamePosition(a, b)) continue;  // welded into one vertex: no segment
+    const std::string chain = ChainProblem(mesh, a, b);
+    if (!chain.empty()) return chain;
+  }
+  return "";
+}
+
+struct HandCase {
+  const char* name;
+  std::vector<InputVertex> points;
+  std::vector<BreaklineSegment> segments;
+  std::int32_t pieces;     // constrained edges expected after the splits
+  std::int32_t crossings;  // crossing points expected
+};
+
+// Small layouts where the segment is not a Delaunay edge, or meets a special case.
+TEST(TinConstraints, HandMadeCases) {
+  const HandCase cases[] = {
+      {"the long diagonal of a kite against its Delaunay diagonal",
+       {{0, 0, 1}, {10, -3, 2}, {20, 0, 3}, {10, 3, 4}},
+       {{0, 2}},
+       1,
+       0},
+      {"a segment across a fan of edges",
+       {{0, 0, 0}, {40, 0, 0}, {10, 2, 0}, {20, -2, 0}, {30, 2, 0}, {10, -6, 0}, {30, -6, 0}, {20, 5, 0}},
+       {{0, 1}},
+       1,
+       0},
+      {"a vertex on the segment splits it",
+       {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {10, 5, 0}, {10, -5, 0}, {5, 1, 0}},
+       {{0, 2}},
+       2,
+       0},
+      {"a segment along the hull with a vertex on that side",
+       {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {5, 8, 0}, {2, 3, 0}},
+       {{0, 2}},
+       2,
+       0},
+      {"a hull side that is an edge already", {{0, 0, 0}, {10, 0, 0}, {5, 8, 0}, {5, 3, 0}}, {{0, 1}}, 1, 0},
+      {"both ends welded into one vertex", {{0, 0, 0}, {10, 0, 0}, {5, 8, 0}}, {{1, 1}}, 0, 0},
+      {"two segments that share an end",
+       {{0, 0, 0}, {10, -1, 0}, {20, 0, 0}, {10, 1, 0}, {10, 9, 0}},
+       {{0, 2}, {2, 4}},
+       2,
+       0},
+  };
+  for (const HandCase& c : cases) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", seed " << seed);
+      Mesh25D mesh;
+      const Built built = BuildWith(mesh, c.points, c.segments, seed);
+      EXPECT_EQ(built.counts.segments, c.pieces);
+      EXPECT_EQ(built.counts.crossings, c.crossings);
+      EXPECT_EQ(built.counts.failed, 0);
+      EXPECT_EQ(BuildProblem(mesh, c.points, c.segments), "");
+      EXPECT_EQ(DelaunayProblem(mesh, SegmentEnds(c.points, c.segments), 0, 0), "");
+    }
+  }
+}
+
+// A segment that names no vertex is counted, not made; the others still are.
+TEST(TinConstraints, SegmentsNamingNoVertexAreCountedAsFailed) {
+  const std::vector<InputVertex> points = {{0, 0, 1}, {10, -3, 2}, {20, 0, 3}, {10, 3, 4}};
+  Mesh25D mesh;
+  const Built built = BuildWith(mesh, points, {{0, 7}, {-1, 2}, {0, 2}}, 1);
+  EXPECT_EQ(built.counts.failed, 2);
+  EXPECT_EQ(built.counts.segments, 1);
+  EXPECT_EQ(ChainProblem(mesh, Vertex25D{0, 0, 1}, Vertex25D{20, 0, 3}), "");
+}
+
+// Two polylines that cross: both are split at a new vertex whose height comes from the
+// first one, and the four pieces are edges.
+TEST(TinConstraints, CrossingSegmentsMeetAtANewVertex) {
+  const std::vector<InputVertex> points = {{0, 0, 0},    {20, 0, 100}, {20, 20, 20},
+                                           {0, 20, 100}, {10, -4, 50}, {24, 10, 50}};
+  const std::vector<BreaklineSegment> segments = {{0, 2}, {1, 3}};
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    Mesh25D mesh;
+    const Built built = BuildWith(mesh, points, segments, seed);
+    EXPECT_EQ(built.counts.crossings, 1);
+    EXPECT_EQ(built.counts.segments, 4);
+    EXPECT_EQ(built.counts.failed, 0);
+    ASSERT_EQ(mesh.m_vertices.size(), points.size() + 1);
+    const auto crossing = std::find_if(mesh.m_vertices.begin(), mesh.m_vertices.end(),
+                                       [](const Vertex25D* v) { return v->x == 10 && v->y == 10; });
+    ASSERT_NE(crossing, mesh.m_vertices.end());
+    EXPECT_EQ((*crossing)->z, 10);  // halfway along the first polyline, from 0 to 20
+    EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::Strict), "");
+    for (const auto& [a, b] : SegmentEnds(points, segments)) EXPECT_EQ(ChainProblem(mesh, a, b), "");
+  }
+}
+
+// A constraint changes the faces only where it has to: without segments the TIN is the
+// one CreateTin makes without breaklines.
+TEST(TinConstraints, NoSegmentsGiveTheUnconstrainedTin) {
+  const std::vector<InputVertex> points = testing::RandomPoints(3000, 7, 500000, 5000000, 800);
+  Mesh25D plain, constrained;
+  testing::LoadVertices(plain, points);
+  GridRequest request;
+  GridResults grid;
+  NullProgressReporter progress;
+  ASSERT_TRUE(CreateTin(plain, request, grid, progress, 5));
+  const Built built = BuildWith(constrained, points, {}, 5);
+  EXPECT_EQ(built.counts.segments, 0);
+  EXPECT_EQ(testing::FaceCorners(plain), testing::FaceCorners(constrained));
+  const auto triples = [](const Mesh25D& mesh) {
+    std::vector<std::array<double, 3>> out;
+    for (const Vertex25D* v : mesh.m_vertices) out.push_back({v->x, v->y, v->z});
+    return out;
+  };
+  EXPECT_EQ(triples(plain), triples(constrained));
+}
+
+struct RandomCase {
+  std::size_t points;
+  std::size_t segments;
+  std::uint32_t seed;
+  double x0, y0;
+};
+
+// Points on a 1/1024 grid (so that the check's in-circle test is exact) and segments
+// between near points, none crossing another.
+void MakeRandomCase(const RandomCase& c, std::vector<InputVertex>& points,
+                    std::vector<BreaklineSegment>& segments) {
+  std::mt19937_64 engine(c.seed);
+  std::set<std::pair<long, long>> taken;
+  while (points.size() < c.points) {
+    const long kx = static_cast<long>(engine() % (1u << 17)), ky = static_cast<long>(engine() % (1u << 17));
+    if (!taken.insert({kx, ky}).second) continue;
+    points.push_back({c.x0 + kx / 1024.0, c.y0 + ky / 1024.0, static_cast<double>(engine() % 1000) / 10.0});
+  }
+  const auto vertex = [&](std::int32_t i) {
+    const InputVertex& p = points[static_cast<std::size_t>(i)];
+    return Vertex25D{p.x, p.y, p.z};
+  };
+  std::size_t tries = 0;
+  while (segments.size() < c.segments && tries++ < 100 * c.segments) {
+    const auto i = static_cast<std::int32_t>(engine() % c.points);
+    // The nearest few points make short segments, like kerbs between survey shots; a few
+    // long ones cross many edges.
+    std::vector<std::pair<double, std::int32_t>> near;
+    for (std::int32_t j = 0; j < static_cast<std::int32_t>(c.points); ++j) {
+      if (j == i) continue;
+      const InputVertex &p = points[static_cast<std::size_t>(i)], &q = points[static_cast<std::size_t>(j)];
+      near.push_back({std::hypot(p.x - q.x, p.y - q.y), j});
+    }
+    std::sort(near.begin(), near.end());
+    const std::size_t reach = tries % 5 == 0 ? near.size() : 12;
+    const std::int32_t j = near[engine() % reach].second;
+    const Vertex25D a = vertex(i), b = vertex(j);
+    bool clear = true;
+    for (const BreaklineSegment& s : segments) {
+      const Vertex25D c0 = vertex(s[0]), c1 = vertex(s[1]);
+      const bool crosses = Orientation(a, b, c0) * Orientation(a, b, c1) < 0 &&
+                           Orientation(c0, c1, a) * Orientation(c0, c1, b) < 0;
+      const bool overlaps = Orientation(a, b, c0) == 0 && Orientation(a, b, c1) == 0;
+      clear = clear && !crosses && !overlaps;
+    }
+    if (clear) segments.push_back({i, j});
+  }
+}
+
+TEST(TinConstraints, RandomSegmentsGiveTheConstrainedDelaunayTriangulation) {
+  const RandomCase cases[] = {
+      {30, 5, 1, 0, 0},
+      {60, 15, 2, 0, 0},
+      {200, 40, 3, 0, 0},
+      {400, 60, 4, 0, 0},
+      {30, 5, 5, 500000, 5000000},
+      {200, 40, 6, 500000, 5000000},
+      {500, 80, 7, 500000, 5000000},
+  };
+  for (const RandomCase& c : cases) {
+    std::vector<InputVertex> points;
+    std::vector<BreaklineSegment> segments;
+    MakeRandomCase(c, points, segments);
+    for (std::uint32_t seed : {1u, 2u}) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.points << " points, " << segments.size() << " segments, case seed " << c.seed
+                   << ", at " << c.x0 << " " << c.y0 << ", build seed " << seed);
+      Mesh25D mesh;
+      const Built built = BuildWith(mesh, points, segments, seed);
+      EXPECT_EQ(built.counts.crossings, 0);
+      EXPECT_EQ(built.counts.failed, 0);
+      EXPECT_GE(built.counts.segments, static_cast<std::int32_t>(segments.size()));
+      EXPECT_EQ(BuildProblem(mesh, points, segments), "");
+      EXPECT_EQ(DelaunayProblem(mesh, SegmentEnds(points, segments), c.x0, c.y0), "");
+    }
+  }
+}
+
+// Long random segments that cross one another many times: every piece between crossings
+// (as SplitAtCrossings makes them) is a chain of edges, and the faces still cover the hull
+// of all vertices, the crossing points included.
+TEST(TinConstraints, ManyCrossingSegments) {
+  for (const RandomCase c : {RandomCase{150, 12, 21, 0, 0}, RandomCase{300, 25, 22, 500000, 5000000}}) {
+    SCOPED_TRACE(::testing::Message() << "case seed " << c.seed);
+    std::vector<InputVertex> points;
+    std::vector<BreaklineSegment> none;
+    MakeRandomCase({c.points, 0, c.seed, c.x0, c.y0}, points, none);
+    std::mt19937_64 engine(c.seed);
+    std::vector<BreaklineSegment> segments;
+    while (segments.size() < c.segments) {
+      const auto i = static_cast<std::int32_t>(engine() % c.points),
+                 j = static_cast<std::int32_t>(engine() % c.points);
+      if (i != j) segments.push_back({i, j});
+    }
+    Mesh25D split;
+    testing::LoadVertices(split, points);
+    std::vector<BreaklineSegment> pieces = segments;
+    const std::int32_t crossings = SplitAtCrossings(split, pieces);
+    ASSERT_GT(crossings, 10);
+    std::vector<InputVertex> all;
+    for (const Vertex25D* v : split.m_vertices) all.push_back({v->x, v->y, v->z});
+
+    Mesh25D mesh;
+    const Built built = BuildWith(mesh, points, segments, 4);
+    EXPECT_EQ(built.counts.crossings, crossings);
+    EXPECT_EQ(built.counts.failed, 0);
+    EXPECT_GE(built.counts.segments, static_cast<std::int32_t>(pieces.size()));
+    EXPECT_EQ(BuildProblem(mesh, all, pieces), "");
+  }
+}
+
+// The grid finds its faces through the history: after the flips that made the segments,
+// each node inside the hull takes the height of the final face that holds it.
+TEST(TinConstraints, GridFollowsTheConstrainedFaces) {
+  for (const RandomCase c : {RandomCase{300, 50, 11, 0, 0}, RandomCase{300, 50, 12, 500000, 5000000}}) {
+    SCOPED_TRACE(::testing::Message() << "case seed " << c.seed);
+    std::vector<InputVertex> points;
+    std::vector<BreaklineSegment> segments;
+    MakeRandomCase(c, points, segments);
+    Mesh25D mesh;
+    const Built built = BuildWith(mesh, points, segments, 3, 1.5);
+    ASSERT_EQ(built.counts.failed, 0);
+    std::size_t inside = 0;
+    for (const auto& node : built.grid) {
+      const Vertex25D q{node->x, node->y, 0};
+      const Face25D* holder = nullptr;
+      for (const Face25D* f : mesh.m_faces) {
+        if (Orientation(*f->m_v[0], *f->m_v[1], q) >= 0 && Orientation(*f->m_v[1], *f->m_v[2], q) >= 0 &&
+            Orientation(*f->m_v[2], *f->m_v[0], q) >= 0) {
+          holder = f;
+        }
+      }
+      if (holder == nullptr) continue;  // outside the hull
+      ++inside;
+      ASSERT_NEAR(node->z, FaceHeightAt(*holder, q.x, q.y), 1e-6) << "node " << q.x << " " << q.y;
+    }
+    EXPECT_GT(inside, 1000u);
+  }
+}
+
+}  // namespace
+}  // namespace varnelo
