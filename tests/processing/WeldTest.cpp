@@ -345,16 +345,16 @@ TEST(Weld, PolylinePointsMapToTheirVertices) {
   in.polylines.push_back(MakePolyline({{0.0004, 0, 5}, {5, 5, 5}, {10, 0.0002, 5}}, "Kerb"));
   in.polylines.push_back(MakePolyline({{5, 5.0001, 7}, {7, 7, 7}}, "Ditch"));
   in.polylines.push_back(MakePolyline({{1, 1, 0}, {2, 2, 0}}, "kerb"));
-  struct Case {
+  struct MapCase {
     bool weld;
     std::vector<std::int32_t> vertexOfPoint;
     std::vector<BreaklineSegment> kerbAndDitch;
   };
-  const Case cases[] = {
+  const MapCase cases[] = {
       {true, {0, 2, 1, 2, 3, 4, 5}, {{0, 2}, {2, 1}, {2, 3}}},
       {false, {2, 3, 4, 5, 6, 7, 8}, {{2, 3}, {3, 4}, {5, 6}}},
   };
-  for (const Case& c : cases) {
+  for (const MapCase& c : cases) {
     SCOPED_TRACE(c.weld ? "welding" : "not welding");
     Mesh25D mesh;
     WeldPoints(mesh, 0.001, in.points, c.weld);
