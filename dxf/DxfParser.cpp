@@ -1,6 +1,7 @@
 #include "dxf/DxfParser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -52,6 +53,13 @@ static_assert(kBlockBegin.substr(0, 5) == "AcDbB" && k2dPolylineMarker.substr(0,
 constexpr std::size_t kKeepWhole = std::numeric_limits<std::size_t>::max();
 
 constexpr std::size_t kMaxReservedVertices = 1 << 16;
+
+// Bit 1 of a polyline's flags (group 70) closes it.
+bool IsClosedFlag(std::string_view token) {
+  int flags = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), flags);
+  return error == std::errc() && end == token.data() + token.size() && (flags & 1) != 0;
+}
 
 inline bool IsSpace(char c) {
   // blank, tab, line feed, vertical tab, form feed, carriage return
@@ -516,6 +524,7 @@ DxfParser::PolylineRead DxfParser::Read2dPolyline(PolylineList& polylines, const
     }
     if (m_token == kFlagsCode) {
       ReadToken(kMainScanKeep);
+      polyline->m_closed = polyline->m_closed || IsClosedFlag(m_token);
       if (m_token == kSplineFitFlag) {
         splineFit = true;
         break;
@@ -570,7 +579,8 @@ DxfParser::PolylineRead DxfParser::ReadLightweightPolyline(PolylineList& polylin
   if (!FindToken(kVertexCountCode) || ReadCount(count) != NumberRead::kOk || !FindToken(kFlagsCode)) {
     return FailPolyline(kErrorReadingPolylineHeader);
   }
-  ReadToken(kMainScanKeep);  // the flags: a closed polyline is held open
+  ReadToken(kMainScanKeep);
+  const bool closed = IsClosedFlag(m_token);
 
   // Header pairs up to the first X; only the elevation is taken.
   double elevation = 0.0;
@@ -599,6 +609,7 @@ DxfParser::PolylineRead DxfParser::ReadLightweightPolyline(PolylineList& polylin
     polyline->AppendVertex(vertex);
   }
   polyline->m_layer = layer;
+  polyline->m_closed = closed;
   polylines.push_back(std::move(polyline));
   return PolylineRead::kDone;
 }

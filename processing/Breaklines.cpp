@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "geometry/Orientation.h"
@@ -15,6 +17,17 @@ namespace {
 struct Cut {
   double t;
   std::int32_t vertex;
+};
+
+constexpr std::int32_t kNoVertex = -1;
+
+using Position = std::pair<double, double>;
+
+struct PositionHash {
+  std::size_t operator()(const Position& p) const {
+    // +0 and -0 are one position.
+    return std::hash<double>()(p.first + 0.0) * 31 + std::hash<double>()(p.second + 0.0);
+  }
 };
 
 struct Box {
@@ -41,6 +54,11 @@ TinConstraints BreaklinesOnLayers(const PolylineList& polylines, const std::vect
     const bool hard = std::find(layers.begin(), layers.end(), polyline->m_layer) != layers.end();
     for (std::size_t k = first; hard && k + 1 < first + count && k + 1 < vertexOfPoint.size(); ++k) {
       constraints.segments.push_back({vertexOfPoint[k], vertexOfPoint[k + 1]});
+    }
+    // A closed outline (a building, a pond) also joins its last vertex to its first; with two
+    // vertices that side is the one already there.
+    if (hard && polyline->m_closed && count > 2 && first + count <= vertexOfPoint.size()) {
+      constraints.segments.push_back({vertexOfPoint[first + count - 1], vertexOfPoint[first]});
     }
     first += count;
   }
@@ -79,7 +97,13 @@ std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segm
   // In file order, so that the vertices are appended the same way on every run.
   std::sort(pairs.begin(), pairs.end());
 
-  std::vector<std::vector<Cut>> cuts(count);
+  // Where each crossing lies, with the height along the earlier segment: its polyline comes
+  // first in the file.
+  struct Crossing {
+    double x, y, z, t, u;
+  };
+  std::vector<Crossing> places;
+  places.reserve(pairs.size());
   for (const auto& [i, j] : pairs) {
     const Vertex25D& a = vertex(segments[i][0]);
     const Vertex25D& b = vertex(segments[i][1]);
@@ -89,13 +113,33 @@ std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segm
     const double denominator = rx * sy - ry * sx;
     const double t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / denominator;
     const double u = ((c.x - a.x) * ry - (c.y - a.y) * rx) / denominator;
-    // The height of the earlier segment: its polyline comes first in the file.
-    Vertex25D* v = mesh.AddVertex(a.x + t * rx, a.y + t * ry, a.z + t * (b.z - a.z));
-    mesh.m_minZ = std::min(mesh.m_minZ, v->z);
-    mesh.m_maxZ = std::max(mesh.m_maxZ, v->z);
-    const auto index = static_cast<std::int32_t>(mesh.m_vertices.size() - 1);
-    cuts[i].push_back({t, index});
-    cuts[j].push_back({u, index});
+    places.push_back({a.x + t * rx, a.y + t * ry, a.z + t * (b.z - a.z), t, u});
+  }
+
+  // One vertex for each place: segments through one point share it, and a crossing at a
+  // vertex of the mesh (two lines through a surveyed point) is that vertex. Two vertices at
+  // one position would leave the TIN a flat face there.
+  std::unordered_map<Position, std::int32_t, PositionHash> vertexAt;
+  for (const Crossing& p : places) vertexAt.emplace(Position{p.x, p.y}, kNoVertex);
+  const auto existing = static_cast<std::int32_t>(mesh.m_vertices.size());
+  for (std::int32_t k = 0; k < existing; ++k) {
+    const auto found = vertexAt.find(Position{vertex(k).x, vertex(k).y});
+    if (found != vertexAt.end() && found->second == kNoVertex) found->second = k;
+  }
+  std::int32_t added = 0;
+  std::vector<std::vector<Cut>> cuts(count);
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    const Crossing& p = places[k];
+    std::int32_t& index = vertexAt[Position{p.x, p.y}];
+    if (index == kNoVertex) {
+      Vertex25D* v = mesh.AddVertex(p.x, p.y, p.z);
+      mesh.m_minZ = std::min(mesh.m_minZ, v->z);
+      mesh.m_maxZ = std::max(mesh.m_maxZ, v->z);
+      index = static_cast<std::int32_t>(mesh.m_vertices.size() - 1);
+      ++added;
+    }
+    cuts[pairs[k].first].push_back({p.t, index});
+    cuts[pairs[k].second].push_back({p.u, index});
   }
 
   std::vector<BreaklineSegment> split;
@@ -105,13 +149,14 @@ std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segm
     std::stable_sort(on.begin(), on.end(), [](const Cut& p, const Cut& q) { return p.t < q.t; });
     std::int32_t from = segments[i][0];
     for (const Cut& cut : on) {
+      if (cut.vertex == from) continue;  // a second segment through the same point
       split.push_back({from, cut.vertex});
       from = cut.vertex;
     }
     split.push_back({from, segments[i][1]});
   }
   segments = std::move(split);
-  return static_cast<std::int32_t>(pairs.size());
+  return added;
 }
 
 }  // namespace varnelo

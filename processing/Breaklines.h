@@ -29,15 +29,18 @@ struct ConstraintCounts {
 
 // The segments of every polyline whose layer is one of `layers` (bytes, case-sensitive):
 // each pair of neighbouring points, named by the vertices they were welded into
-// (vertexOfPoint, as WeldPolylinePoints keeps it). A polyline is an open chain.
+// (vertexOfPoint, as WeldPolylinePoints keeps it), and for a closed polyline its last point
+// and its first.
 TinConstraints BreaklinesOnLayers(const PolylineList& polylines, const std::vector<std::string>& layers,
                                   const std::vector<std::int32_t>& vertexOfPoint);
 
 // Splits the segments where two of them cross at a point inside both: each crossing point
 // becomes a vertex appended to the mesh's vertex list (extents widened), with the height
 // interpolated along the earlier segment of the two, and both segments are replaced by
-// their pieces in order along them. Segments that only touch or overlap are kept: the TIN
-// splits a segment at any vertex that lies on it. Returns the number of crossings.
+// their pieces in order along them. Crossings at one position share one vertex, and one at
+// the position of a vertex already there uses that vertex. Segments that only touch or
+// overlap are kept: the TIN splits a segment at any vertex that lies on it. Returns the
+// number of vertices added.
 std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segments);
 
 }  // namespace varnelo

@@ -31,6 +31,7 @@ using testing::ScratchFolder;
 struct ExpectedPolyline {
   std::string layer;
   std::vector<Vector3> vertices;
+  bool closed = false;
 };
 
 struct ReaderCase {
@@ -119,7 +120,7 @@ std::vector<ReaderCase> ReaderCases() {
   cases.push_back({"Closed2dPolylineWithElevation",
                    Entities(Polyline2d("C", "12.5", "1", {{"0", "0"}, {"1", "0"}, {"1", "1"}, {"0", "1"}})),
                    {},
-                   {{"C", {{0, 0, 12.5}, {1, 0, 12.5}, {1, 1, 12.5}, {0, 1, 12.5}}}}});
+                   {{"C", {{0, 0, 12.5}, {1, 0, 12.5}, {1, 1, 12.5}, {0, 1, 12.5}}, true}}});
   // Frame control points (16) and vertices without flags are dropped from a spline-fit polyline.
   const std::vector<testdxf::Vertex2d> splineVertices = {
       {"0", "0", "16"}, {"1", "1", "8"}, {"2", "2", "8"}, {"3", "3"}, {"4", "4", "16"}};
@@ -130,12 +131,12 @@ std::vector<ReaderCase> ReaderCases() {
   cases.push_back({"SplineFitFlagsFiveKeepsEveryVertex",
                    Entities(Polyline2d("S", "3", "5", splineVertices)),
                    {},
-                   {{"S", {{0, 0, 3}, {1, 1, 3}, {2, 2, 3}, {3, 3, 3}, {4, 4, 3}}}}});
+                   {{"S", {{0, 0, 3}, {1, 1, 3}, {2, 2, 3}, {3, 3, 3}, {4, 4, 3}}, true}}});
   cases.push_back(
       {"LightweightElevation",
        Entities(LwPolyline("A", {{"1", "1"}, {"2", "2"}}) + LwPolyline("B", {{"3", "3"}}, "40.5", "1")),
        {},
-       {{"A", {{1, 1, 0}, {2, 2, 0}}}, {"B", {{3, 3, 40.5}}}}});
+       {{"A", {{1, 1, 0}, {2, 2, 0}}}, {"B", {{3, 3, 40.5}}, true}}});
   cases.push_back(
       {"LightweightWithWidthsAndBulges",
        Entities(G("0", "LWPOLYLINE") + G("100", "AcDbEntity") + G("8", "W") + G("100", "AcDbPolyline") +
@@ -143,7 +144,21 @@ std::vector<ReaderCase> ReaderCases() {
                 G("20", "2") + G("40", "0.1") + G("41", "0.2") + G("42", "0.3") + G("10", "3") +
                 G("20", "4") + G("42", "-1") + G("210", "0") + G("220", "0") + G("230", "1")),
        {},
-       {{"W", {{1, 2, 2.5}, {3, 4, 2.5}}}}});
+       {{"W", {{1, 2, 2.5}, {3, 4, 2.5}}, true}}});
+  // Bit 1 of the flags closes a polyline; other bits (plinegen 128, 3D 8) do not, and a
+  // value that is no whole number leaves it open.
+  cases.push_back(
+      {"ClosedFlagBits",
+       Entities(LwPolyline("A", {{"1", "1"}, {"2", "1"}, {"2", "2"}}, nullptr, "129") +
+                LwPolyline("B", {{"1", "1"}, {"2", "1"}}, nullptr, "128") +
+                LwPolyline("C", {{"1", "1"}, {"2", "1"}}, nullptr, "1.0") +
+                Polyline2d("D", "0", "9", {{"1", "1"}}) + Polyline2d("E", "0", "8", {{"1", "1"}})),
+       {},
+       {{"A", {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}}, true},
+        {"B", {{1, 1, 0}, {2, 1, 0}}},
+        {"C", {{1, 1, 0}, {2, 1, 0}}},
+        {"D", {{1, 1, 0}}, true},
+        {"E", {{1, 1, 0}}}}});
   // The header scan of a count-0 polyline runs on to the next "10", here the point's.
   cases.push_back({"LightweightWithoutVertices",
                    Entities(LwPolyline("E", {}) + Point("1", "2", "3")),
@@ -390,6 +405,7 @@ TEST_P(ReaderCaseTest, ReadsWhatTheCaseExpects) {
   for (std::size_t i = 0; i < polylines.size(); ++i) {
     SCOPED_TRACE("polyline " + std::to_string(i));
     EXPECT_EQ(polylines[i]->m_layer, c.polylines[i].layer);
+    EXPECT_EQ(polylines[i]->m_closed, c.polylines[i].closed);
     ASSERT_EQ(polylines[i]->m_vertices.size(), c.polylines[i].vertices.size());
     for (std::size_t k = 0; k < polylines[i]->m_vertices.size(); ++k) {
       const Vector3& v = polylines[i]->m_vertices[k];

@@ -239,6 +239,39 @@ TEST(TinConstraints, CrossingSegmentsMeetAtANewVertex) {
   }
 }
 
+// Crossings that meet other vertices: three segments through one point, and two that
+// cross at an input point. One vertex stands at each such place, and every piece is an edge.
+TEST(TinConstraints, CrossingsAtOnePlaceMakeOneVertex) {
+  struct Case {
+    const char* name;
+    std::vector<InputVertex> points;
+    std::vector<BreaklineSegment> segments;
+    std::int32_t crossings;
+    std::size_t vertices;  // after the build
+  };
+  const std::vector<InputVertex> square = {{0, 0, 0},  {20, 20, 20}, {20, 0, 5}, {0, 20, 5},
+                                           {10, 0, 3}, {10, 20, 3},  {-5, 9, 1}, {25, 11, 1}};
+  std::vector<InputVertex> withCentre = square;
+  withCentre.push_back({10, 10, 7});
+  const Case cases[] = {
+      {"three segments through one point", square, {{0, 1}, {2, 3}, {4, 5}}, 1, square.size() + 1},
+      {"four segments through one point", square, {{0, 1}, {2, 3}, {4, 5}, {6, 7}}, 1, square.size() + 1},
+      {"two segments crossing at an input point", withCentre, {{0, 1}, {2, 3}}, 0, withCentre.size()},
+  };
+  for (const Case& c : cases) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", seed " << seed);
+      Mesh25D mesh;
+      const Built built = BuildWith(mesh, c.points, c.segments, seed);
+      EXPECT_EQ(built.counts.crossings, c.crossings);
+      EXPECT_EQ(built.counts.failed, 0);
+      EXPECT_EQ(mesh.m_vertices.size(), c.vertices);
+      EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::Strict), "");
+      for (const auto& [a, b] : SegmentEnds(c.points, c.segments)) EXPECT_EQ(ChainProblem(mesh, a, b), "");
+    }
+  }
+}
+
 // A constraint changes the faces only where it has to: without segments the TIN is the
 // one CreateTin makes without breaklines.
 TEST(TinConstraints, NoSegmentsGiveTheUnconstrainedTin) {

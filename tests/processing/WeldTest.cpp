@@ -365,6 +365,22 @@ TEST(Weld, PolylinePointsMapToTheirVertices) {
   }
 }
 
+// A closed outline on a breakline layer is closed by a segment from its last vertex to its
+// first; a closed polyline of two vertices has that side already.
+TEST(Weld, ClosedBreaklinesJoinTheirEnds) {
+  Input in;
+  in.polylines.push_back(MakePolyline({{0, 0, 1}, {10, 0, 1}, {10, 10, 1}, {0, 10, 1}}, "Pond"));
+  in.polylines.push_back(MakePolyline({{20, 0, 1}, {30, 0, 1}}, "Pond"));
+  in.polylines.push_back(MakePolyline({{40, 0, 1}, {50, 0, 1}, {50, 10, 1}}, "Pond"));
+  in.polylines[0]->m_closed = true;
+  in.polylines[1]->m_closed = true;
+  Mesh25D mesh;
+  std::vector<std::int32_t> vertexOfPoint;
+  WeldPolylinePoints(mesh, 0.001, in.polylines, true, vertexOfPoint);
+  const std::vector<BreaklineSegment> expected = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {6, 7}, {7, 8}};
+  EXPECT_EQ(BreaklinesOnLayers(in.polylines, {"Pond"}, vertexOfPoint).segments, expected);
+}
+
 TEST(Weld, ExtentsChangeOnlyOnStrictlyBeyondValues) {
   // +0 and -0 compare equal: the first one stays in every extent.
   Input in;

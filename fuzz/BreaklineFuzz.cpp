@@ -1,0 +1,193 @@
+// Points and hard breaklines from the fuzzer through welding and the constrained TIN build,
+// with the result checked after every run.
+//
+// Input: one header byte (weld on or off, the scale of the small-integer points), then
+// records of a tag byte and its payload:
+//   0: a small-integer point x, y, z (signed bytes) times the scale, 3 bytes;
+//   1: a point of the circle of radius 5 through 12 integer points, 1 byte picks it;
+//   2: a run of up to 16 collinear small-integer points, 4 bytes;
+//   3: a segment between two points (2 bytes pick them; after welding, the vertices they
+//      name), segments crossing, touching, overlapping and through vertices included.
+// Every run: sound topology with faces oriented counter-clockwise, no segment left
+// incomplete, and every piece between crossings a chain of edges. Without crossings the
+// vertices are all on the integer grid, and then every edge that lies on no segment is
+// locally Delaunay by an exact in-circle test: the TIN is the constrained Delaunay one.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz/MeshCheck.h"
+#include "geometry/InputData.h"
+#include "geometry/Orientation.h"
+#include "processing/Breaklines.h"
+#include "processing/Cleanup.h"
+#include "processing/Tin.h"
+#include "processing/Weld.h"
+#include "support/ProgressReporter.h"
+
+namespace {
+
+using varnelo::BreaklineSegment;
+using varnelo::Face25D;
+using varnelo::Mesh25D;
+using varnelo::Vertex25D;
+using Position = std::pair<double, double>;
+
+constexpr std::size_t kMaxPoints = 400;
+constexpr std::size_t kMaxSegments = 60;
+
+constexpr int kCircle[12][2] = {{5, 0},  {4, 3},   {3, 4},   {0, 5},  {-3, 4}, {-4, 3},
+                                {-5, 0}, {-4, -3}, {-3, -4}, {0, -5}, {3, -4}, {4, -3}};
+
+[[noreturn]] void Fail(const std::string& what, const Mesh25D& mesh) {
+  std::fprintf(stderr, "%s (%zu vertices, %zu faces)\n", what.c_str(), mesh.m_vertices.size(),
+               mesh.m_faces.size());
+  std::abort();
+}
+
+Position At(const Vertex25D& v) {
+  return {v.x, v.y};
+}
+
+bool OnSegment(const Vertex25D& a, const Vertex25D& b, const Vertex25D& v) {
+  return varnelo::Orientation(a, b, v) == 0 && std::min(a.x, b.x) <= v.x && v.x <= std::max(a.x, b.x) &&
+         std::min(a.y, b.y) <= v.y && v.y <= std::max(a.y, b.y);
+}
+
+// The in-circle determinant of d against the circle through a, b, c (counter-clockwise), on
+// integer coordinates: positive inside. Coordinates below 2^9 keep every product exact.
+long long InCircle(const std::array<long long, 2>& a, const std::array<long long, 2>& b,
+                   const std::array<long long, 2>& c, const std::array<long long, 2>& d) {
+  const long long adx = a[0] - d[0], ady = a[1] - d[1];
+  const long long bdx = b[0] - d[0], bdy = b[1] - d[1];
+  const long long cdx = c[0] - d[0], cdy = c[1] - d[1];
+  const long long al = adx * adx + ady * ady, bl = bdx * bdx + bdy * bdy, cl = cdx * cdx + cdy * cdy;
+  return adx * (bdy * cl - bl * cdy) - ady * (bdx * cl - bl * cdx) + al * (bdx * cdy - bdy * cdx);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::uint8_t header = data[0];
+  const bool weld = (header & 1) != 0;
+  const double scale = std::ldexp(1.0, ((header >> 1) & 31) - 16);  // 2^-16 .. 2^15
+
+  varnelo::PointList points;
+  std::vector<std::array<std::uint8_t, 2>> picks;
+  const auto add = [&](int x, int y, double z) {
+    if (points.size() < kMaxPoints) {
+      points.push_back(std::make_unique<varnelo::Point25D>(varnelo::Point25D{x * scale, y * scale, z}));
+    }
+  };
+  std::size_t at = 1;
+  const auto has = [&](std::size_t n) { return size - at >= n; };
+  while (has(1)) {
+    const int tag = data[at++] % 4;
+    if (tag == 0 && has(3)) {
+      add(static_cast<std::int8_t>(data[at]), static_cast<std::int8_t>(data[at + 1]),
+          static_cast<std::int8_t>(data[at + 2]));
+      at += 3;
+    } else if (tag == 1 && has(1)) {
+      const int* c = kCircle[data[at++] % 12];
+      add(c[0], c[1], 1.0);
+    } else if (tag == 2 && has(4)) {
+      const auto x0 = static_cast<std::int8_t>(data[at]), y0 = static_cast<std::int8_t>(data[at + 1]);
+      const int dx = data[at + 2] % 7 - 3, dy = data[at + 3] % 7 - 3;
+      at += 4;
+      for (int k = 0; k < 16; ++k)
+        add(std::clamp(x0 + k * dx, -128, 127), std::clamp(y0 + k * dy, -128, 127), k);
+    } else if (tag == 3 && has(2)) {
+      if (picks.size() < kMaxSegments) picks.push_back({data[at], data[at + 1]});
+      at += 2;
+    } else {
+      break;
+    }
+  }
+  if (points.empty()) return 0;
+
+  Mesh25D mesh;
+  varnelo::WeldPoints(mesh, 0.001 * scale, points, weld);
+  const auto vertices = static_cast<std::int32_t>(mesh.m_vertices.size());
+  std::vector<BreaklineSegment> segments;
+  for (const auto& pick : picks) segments.push_back({pick[0] % vertices, pick[1] % vertices});
+
+  // The pieces the build makes, found on a copy of the vertices.
+  std::vector<BreaklineSegment> pieces = segments;
+  Mesh25D copy;
+  for (const Vertex25D* v : mesh.m_vertices) copy.AddVertex(v->x, v->y, v->z);
+  const std::int32_t crossings = varnelo::SplitAtCrossings(copy, pieces);
+  std::vector<std::pair<Vertex25D, Vertex25D>> pieceEnds;
+  for (const BreaklineSegment& s : pieces) {
+    pieceEnds.push_back(
+        {*copy.m_vertices[static_cast<std::size_t>(s[0])], *copy.m_vertices[static_cast<std::size_t>(s[1])]});
+  }
+
+  varnelo::NullProgressReporter progress;
+  varnelo::ConstraintCounts counts;
+  const std::unique_ptr<varnelo::TinBuilder> builder = varnelo::BuildConstrainedTin(
+      mesh, progress, varnelo::TinConstraints{segments}, counts, static_cast<std::uint32_t>(size));
+  varnelo::CleanupTin(mesh, builder->Hierarchy(), progress);
+
+  const auto orientation = weld ? varnelo::fuzz::Orientation::Strict : varnelo::fuzz::Orientation::AllowFlat;
+  const std::string problem = varnelo::fuzz::MeshProblem(mesh, orientation);
+  if (!problem.empty()) Fail("mesh invariant broken: " + problem, mesh);
+  if (counts.crossings != crossings) Fail("crossings counted apart from the split's", mesh);
+  if (counts.failed != 0) Fail(std::to_string(counts.failed) + " segments left incomplete", mesh);
+  if (mesh.m_faces.empty()) return 0;  // every vertex on one line: no TIN to hold a segment
+
+  std::set<std::pair<Position, Position>> edges;
+  for (const Face25D* f : mesh.m_faces) {
+    for (std::size_t i = 0; i < 3; ++i) edges.insert(std::minmax(At(*f->m_v[i]), At(*f->m_v[(i + 1) % 3])));
+  }
+  for (const auto& [a, b] : pieceEnds) {
+    if (varnelo::SamePosition(a, b)) continue;
+    std::vector<const Vertex25D*> on;
+    for (const Vertex25D* v : mesh.m_vertices) {
+      if (OnSegment(a, b, *v)) on.push_back(v);
+    }
+    std::sort(on.begin(), on.end(), [&](const Vertex25D* p, const Vertex25D* q) {
+      return std::fabs(p->x - a.x) + std::fabs(p->y - a.y) < std::fabs(q->x - a.x) + std::fabs(q->y - a.y);
+    });
+    if (on.size() < 2) Fail("a piece's ends are not in the TIN", mesh);
+    for (std::size_t i = 0; i + 1 < on.size(); ++i) {
+      if (!edges.contains(std::minmax(At(*on[i]), At(*on[i + 1]))))
+        Fail("a piece is not a chain of edges", mesh);
+    }
+  }
+
+  if (crossings != 0) return 0;
+  const auto key = [&](const Vertex25D& v) {
+    return std::array<long long, 2>{std::llround(v.x / scale), std::llround(v.y / scale)};
+  };
+  std::map<std::pair<Position, Position>, std::vector<std::pair<const Face25D*, std::size_t>>> sides;
+  for (const Face25D* f : mesh.m_faces) {
+    for (std::size_t i = 0; i < 3; ++i)
+      sides[std::minmax(At(*f->m_v[i]), At(*f->m_v[(i + 1) % 3]))].push_back({f, i});
+  }
+  for (const auto& [edge, faces] : sides) {
+    if (faces.size() != 2) continue;
+    const auto [f, i] = faces[0];
+    const auto [g, j] = faces[1];
+    const Vertex25D& u = *f->m_v[i];
+    const Vertex25D& w = *f->m_v[(i + 1) % 3];
+    const bool constrained = std::any_of(pieceEnds.begin(), pieceEnds.end(), [&](const auto& s) {
+      return OnSegment(s.first, s.second, u) && OnSegment(s.first, s.second, w);
+    });
+    if (constrained) continue;
+    if (InCircle(key(*f->m_v[0]), key(*f->m_v[1]), key(*f->m_v[2]), key(*g->m_v[(j + 2) % 3])) > 0) {
+      Fail("an edge on no segment is not locally Delaunay", mesh);
+    }
+  }
+  return 0;
+}
