@@ -8,8 +8,8 @@
 //   2: a run of up to 16 collinear small-integer points, 4 bytes;
 //   3: a segment between two points (2 bytes pick them; after welding, the vertices they
 //      name), segments crossing, touching, overlapping and through vertices included.
-// Every run: sound topology with faces oriented counter-clockwise, no segment left
-// incomplete, and every piece between crossings a chain of edges. Without crossings the
+// Every run: sound topology. With welding on (no duplicates): no segment left incomplete,
+// and every piece between crossings a chain of edges. Without crossings the
 // vertices are all on the integer grid, and then every edge that lies on no segment is
 // locally Delaunay by an exact in-circle test: the TIN is the constrained Delaunay one.
 #include <algorithm>
@@ -143,6 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string problem = varnelo::fuzz::MeshProblem(mesh, orientation);
   if (!problem.empty()) Fail("mesh invariant broken: " + problem, mesh);
   if (counts.crossings != crossings) Fail("crossings counted apart from the split's", mesh);
+  // Welding off keeps duplicates, joined by flat faces that a segment cannot always pass
+  // (and, with many at one hull corner, the faces may not cover the hull): only the
+  // soundness of the mesh is checked then.
+  if (!weld) return 0;
   if (counts.failed != 0) Fail(std::to_string(counts.failed) + " segments left incomplete", mesh);
   if (mesh.m_faces.empty()) return 0;  // every vertex on one line: no TIN to hold a segment
 
@@ -150,7 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Face25D* f : mesh.m_faces) {
     for (std::size_t i = 0; i < 3; ++i) edges.insert(std::minmax(At(*f->m_v[i]), At(*f->m_v[(i + 1) % 3])));
   }
-  for (const auto& [a, b] : pieceEnds) {
+  std::int32_t missing = 0;
+  for (const auto& piece : pieceEnds) {
+    const Vertex25D& a = piece.first;
+    const Vertex25D& b = piece.second;
     if (varnelo::SamePosition(a, b)) continue;
     std::vector<const Vertex25D*> on;
     for (const Vertex25D* v : mesh.m_vertices) {
@@ -159,12 +166,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::sort(on.begin(), on.end(), [&](const Vertex25D* p, const Vertex25D* q) {
       return std::fabs(p->x - a.x) + std::fabs(p->y - a.y) < std::fabs(q->x - a.x) + std::fabs(q->y - a.y);
     });
-    if (on.size() < 2) Fail("a piece's ends are not in the TIN", mesh);
-    for (std::size_t i = 0; i + 1 < on.size(); ++i) {
-      if (!edges.contains(std::minmax(At(*on[i]), At(*on[i + 1]))))
-        Fail("a piece is not a chain of edges", mesh);
+    // Duplicates (welding off) share a position: one of them stands for the place.
+    on.erase(
+        std::unique(on.begin(), on.end(),
+                    [](const Vertex25D* p, const Vertex25D* q) { return varnelo::SamePosition(*p, *q); }),
+        on.end());
+    bool chain = on.size() >= 2;
+    for (std::size_t i = 0; chain && i + 1 < on.size(); ++i) {
+      chain = edges.contains(std::minmax(At(*on[i]), At(*on[i + 1])));
     }
+    if (!chain) ++missing;
   }
+  if (missing != 0) Fail("a piece is not a chain of edges", mesh);
 
   if (crossings != 0) return 0;
   const auto key = [&](const Vertex25D& v) {

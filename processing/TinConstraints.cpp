@@ -3,6 +3,7 @@
 // later flip. The flips go into the history like all others, so that searches through it
 // (the grid) find the constrained faces.
 
+#include <cmath>
 #include <deque>
 #include <vector>
 
@@ -23,6 +24,18 @@ int Sign(double v) {
 bool OnRayTowards(const Vertex25D& a, const Vertex25D& b, const Vertex25D& v) {
   if (SamePosition(a, v) || Orientation(a, b, v) != 0) return false;
   return Sign(v.x - a.x) == Sign(b.x - a.x) && Sign(v.y - a.y) == Sign(b.y - a.y);
+}
+
+double Remaining(const Vertex25D& v, const Vertex25D& b) {
+  return std::fabs(b.x - v.x) + std::fabs(b.y - v.y);
+}
+
+// Whether v is nearer to b than `left`, which then becomes v's distance.
+bool Closer(const Vertex25D& v, const Vertex25D& b, double& left) {
+  const double now = Remaining(v, b);
+  if (!(now < left)) return false;
+  left = now;
+  return true;
 }
 
 }  // namespace
@@ -59,6 +72,9 @@ bool TinBuilder::InsertConstraint(Vertex25D* a, Vertex25D* b, std::int32_t& piec
   // A current face at the next piece's start: a face of the piece before it, whose links
   // every flip keeps current; only a segment's first piece searches the history.
   Face25D* known = nullptr;
+  // Every piece must bring the walk closer to b. Duplicates (welding off) stand for one
+  // another, and a walk that meets one again would go round for ever: it gives up instead.
+  double left = Remaining(*from, *b);
   while (!SamePosition(*from, *b)) {
     Face25D* start = known;
     std::int32_t corner = known != nullptr ? CornerOf(*known, from) : kNoIndex;
@@ -91,6 +107,7 @@ bool TinBuilder::InsertConstraint(Vertex25D* a, Vertex25D* b, std::int32_t& piec
       m_constrained.insert(along);
       ++pieces;
       from = next;
+      if (!Closer(*from, *b, left)) return false;
       known = along->m_leftFace;
       continue;
     }
@@ -123,6 +140,7 @@ bool TinBuilder::InsertConstraint(Vertex25D* a, Vertex25D* b, std::int32_t& piec
     }
     m_interiorOnly = false;
     from = to;
+    if (!Closer(*from, *b, left)) return false;
     known = piece->m_leftFace;
   }
   return true;

@@ -76,6 +76,10 @@ std::string ChainProblem(const Mesh25D& mesh, const Vertex25D& a, const Vertex25
   std::sort(on.begin(), on.end(), [&](const Vertex25D* p, const Vertex25D* q) {
     return std::fabs(p->x - a.x) + std::fabs(p->y - a.y) < std::fabs(q->x - a.x) + std::fabs(q->y - a.y);
   });
+  // Duplicates (welding off) share a position: one of them stands for the place.
+  on.erase(std::unique(on.begin(), on.end(),
+                       [](const Vertex25D* p, const Vertex25D* q) { return SamePosition(*p, *q); }),
+           on.end());
   if (on.size() < 2) return "the segment's ends are not in the TIN";
   const auto edges = EdgeSet(mesh);
   for (std::size_t i = 0; i + 1 < on.size(); ++i) {
@@ -269,6 +273,28 @@ TEST(TinConstraints, CrossingsAtOnePlaceMakeOneVertex) {
       EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::Strict), "");
       for (const auto& [a, b] : SegmentEnds(c.points, c.segments)) EXPECT_EQ(ChainProblem(mesh, a, b), "");
     }
+  }
+}
+
+// With welding off, a point and its duplicate are two vertices joined by flat faces, which
+// a segment cannot always be made through. The build stays sound, and a segment it could
+// not make is counted, never reported as made.
+TEST(TinConstraints, DuplicatesWithoutWeldingKeepTheBuildSound) {
+  const std::vector<InputVertex> points = {{-20, 0, 0}, {-19, 0, 0}, {-18, 0, 0},  {-17, 0, 0},
+                                           {-16, 0, 0}, {-20, 0, 9}, {0, 30, 0},   {0, -30, 0},
+                                           {5, 5, 0},   {5, 5, 1},   {-10, 10, 0}, {-10, -10, 0}};
+  // No two segments cross: each is a chain of the input's vertices or none.
+  const std::vector<BreaklineSegment> segments = {{0, 4}, {7, 11}, {8, 10}, {11, 9}};
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    Mesh25D mesh;
+    const Built built = BuildWith(mesh, points, segments, seed);
+    EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::AllowFlat), "");
+    const auto ends = SegmentEnds(points, segments);
+    const auto made = std::count_if(ends.begin(), ends.end(), [&](const auto& s) {
+      return ChainProblem(mesh, s.first, s.second).empty();
+    });
+    EXPECT_GE(made + built.counts.failed, static_cast<std::ptrdiff_t>(segments.size()));
   }
 }
 
