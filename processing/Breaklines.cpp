@@ -1,8 +1,10 @@
 #include "processing/Breaklines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -65,7 +67,14 @@ TinConstraints BreaklinesOnLayers(const PolylineList& polylines, const std::vect
   return constraints;
 }
 
-std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segments) {
+namespace {
+
+using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// The pairs of segments (earlier, later) whose boxes overlap and that `meet` accepts, in
+// file order. A sweep from left to right: only segments whose boxes overlap in x are tried.
+template <typename Meet>
+Pairs PairsThat(const Mesh25D& mesh, const std::vector<BreaklineSegment>& segments, const Meet& meet) {
   const std::size_t count = segments.size();
   const auto vertex = [&](std::int32_t i) -> const Vertex25D& {
     return *mesh.m_vertices[static_cast<std::size_t>(i)];
@@ -76,26 +85,97 @@ std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segm
     boxes[i] = BoxOf(vertex(segments[i][0]), vertex(segments[i][1]));
     byLeft[i] = i;
   }
-  // A sweep from left to right: only segments whose boxes overlap in x are tried.
   std::sort(byLeft.begin(), byLeft.end(), [&](std::size_t i, std::size_t j) {
     return boxes[i].minX != boxes[j].minX ? boxes[i].minX < boxes[j].minX : i < j;
   });
-  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  Pairs pairs;
   for (std::size_t k = 0; k < count; ++k) {
     const Box& p = boxes[byLeft[k]];
     for (std::size_t m = k + 1; m < count && boxes[byLeft[m]].minX <= p.maxX; ++m) {
       const Box& q = boxes[byLeft[m]];
       if (q.minY > p.maxY || q.maxY < p.minY) continue;
       const std::size_t i = std::min(byLeft[k], byLeft[m]), j = std::max(byLeft[k], byLeft[m]);
-      if (CrossProperly(vertex(segments[i][0]), vertex(segments[i][1]), vertex(segments[j][0]),
-                        vertex(segments[j][1]))) {
-        pairs.emplace_back(i, j);
+      const BreaklineSegment &s = segments[i], &t = segments[j];
+      if (meet(vertex(s[0]), vertex(s[1]), vertex(t[0]), vertex(t[1]))) pairs.emplace_back(i, j);
+    }
+  }
+  // In file order, so that vertices are appended the same way on every run.
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}
+
+// Each segment replaced by its pieces between the cuts, in order along it.
+std::vector<BreaklineSegment> Pieces(const std::vector<BreaklineSegment>& segments,
+                                     std::vector<std::vector<Cut>>& cuts) {
+  std::vector<BreaklineSegment> split;
+  split.reserve(segments.size() + 2 * cuts.size());
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    std::vector<Cut>& on = cuts[i];
+    std::stable_sort(on.begin(), on.end(), [](const Cut& p, const Cut& q) { return p.t < q.t; });
+    std::int32_t from = segments[i][0];
+    for (const Cut& cut : on) {
+      if (cut.vertex == from) continue;  // a second segment through the same point
+      split.push_back({from, cut.vertex});
+      from = cut.vertex;
+    }
+    split.push_back({from, segments[i][1]});
+  }
+  return split;
+}
+
+// Where v lies along a-b, for ordering: 0 at a, 1 at b, along the longer axis.
+double Along(const Vertex25D& a, const Vertex25D& b, const Vertex25D& v) {
+  return std::fabs(b.x - a.x) >= std::fabs(b.y - a.y) ? (v.x - a.x) / (b.x - a.x) : (v.y - a.y) / (b.y - a.y);
+}
+
+// Whether v lies on a-b strictly between its ends (a-b on v's line known).
+bool StrictlyInside(const Vertex25D& a, const Vertex25D& b, const Vertex25D& v) {
+  if (SamePosition(a, v) || SamePosition(b, v)) return false;
+  return std::min(a.x, b.x) <= v.x && v.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= v.y &&
+         v.y <= std::max(a.y, b.y);
+}
+
+// Segments that share a stretch of one line (a polyline drawn twice, a kerb along a ditch's
+// end) are cut at each other's ends, and a stretch that two of them cover is kept once:
+// a third segment that crosses it then meets one segment at one point, where the two would
+// have given two crossings a rounding apart.
+void SplitOverlaps(const Mesh25D& mesh, std::vector<BreaklineSegment>& segments) {
+  const Pairs pairs = PairsThat(
+      mesh, segments, [](const Vertex25D& a, const Vertex25D& b, const Vertex25D& c, const Vertex25D& d) {
+        return !SamePosition(a, b) && !SamePosition(c, d) && Orientation(a, b, c) == 0 &&
+               Orientation(a, b, d) == 0;
+      });
+  if (pairs.empty()) return;
+  const auto vertex = [&](std::int32_t i) -> const Vertex25D& {
+    return *mesh.m_vertices[static_cast<std::size_t>(i)];
+  };
+  std::vector<std::vector<Cut>> cuts(segments.size());
+  for (const auto& [i, j] : pairs) {
+    for (const auto& [cut, by] : {std::pair{i, j}, std::pair{j, i}}) {
+      const Vertex25D& a = vertex(segments[cut][0]);
+      const Vertex25D& b = vertex(segments[cut][1]);
+      for (const std::int32_t end : segments[by]) {
+        if (StrictlyInside(a, b, vertex(end))) cuts[cut].push_back({Along(a, b, vertex(end)), end});
       }
     }
   }
+  std::vector<BreaklineSegment> pieces = Pieces(segments, cuts);
+  std::set<std::pair<std::int32_t, std::int32_t>> seen;
+  segments.clear();
+  for (const BreaklineSegment& piece : pieces) {
+    if (seen.insert(std::minmax(piece[0], piece[1])).second) segments.push_back(piece);
+  }
+}
+
+}  // namespace
+
+std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segments) {
+  SplitOverlaps(mesh, segments);
+  const Pairs pairs = PairsThat(mesh, segments, CrossProperly);
   if (pairs.empty()) return 0;
-  // In file order, so that the vertices are appended the same way on every run.
-  std::sort(pairs.begin(), pairs.end());
+  const auto vertex = [&](std::int32_t i) -> const Vertex25D& {
+    return *mesh.m_vertices[static_cast<std::size_t>(i)];
+  };
 
   // Where each crossing lies, with the height along the earlier segment: its polyline comes
   // first in the file.
@@ -127,7 +207,7 @@ std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segm
     if (found != vertexAt.end() && found->second == kNoVertex) found->second = k;
   }
   std::int32_t added = 0;
-  std::vector<std::vector<Cut>> cuts(count);
+  std::vector<std::vector<Cut>> cuts(segments.size());
   for (std::size_t k = 0; k < pairs.size(); ++k) {
     const Crossing& p = places[k];
     std::int32_t& index = vertexAt[Position{p.x, p.y}];
@@ -142,20 +222,7 @@ std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segm
     cuts[pairs[k].second].push_back({p.u, index});
   }
 
-  std::vector<BreaklineSegment> split;
-  split.reserve(count + 2 * pairs.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    std::vector<Cut>& on = cuts[i];
-    std::stable_sort(on.begin(), on.end(), [](const Cut& p, const Cut& q) { return p.t < q.t; });
-    std::int32_t from = segments[i][0];
-    for (const Cut& cut : on) {
-      if (cut.vertex == from) continue;  // a second segment through the same point
-      split.push_back({from, cut.vertex});
-      from = cut.vertex;
-    }
-    split.push_back({from, segments[i][1]});
-  }
-  segments = std::move(split);
+  segments = Pieces(segments, cuts);
   return added;
 }
 

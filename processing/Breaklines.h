@@ -38,9 +38,10 @@ TinConstraints BreaklinesOnLayers(const PolylineList& polylines, const std::vect
 // becomes a vertex appended to the mesh's vertex list (extents widened), with the height
 // interpolated along the earlier segment of the two, and both segments are replaced by
 // their pieces in order along them. Crossings at one position share one vertex, and one at
-// the position of a vertex already there uses that vertex. Segments that only touch or
-// overlap are kept: the TIN splits a segment at any vertex that lies on it. Returns the
-// number of vertices added.
+// the position of a vertex already there uses that vertex. Before that, segments that share
+// a stretch of one line are cut at each other's ends and a stretch covered twice is kept
+// once. Segments that only touch are kept: the TIN splits a segment at any vertex that lies
+// on it. Returns the number of vertices added.
 std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segments);
 
 }  // namespace varnelo

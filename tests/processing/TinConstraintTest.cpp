@@ -243,8 +243,9 @@ TEST(TinConstraints, CrossingSegmentsMeetAtANewVertex) {
   }
 }
 
-// Crossings that meet other vertices: three segments through one point, and two that
-// cross at an input point. One vertex stands at each such place, and every piece is an edge.
+// Crossings that meet other vertices or other crossings: segments through one point, two
+// that cross at an input point, a third crossing a stretch that two segments cover. One
+// vertex stands at each such place, and every piece is an edge.
 TEST(TinConstraints, CrossingsAtOnePlaceMakeOneVertex) {
   struct Case {
     const char* name;
@@ -261,6 +262,17 @@ TEST(TinConstraints, CrossingsAtOnePlaceMakeOneVertex) {
       {"three segments through one point", square, {{0, 1}, {2, 3}, {4, 5}}, 1, square.size() + 1},
       {"four segments through one point", square, {{0, 1}, {2, 3}, {4, 5}, {6, 7}}, 1, square.size() + 1},
       {"two segments crossing at an input point", withCentre, {{0, 1}, {2, 3}}, 0, withCentre.size()},
+      // Crossings computed from the two copies would differ in the last bit.
+      {"a segment drawn twice, crossed by a third",
+       {{111, 111, 0}, {3, -2, 0}, {42, -38, 0}, {0, 20, 0}, {0, 111, 0}, {20, 5, 0}},
+       {{0, 1}, {2, 3}, {1, 0}},
+       1,
+       7},
+      {"two segments sharing a stretch of one line, crossed there by a third",
+       {{0, 0, 0}, {30, 10, 0}, {15, 5, 0}, {45, 15, 0}, {20, -3, 0}, {23, 20, 0}, {40, -5, 0}},
+       {{0, 1}, {2, 3}, {4, 5}},
+       1,
+       8},
   };
   for (const Case& c : cases) {
     for (std::uint32_t seed : {1u, 2u, 3u}) {
@@ -271,7 +283,16 @@ TEST(TinConstraints, CrossingsAtOnePlaceMakeOneVertex) {
       EXPECT_EQ(built.counts.failed, 0);
       EXPECT_EQ(mesh.m_vertices.size(), c.vertices);
       EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::Strict), "");
-      for (const auto& [a, b] : SegmentEnds(c.points, c.segments)) EXPECT_EQ(ChainProblem(mesh, a, b), "");
+      // The pieces as the split makes them: a rounded crossing lies beside the segments.
+      Mesh25D split;
+      testing::LoadVertices(split, c.points);
+      std::vector<BreaklineSegment> pieces = c.segments;
+      SplitAtCrossings(split, pieces);
+      for (const BreaklineSegment& piece : pieces) {
+        const Vertex25D& a = *split.m_vertices[static_cast<std::size_t>(piece[0])];
+        const Vertex25D& b = *split.m_vertices[static_cast<std::size_t>(piece[1])];
+        EXPECT_EQ(ChainProblem(mesh, a, b), "");
+      }
     }
   }
 }
