@@ -148,6 +148,57 @@ TEST(RenderCommand, ContoursAreDrawnOnlyWhenAsked) {
   EXPECT_NE(refused.err.find("--contours: needs a number above 0"), std::string::npos) << refused.err;
 }
 
+// A kite whose Delaunay diagonal is the short one, B-D, low; a polyline on layer "Kerb" runs
+// along the long one, A-C, high. The contours at 5 run across the kerb on the Delaunay TIN
+// (x 5 and 15, 3 m long) and beside it on the constrained one (y -1.5 and 1.5, 10 m long).
+TEST(RenderCommand, BreaklinesTurnTheContoursAlongTheKerb) {
+  const std::uint32_t contour = SceneOptions().m_contourColour;
+  for (const bool breaklines : {false, true}) {
+    SCOPED_TRACE(breaklines);
+    ScratchFolder folder;
+    WriteBytes(folder / "kite.dxf", DxfText()
+                                        .Point(0, 0, 10)
+                                        .Point(10, -3, 0)
+                                        .Point(20, 0, 10)
+                                        .Point(10, 3, 0)
+                                        .Polyline({{0, 0, 10}, {20, 0, 10}}, "Kerb")
+                                        .Text());
+    std::vector<std::string> args = {"render",     folder / "kite.dxf",
+                                     "-o",         folder / "kite.png",
+                                     "--size",     "400x300",
+                                     "--contours", "5",
+                                     "--seed",     "1",
+                                     "--json"};
+    if (breaklines) args.insert(args.end(), {"--breaklines", "Kerb"});
+    const CliResult result = RunCli(folder, args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(JsonInt(result.out, "triangles"), 2);
+    EXPECT_EQ(JsonInt(result.out, "breakline_segments"), breaklines ? 1 : -1) << result.out;
+    EXPECT_EQ(JsonInt(result.out, "breakline_crossings"), breaklines ? 0 : -1);
+    EXPECT_EQ(JsonInt(result.out, "breakline_failed"), breaklines ? 0 : -1);
+    EXPECT_EQ(result.out.find("\"breaklines\":") != std::string::npos, breaklines);
+
+    // The longest run of contour pixels in one row and in one column.
+    const RgbaImage image = ReadPicture(folder / "kite.png");
+    int inRow = 0, inColumn = 0;
+    for (int y = 0; y < image.m_height; ++y) {
+      int n = 0;
+      for (int x = 0; x < image.m_width; ++x) n += image.At(x, y) == contour ? 1 : 0;
+      inRow = std::max(inRow, n);
+    }
+    for (int x = 0; x < image.m_width; ++x) {
+      int n = 0;
+      for (int y = 0; y < image.m_height; ++y) n += image.At(x, y) == contour ? 1 : 0;
+      inColumn = std::max(inColumn, n);
+    }
+    if (breaklines) {
+      EXPECT_GT(inRow, 4 * inColumn) << inRow << " " << inColumn;
+    } else {
+      EXPECT_GT(inColumn, 4 * inRow) << inRow << " " << inColumn;
+    }
+  }
+}
+
 // Inputs that make no face (too few points, or all in a line): the points and polylines are
 // drawn alone, without a legend.
 TEST(RenderCommand, WithoutFacesPointsAndPolylinesAlone) {
