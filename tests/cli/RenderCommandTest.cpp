@@ -149,19 +149,20 @@ TEST(RenderCommand, ContoursAreDrawnOnlyWhenAsked) {
 }
 
 // A kite whose Delaunay diagonal is the short one, B-D, low; a polyline on layer "Kerb" runs
-// along the long one, A-C, high. The contours at 5 run across the kerb on the Delaunay TIN
-// (x 5 and 15, 3 m long) and beside it on the constrained one (y -1.5 and 1.5, 10 m long).
+// along the long one, A-C, high (9 against 1: no vertex lies on a level). The contours at 5
+// run across the kerb on the Delaunay TIN (x 5 and 15, 3 m long) and beside it on the
+// constrained one (y -1.5 and 1.5, 10 m long).
 TEST(RenderCommand, BreaklinesTurnTheContoursAlongTheKerb) {
   const std::uint32_t contour = SceneOptions().m_contourColour;
   for (const bool breaklines : {false, true}) {
     SCOPED_TRACE(breaklines);
     ScratchFolder folder;
     WriteBytes(folder / "kite.dxf", DxfText()
-                                        .Point(0, 0, 10)
-                                        .Point(10, -3, 0)
-                                        .Point(20, 0, 10)
-                                        .Point(10, 3, 0)
-                                        .Polyline({{0, 0, 10}, {20, 0, 10}}, "Kerb")
+                                        .Point(0, 0, 9)
+                                        .Point(10, -3, 1)
+                                        .Point(20, 0, 9)
+                                        .Point(10, 3, 1)
+                                        .Polyline({{0, 0, 9}, {20, 0, 9}}, "Kerb")
                                         .Text());
     std::vector<std::string> args = {"render",     folder / "kite.dxf",
                                      "-o",         folder / "kite.png",
