@@ -89,22 +89,13 @@ TEST(ContoursCommand, GeneralizeThinsTheSampleContours) {
   EXPECT_GT(JsonInt(b.out, "contour_vertices"), 0);
 }
 
-// A kite whose Delaunay diagonal is the short one, B-D, low; a polyline on layer "Kerb" runs
-// along the long one, A-C, high (9 against 1: no vertex lies on a level). The contour at 5
-// crosses the kite at x 5 and 15 on the Delaunay TIN; made a breakline, the kerb holds the
-// ground up along y = 0 and the contours run beside it at y -1.5 and 1.5.
 std::string Kite(const ScratchFolder& folder) {
   const std::string path = folder / "kite.dxf";
-  WriteBytes(path, DxfText()
-                       .Point(0, 0, 9)
-                       .Point(10, -3, 1)
-                       .Point(20, 0, 9)
-                       .Point(10, 3, 1)
-                       .Polyline({{0, 0, 9}, {20, 0, 9}}, "Kerb")
-                       .Text());
+  WriteBytes(path, KerbKite());
   return path;
 }
 
+// The contours at 5 of the kite with and without its kerb as a breakline (KerbKite).
 TEST(ContoursCommand, BreaklinesMakeTheContoursFollowTheConstrainedTin) {
   struct Case {
     const char* name;

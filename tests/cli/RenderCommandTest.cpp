@@ -148,22 +148,14 @@ TEST(RenderCommand, ContoursAreDrawnOnlyWhenAsked) {
   EXPECT_NE(refused.err.find("--contours: needs a number above 0"), std::string::npos) << refused.err;
 }
 
-// A kite whose Delaunay diagonal is the short one, B-D, low; a polyline on layer "Kerb" runs
-// along the long one, A-C, high (9 against 1: no vertex lies on a level). The contours at 5
-// run across the kerb on the Delaunay TIN (x 5 and 15, 3 m long) and beside it on the
-// constrained one (y -1.5 and 1.5, 10 m long).
+// The contours at 5 of the kite with and without its kerb as a breakline (KerbKite): across
+// the kerb, or along it.
 TEST(RenderCommand, BreaklinesTurnTheContoursAlongTheKerb) {
   const std::uint32_t contour = SceneOptions().m_contourColour;
   for (const bool breaklines : {false, true}) {
     SCOPED_TRACE(breaklines);
     ScratchFolder folder;
-    WriteBytes(folder / "kite.dxf", DxfText()
-                                        .Point(0, 0, 9)
-                                        .Point(10, -3, 1)
-                                        .Point(20, 0, 9)
-                                        .Point(10, 3, 1)
-                                        .Polyline({{0, 0, 9}, {20, 0, 9}}, "Kerb")
-                                        .Text());
+    WriteBytes(folder / "kite.dxf", KerbKite());
     std::vector<std::string> args = {"render",     folder / "kite.dxf",
                                      "-o",         folder / "kite.png",
                                      "--size",     "400x300",
