@@ -67,6 +67,7 @@ TinConstraints BreaklinesOnLayers(const PolylineList& polylines, const std::vect
   return constraints;
 }
 
+<<<<<<< HEAD
 namespace {
 
 using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
@@ -75,6 +76,29 @@ using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
 // file order. A sweep from left to right: only segments whose boxes overlap in x are tried.
 template <typename Meet>
 Pairs PairsThat(const Mesh25D& mesh, const std::vector<BreaklineSegment>& segments, const Meet& meet) {
+=======
+std::vector<std::string> PolylineLayers(const PolylineList& polylines) {
+  std::vector<std::string> layers;
+  for (const auto& polyline : polylines) {
+    if (std::find(layers.begin(), layers.end(), polyline->m_layer) == layers.end()) {
+      layers.push_back(polyline->m_layer);
+    }
+  }
+  return layers;
+}
+
+std::vector<std::string> LayersWithoutPolylines(const PolylineList& polylines,
+                                                const std::vector<std::string>& layers) {
+  const std::vector<std::string> present = PolylineLayers(polylines);
+  std::vector<std::string> missing;
+  for (const std::string& layer : layers) {
+    if (std::find(present.begin(), present.end(), layer) == present.end()) missing.push_back(layer);
+  }
+  return missing;
+}
+
+std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segments) {
+>>>>>>> main
   const std::size_t count = segments.size();
   const auto vertex = [&](std::int32_t i) -> const Vertex25D& {
     return *mesh.m_vertices[static_cast<std::size_t>(i)];
