@@ -67,16 +67,6 @@ TinConstraints BreaklinesOnLayers(const PolylineList& polylines, const std::vect
   return constraints;
 }
 
-<<<<<<< HEAD
-namespace {
-
-using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
-
-// The pairs of segments (earlier, later) whose boxes overlap and that `meet` accepts, in
-// file order. A sweep from left to right: only segments whose boxes overlap in x are tried.
-template <typename Meet>
-Pairs PairsThat(const Mesh25D& mesh, const std::vector<BreaklineSegment>& segments, const Meet& meet) {
-=======
 std::vector<std::string> PolylineLayers(const PolylineList& polylines) {
   std::vector<std::string> layers;
   for (const auto& polyline : polylines) {
@@ -97,8 +87,14 @@ std::vector<std::string> LayersWithoutPolylines(const PolylineList& polylines,
   return missing;
 }
 
-std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segments) {
->>>>>>> main
+namespace {
+
+using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// The pairs of segments (earlier, later) whose boxes overlap and that `meet` accepts, in
+// file order. A sweep from left to right: only segments whose boxes overlap in x are tried.
+template <typename Meet>
+Pairs PairsThat(const Mesh25D& mesh, const std::vector<BreaklineSegment>& segments, const Meet& meet) {
   const std::size_t count = segments.size();
   const auto vertex = [&](std::int32_t i) -> const Vertex25D& {
     return *mesh.m_vertices[static_cast<std::size_t>(i)];
