@@ -71,7 +71,8 @@ MapRange TinHeightRange(const Workspace& ws) {
 }
 
 void DrawMapPicture(const Workspace& ws, const MapLayers& layers, const View& view,
-                    const std::optional<ColourRamp>& ramp, RgbaImage& image, const PolylineList* contours) {
+                    const std::optional<ColourRamp>& ramp, RgbaImage& image, const PolylineList* contours,
+                    const TinDrawing* tinDrawing) {
   image.Reset(view.m_width, view.m_height, kMapBackground);
   const Mesh25D& mesh = ws.m_mesh;
   if (layers.m_tin && ramp) {
@@ -79,7 +80,11 @@ void DrawMapPicture(const Workspace& ws, const MapLayers& layers, const View& vi
     options.m_hillShade = layers.m_hillShade;
     options.m_drawEdges = layers.m_tinEdges;
     options.m_edgeColour = kMapTinEdgeColour;
-    DrawTin(mesh, view, *ramp, options, image);
+    if (tinDrawing != nullptr) {
+      DrawTin(*tinDrawing, view, *ramp, options, image);
+    } else {
+      DrawTin(mesh, view, *ramp, options, image);
+    }
   } else if (layers.m_tinEdges) {
     DrawTinEdges(mesh, view, image);
   }

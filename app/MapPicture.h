@@ -6,6 +6,7 @@
 #include "render/ColourRamp.h"
 #include "render/RgbaImage.h"
 #include "render/Scene.h"
+#include "render/TinDrawing.h"
 #include "render/View.h"
 #include "workspace/Workspace.h"
 
@@ -54,9 +55,10 @@ MapRange TinHeightRange(const Workspace& ws);
 // Draws the switched-on layers of the workspace into the image, which takes the view's
 // size: background, TIN (filled through the ramp, with or without its edges), grid nodes,
 // contours when given, polylines (the "ORIGINAL" layer dimmed, below the others), points
-// where they are few enough to tell apart. Without a ramp no TIN is filled.
+// where they are few enough to tell apart. Without a ramp no TIN is filled. The TIN is drawn
+// from its drawing copy where one is given (made from the workspace's mesh as it is now).
 void DrawMapPicture(const Workspace& ws, const MapLayers& layers, const View& view,
                     const std::optional<ColourRamp>& ramp, RgbaImage& image,
-                    const PolylineList* contours = nullptr);
+                    const PolylineList* contours = nullptr, const TinDrawing* tinDrawing = nullptr);
 
 }  // namespace varnelo

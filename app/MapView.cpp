@@ -48,6 +48,7 @@ CMapCanvas::~CMapCanvas() = default;
 
 void CMapCanvas::DataChanged(Refit refit) {
   m_locator.reset();  // its faces may be gone
+  m_tinDrawing.reset();  // it shows the mesh as it was
   m_contoursStale = true;
   m_zRange = TinHeightRange(m_workspace);
   m_ramp.reset();
@@ -106,9 +107,28 @@ void CMapCanvas::RenderNow() {
   }
   m_renderQueued = false;
   if (m_contourInterval && m_contoursStale) TraceContourLines();
-  DrawMapPicture(m_workspace, m_layers, m_view, m_ramp, m_image,
-                 m_contourInterval ? &m_contourLines : nullptr);
+  const TinDrawing* tinDrawing = m_layers.m_tin && m_ramp ? CurrentTinDrawing() : nullptr;
+  DrawMapPicture(m_workspace, m_layers, m_view, m_ramp, m_image, m_contourInterval ? &m_contourLines : nullptr,
+                 tinDrawing);
   update();
+}
+
+const TinDrawing* CMapCanvas::CurrentTinDrawing() {
+  const std::vector<Face25D*>& faces = m_workspace.m_mesh.m_faces;
+  if (faces.empty()) {
+    m_tinDrawing.reset();
+    return nullptr;
+  }
+  // The window is told of every new TIN; should a redraw still come first, another face count
+  // or first face shows the change.
+  if (m_tinDrawing && (m_tinDrawingFaceCount != faces.size() || m_tinDrawingFirstFace != faces.front()))
+    m_tinDrawing.reset();
+  if (!m_tinDrawing) {
+    m_tinDrawing = std::make_unique<TinDrawing>(MakeTinDrawing(m_workspace.m_mesh));
+    m_tinDrawingFaceCount = faces.size();
+    m_tinDrawingFirstFace = faces.front();
+  }
+  return m_tinDrawing.get();
 }
 
 MapReadout CMapCanvas::ReadoutAt(QPointF position) {

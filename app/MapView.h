@@ -13,6 +13,7 @@
 #include "render/ColourRamp.h"
 #include "render/FaceLocator.h"
 #include "render/RgbaImage.h"
+#include "render/TinDrawing.h"
 #include "render/View.h"
 #include "workspace/Workspace.h"
 
@@ -83,6 +84,8 @@ class CMapCanvas final : public QWidget {
   // interval that gives none, else empty.
   std::string TraceContourLines();
   void Report(const std::optional<MapReadout>& readout);
+  // The drawing copy of the workspace's TIN as it is now; null without faces.
+  const TinDrawing* CurrentTinDrawing();
 
   const Workspace& m_workspace;
   View m_view;
@@ -93,6 +96,12 @@ class CMapCanvas final : public QWidget {
   std::unique_ptr<FaceLocator> m_locator;  // made at the first readout over a TIN
   std::size_t m_locatorFaceCount = 0;      // the TIN the locator was made for
   const Face25D* m_locatorFirstFace = nullptr;
+  // The TIN laid out for drawing, made at the first redraw after a change of the data and
+  // kept while the mesh stays as it was (the same face count and first face, as for the
+  // locator).
+  std::unique_ptr<TinDrawing> m_tinDrawing;
+  std::size_t m_tinDrawingFaceCount = 0;
+  const Face25D* m_tinDrawingFirstFace = nullptr;
   RgbaImage m_image;
   bool m_renderQueued = false;
   std::optional<QPointF> m_dragFrom;
