@@ -203,8 +203,8 @@ struct BandPainter {
     plane.m_base += plane.m_perX * (0.5 - xa) + plane.m_perY * (0.5 - ya);
 
     const std::uint32_t shade = !m_options.m_hillShade ? 256
-                                : givenShade != 0   ? givenShade
-                                                    : ShadeLevel(ShadeOfLambert(LambertFactor(va, vb, vc)));
+                                : givenShade != 0      ? givenShade
+                                                  : ShadeLevel(ShadeOfLambert(LambertFactor(va, vb, vc)));
     // The side tests want the corners turning one way; in pixels (y down) the mesh's
     // counter-clockwise faces turn the other.
     const FixedCorner& second = turn > 0 ? b : c;
@@ -339,8 +339,8 @@ bool DrawTin(const Mesh25D& mesh, const View& view, const ColourRamp& ramp, cons
   return true;
 }
 
-bool DrawTin(const TinDrawing& drawing, const View& view, const ColourRamp& ramp, const TinDrawOptions& options,
-             RgbaImage& image) {
+bool DrawTin(const TinDrawing& drawing, const View& view, const ColourRamp& ramp,
+             const TinDrawOptions& options, RgbaImage& image) {
   if (!DrawsInto(view, image)) return false;
   // The corners are relative to the drawing's origin, so the view's centre is taken so too.
   View relative = view;

@@ -30,7 +30,7 @@ bool DrawTin(const Mesh25D& mesh, const View& view, const ColourRamp& ramp, cons
 // The same picture from the mesh's drawing copy (render/TinDrawing.h), pixel for pixel, in
 // a fraction of the time: the copy's faces lie together in memory, and those of a tile the
 // image does not reach are passed over.
-bool DrawTin(const TinDrawing& drawing, const View& view, const ColourRamp& ramp, const TinDrawOptions& options,
-             RgbaImage& image);
+bool DrawTin(const TinDrawing& drawing, const View& view, const ColourRamp& ramp,
+             const TinDrawOptions& options, RgbaImage& image);
 
 }  // namespace varnelo

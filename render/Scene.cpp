@@ -31,7 +31,8 @@ void DrawScenePolylines(const PolylineList& polylines, const View& view, const S
   DrawPolylines(
       polylines, view, [&](const Polyline25D& p) { return dimmed(p) ? options.m_dimmedColour : 0u; }, image);
   DrawPolylines(
-      polylines, view, [&](const Polyline25D& p) { return dimmed(p) ? 0u : options.m_polylineColour; }, image);
+      polylines, view, [&](const Polyline25D& p) { return dimmed(p) ? 0u : options.m_polylineColour; },
+      image);
 }
 
 }  // namespace
@@ -56,6 +57,10 @@ LegendStyle SceneLegendStyle(int height) {
   style.m_barWidth = std::clamp(height / 50, 8, 28);
   style.m_barHeight = std::clamp(height * 2 / 5, 20, 600);
   return style;
+}
+
+int SceneLabelPixels(int height) {
+  return std::clamp(height / 75, 10, 20);
 }
 
 View FitScene(const SceneExtents& extents, int width, int height, const SceneOptions& options) {
@@ -96,7 +101,8 @@ bool DrawScene(const Mesh25D& mesh, const PointList& points, const PolylineList&
     }
   }
   if (options.m_contours != nullptr) DrawPolylines(*options.m_contours, view, options.m_contourColour, image);
-  if (options.m_gridNodes != nullptr) DrawPoints(*options.m_gridNodes, view, options.m_gridNodeColour, 1, image);
+  if (options.m_gridNodes != nullptr)
+    DrawPoints(*options.m_gridNodes, view, options.m_gridNodeColour, 1, image);
   if (options.m_drawPolylines) DrawScenePolylines(polylines, view, options, image);
   if (options.m_drawPoints && PointsAreLegible(points, view, options.m_pointSize)) {
     DrawPoints(points, view, options.m_pointColour, options.m_pointSize, image);

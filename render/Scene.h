@@ -71,6 +71,9 @@ SceneExtents ExtentsOf(const Mesh25D& mesh, const PointList& points, const Polyl
 
 // The legend's bar sized for an image of this height.
 LegendStyle SceneLegendStyle(int height);
+// The height of the legend's labels in pixels for an image this tall: readable at the
+// default size, not crowding a small one.
+int SceneLabelPixels(int height);
 
 // The view of a width x height image that shows the scene whole and as large as fits, with
 // the options' margin on every side and, when a legend is drawn, its room on the right kept

@@ -152,7 +152,8 @@ TinDrawing MakeTinDrawing(const Mesh25D& mesh) {
     const Vector3& a = drawing.m_vertices[face[0]];
     const Vector3& b = drawing.m_vertices[face[1]];
     const Vector3& c2 = drawing.m_vertices[face[2]];
-    drawing.m_shades.push_back(static_cast<std::uint16_t>(ShadeLevel(ShadeOfLambert(LambertFactor(a, b, c2)))));
+    drawing.m_shades.push_back(
+        static_cast<std::uint16_t>(ShadeLevel(ShadeOfLambert(LambertFactor(a, b, c2)))));
     if (drawing.m_faces.size() % TinDrawing::kTileFaces == 0) {
       drawing.m_tiles.push_back({a.x, a.y, a.x, a.y, 0});
     }

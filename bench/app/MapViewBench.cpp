@@ -45,17 +45,19 @@ const TinDrawing& SurveyTinDrawing() {
 
 void RedrawMapPicture(benchmark::State& state, double zoom, bool fromCopy) {
   const Workspace& ws = SurveyWorkspace();
-  const TinDrawing* tinDrawing = fromCopy ? &SurveyTinDrawing() : nullptr;
-  const MapExtents extents = ExtentsOf(ws);
-  View view = FitToExtents(extents.m_x.m_min, extents.m_y.m_min, extents.m_x.m_max, extents.m_y.m_max, kWidth,
-                           kHeight, 16);
-  view.ZoomAbout(0.5 * kWidth, 0.5 * kHeight, zoom);
-  const MapRange heights = TinHeightRange(ws);
-  const std::optional<ColourRamp> ramp(std::in_place, heights.m_min, heights.m_max);
+  // What the view keeps between redraws.
+  const SceneExtents extents = MapSceneExtents(ws);
+  LabelFont font;
+  MapPictureData data;
+  data.m_extents = &extents;
+  data.m_tinDrawing = fromCopy ? &SurveyTinDrawing() : nullptr;
+  if (font.Open(FindLabelFontFile(), SceneLabelPixels(kHeight))) data.m_labelFont = &font;
   const MapLayers layers;
+  View view = FitScene(extents, kWidth, kHeight, MapSceneOptions(ws, layers, data));
+  view.ZoomAbout(0.5 * kWidth, 0.5 * kHeight, zoom);
   RgbaImage image;
   for (auto _ : state) {
-    DrawMapPicture(ws, layers, view, ramp, image, nullptr, tinDrawing);
+    DrawMapPicture(ws, layers, view, data, image);
     benchmark::DoNotOptimize(image.m_pixels.data());
   }
   state.counters["faces"] = static_cast<double>(ws.m_mesh.m_faces.size());

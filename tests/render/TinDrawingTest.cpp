@@ -17,8 +17,8 @@ RgbaImage DrawEither(const Mesh25D* mesh, const TinDrawing* drawing, const View&
                      const TinDrawOptions& options) {
   RgbaImage image;
   image.Reset(view.m_width, view.m_height, kBackground);
-  const bool drawn =
-      mesh != nullptr ? DrawTin(*mesh, view, ramp, options, image) : DrawTin(*drawing, view, ramp, options, image);
+  const bool drawn = mesh != nullptr ? DrawTin(*mesh, view, ramp, options, image)
+                                     : DrawTin(*drawing, view, ramp, options, image);
   EXPECT_TRUE(drawn);
   return image;
 }
@@ -49,8 +49,8 @@ TEST(TinDrawing, DrawsTheSamePixelsAsTheMesh) {
     for (const bool shade : {false, true}) {
       for (const bool edges : {false, true}) {
         for (const bool helper : {false, true}) {
-          SCOPED_TRACE(::testing::Message() << v.name << " shade " << shade << " edges " << edges << " helper "
-                                            << helper);
+          SCOPED_TRACE(::testing::Message()
+                       << v.name << " shade " << shade << " edges " << edges << " helper " << helper);
           TinDrawOptions options;
           options.m_hillShade = shade;
           options.m_drawEdges = edges;
@@ -65,7 +65,8 @@ TEST(TinDrawing, DrawsTheSamePixelsAsTheMesh) {
   // Not an empty picture that trivially agrees.
   TinDrawOptions options;
   EXPECT_GT(CountNot(DrawEither(nullptr, &drawing, views[0].view, ramp, options), kBackground), 10000);
-  EXPECT_GT(CountNot(DrawEither(nullptr, &drawing, views[1].view, ramp, options), kBackground), 160 * 120 - 1);
+  EXPECT_GT(CountNot(DrawEither(nullptr, &drawing, views[1].view, ramp, options), kBackground),
+            160 * 120 - 1);
 }
 
 // Every face is kept with its corners in order, tiles cover the faces in turn and box their
@@ -86,8 +87,8 @@ TEST(TinDrawing, KeepsEveryFaceInTilesThatBoxThem) {
   using Key = std::array<double, 6>;
   const auto sorted = [](std::array<std::pair<double, double>, 3> corners) {
     std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
-    return Key{corners[0].first, corners[0].second, corners[1].first,
-               corners[1].second, corners[2].first, corners[2].second};
+    return Key{corners[0].first,  corners[0].second, corners[1].first,
+               corners[1].second, corners[2].first,  corners[2].second};
   };
   std::set<Key> fromMesh;
   for (const Face25D* f : mesh->m_faces) {
