@@ -35,7 +35,9 @@ SceneOptions MapSceneOptions(const Workspace& ws, const MapLayers& layers, const
 
 void DrawMapPicture(const Workspace& ws, const MapLayers& layers, const View& view,
                     const MapPictureData& data, RgbaImage& image) {
-  image.Reset(view.m_width, view.m_height, kMapBackground);
+  // The scene fills the background itself: the pixels are only made at a new size.
+  if (image.m_width != view.m_width || image.m_height != view.m_height)
+    image.Reset(view.m_width, view.m_height, 0);
   DrawScene(ws.m_mesh, ws.m_points, ws.m_polylines, view, MapSceneOptions(ws, layers, data), image);
 }
 

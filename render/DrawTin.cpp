@@ -183,7 +183,10 @@ struct BandPainter {
                        static_cast<int>(rowFirst), static_cast<int>(rowLast)};
 
     const bool narrow = IsNarrow(a) && IsNarrow(b) && IsNarrow(c);
-    const Int128 turn = Int128(b.x - a.x) * Int128(c.y - a.y) - Int128(b.y - a.y) * Int128(c.x - a.x);
+    // Narrow corners differ by less than 2^30, so the products fit in 64 bits.
+    const Int128 turn = narrow
+                            ? Int128((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x))
+                            : Int128(b.x - a.x) * Int128(c.y - a.y) - Int128(b.y - a.y) * Int128(c.x - a.x);
     if (turn == 0) return;  // no area at this scale: its neighbours cover its pixels
 
     // The plane's height across the pixels, from the unsnapped corners relative to the

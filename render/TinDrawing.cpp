@@ -44,33 +44,41 @@ void SortByUpperHalf(std::vector<std::uint64_t>& items) {
   }
 }
 
+constexpr std::uint32_t kMissing = std::numeric_limits<std::uint32_t>::max();
+
 // The position of every vertex record in the mesh's list. A built mesh numbers its vertices
-// by that position already; a record whose number says otherwise is looked up instead.
+// by that position, and then a corner's number is taken as it is (the records are read for
+// their coordinates anyway); where the list's numbers say otherwise, every corner is looked
+// up instead.
 class VertexPositions {
  public:
-  explicit VertexPositions(const Mesh25D& mesh) : m_mesh(mesh) {}
-
-  std::uint32_t Of(const Vertex25D* v) {
-    const std::int32_t index = v->m_index;
-    if (index >= 0 && static_cast<std::size_t>(index) < m_mesh.m_vertices.size() &&
-        m_mesh.m_vertices[static_cast<std::size_t>(index)] == v) {
-      return static_cast<std::uint32_t>(index);
+  VertexPositions(const Mesh25D& mesh, bool numbered)
+      : m_count(mesh.m_vertices.size()), m_numbered(numbered) {
+    if (numbered) return;
+    for (std::size_t i = 0; i < mesh.m_vertices.size(); ++i) {
+      m_lookup.emplace(mesh.m_vertices[i], static_cast<std::uint32_t>(i));
     }
-    if (m_lookup.empty()) {
-      for (std::size_t i = 0; i < m_mesh.m_vertices.size(); ++i) {
-        m_lookup.emplace(m_mesh.m_vertices[i], static_cast<std::uint32_t>(i));
-      }
+  }
+
+  std::uint32_t Of(const Vertex25D* v) const {
+    if (m_numbered) {
+      return v->m_index >= 0 && static_cast<std::size_t>(v->m_index) < m_count
+                 ? static_cast<std::uint32_t>(v->m_index)
+                 : kMissing;
     }
     const auto found = m_lookup.find(v);
     return found != m_lookup.end() ? found->second : kMissing;
   }
 
-  static constexpr std::uint32_t kMissing = std::numeric_limits<std::uint32_t>::max();
-
  private:
-  const Mesh25D& m_mesh;
+  std::size_t m_count;
+  bool m_numbered;
   std::unordered_map<const Vertex25D*, std::uint32_t> m_lookup;
 };
+
+// How far ahead the loops over scattered records ask for them: far enough to hide the
+// memory's latency, near enough that they are still in the cache when reached.
+constexpr std::size_t kAhead = 16;
 
 }  // namespace
 
@@ -82,17 +90,20 @@ std::size_t TinDrawing::MemoryBytes() const {
 TinDrawing MakeTinDrawing(const Mesh25D& mesh) {
   TinDrawing drawing;
   const std::size_t vertexCount = mesh.m_vertices.size();
-  if (mesh.m_faces.empty() || vertexCount >= VertexPositions::kMissing) return drawing;
+  if (mesh.m_faces.empty() || vertexCount >= kMissing) return drawing;
 
   // The vertices read once, in the mesh's order, and their plan extents.
   std::vector<Vector3> source(vertexCount);
+  bool numbered = true;
   double minX = std::numeric_limits<double>::max();
   double minY = std::numeric_limits<double>::max();
   double maxX = -std::numeric_limits<double>::max();
   double maxY = -std::numeric_limits<double>::max();
   for (std::size_t i = 0; i < vertexCount; ++i) {
+    if (i + kAhead < vertexCount) __builtin_prefetch(mesh.m_vertices[i + kAhead]);
     const Vertex25D& v = *mesh.m_vertices[i];
     source[i] = Vector3{v.x, v.y, v.z};
+    numbered = numbered && v.m_index == static_cast<std::int32_t>(i);
     minX = std::min(minX, v.x);
     minY = std::min(minY, v.y);
     maxX = std::max(maxX, v.x);
@@ -104,24 +115,34 @@ TinDrawing MakeTinDrawing(const Mesh25D& mesh) {
 
   // Each face's corners by position, and its key along the curve through a 65536 x 65536
   // lattice over the extents.
-  VertexPositions positions(mesh);
-  const std::size_t faceCount = mesh.m_faces.size();
+  const VertexPositions positions(mesh, numbered);
+  const std::vector<Face25D*>& faces = mesh.m_faces;
+  const std::size_t faceCount = faces.size();
   std::vector<std::array<std::uint32_t, 3>> corners;
   corners.reserve(faceCount);
   std::vector<std::uint64_t> order;
   order.reserve(faceCount);
   const double span = std::max(maxX - minX, maxY - minY);
   const double cellsPerMetre = span > 0.0 ? 65535.0 / span : 0.0;
-  for (const Face25D* face : mesh.m_faces) {
+  for (std::size_t k = 0; k < faceCount; ++k) {
+    if (k + 2 * kAhead < faceCount) __builtin_prefetch(faces[k + 2 * kAhead]);
+    if (k + kAhead < faceCount) {
+      for (const Vertex25D* corner : faces[k + kAhead]->m_v) __builtin_prefetch(corner);
+    }
+    const Face25D& face = *faces[k];
     std::array<std::uint32_t, 3> c{};
     bool known = true;
+    double cx = 0.0;
+    double cy = 0.0;
     for (std::size_t i = 0; i < 3; ++i) {
-      c[i] = positions.Of(face->m_v[i]);
-      known = known && c[i] != VertexPositions::kMissing;
+      c[i] = positions.Of(face.m_v[i]);
+      known = known && c[i] != kMissing;
+      cx += face.m_v[i]->x;
+      cy += face.m_v[i]->y;
     }
     if (!known) continue;  // a corner outside the mesh's list: not one of its faces to draw
-    const double cx = (source[c[0]].x + source[c[1]].x + source[c[2]].x) / 3.0;
-    const double cy = (source[c[0]].y + source[c[1]].y + source[c[2]].y) / 3.0;
+    cx /= 3.0;
+    cy /= 3.0;
     const auto cell = [cellsPerMetre](double along) {
       return static_cast<std::uint32_t>(std::clamp(along * cellsPerMetre, 0.0, 65535.0));
     };
@@ -132,17 +153,25 @@ TinDrawing MakeTinDrawing(const Mesh25D& mesh) {
   SortByUpperHalf(order);
 
   // The faces in the curve's order, each vertex numbered where a face first uses it.
-  std::vector<std::uint32_t> renumbered(vertexCount, VertexPositions::kMissing);
+  std::vector<std::uint32_t> renumbered(vertexCount, kMissing);
   drawing.m_vertices.reserve(vertexCount);
   drawing.m_faces.reserve(order.size());
   drawing.m_shades.reserve(order.size());
   drawing.m_tiles.reserve(order.size() / TinDrawing::kTileFaces + 1);
-  for (const std::uint64_t item : order) {
-    const std::array<std::uint32_t, 3>& c = corners[item & 0xFFFFFFFFu];
+  const std::size_t kept = order.size();
+  for (std::size_t k = 0; k < kept; ++k) {
+    if (k + 2 * kAhead < kept) __builtin_prefetch(&corners[order[k + 2 * kAhead] & 0xFFFFFFFFu]);
+    if (k + kAhead < kept) {
+      for (const std::uint32_t ahead : corners[order[k + kAhead] & 0xFFFFFFFFu]) {
+        __builtin_prefetch(&renumbered[ahead]);
+        __builtin_prefetch(&source[ahead]);
+      }
+    }
+    const std::array<std::uint32_t, 3>& c = corners[order[k] & 0xFFFFFFFFu];
     std::array<std::uint32_t, 3> face{};
     for (std::size_t i = 0; i < 3; ++i) {
       std::uint32_t& number = renumbered[c[i]];
-      if (number == VertexPositions::kMissing) {
+      if (number == kMissing) {
         number = static_cast<std::uint32_t>(drawing.m_vertices.size());
         const Vector3& v = source[c[i]];
         drawing.m_vertices.push_back(Vector3{v.x - drawing.m_originX, v.y - drawing.m_originY, v.z});
