@@ -34,8 +34,8 @@ struct MapReadout {
 
 // The map itself: the workspace's layers drawn by the render library into an RGBA image as
 // the command line draws its picture (with the ramp's legend), which is shown as it is; the
-// scale bar is painted over it. The
-// wheel zooms about the cursor, a drag with the left button pans, F or Home fits the data.
+// scale bar is painted over it. The wheel zooms about the cursor, a drag with the left
+// button pans, F or Home fits the data.
 // Changes of the view are drawn once per turn of the event loop, however many came in.
 class CMapCanvas final : public QWidget {
  public:
