@@ -1,5 +1,7 @@
 #include "app/CreateDlg.h"
 
+#include <QString>
+#include <QWidget>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -61,14 +63,21 @@ void CCreateDlg::OnBnClickedCreate() {
     progress.Close();
     return;
   }
-  if (RunCreate(m_workspace, m_gridRows, m_gridColumns, *progress, m_seed)) {
+  const bool created = RunCreate(m_workspace, m_gridRows, m_gridColumns, *progress, m_seed).has_value();
+  if (created) {
     SetItemText(kIdCountsText, CreateCountsText(m_inputPointCount, m_workspace, m_gridRows, m_gridColumns));
     SetItemText(kIdExtentsText, CreateExtentsText(m_workspace.m_mesh));
+    const std::optional<ConstraintCounts>& breaklines = m_workspace.m_breaklineCounts;
+    SetItemText(kIdBreaklinesText, breaklines ? BreaklineCountsText(*breaklines) : "");
   } else {
     // The extents pane keeps the dashes the run started with: the run made no extents.
     SetItemText(kIdCountsText, kCreateCancelledText);
   }
   progress.Close();
+  // A misspelt layer makes no breakline and no error of the build: the user hears of it.
+  const std::vector<std::string> missing =
+      LayersWithoutPolylines(m_workspace.m_polylines, m_workspace.m_breaklineLayers);
+  if (created && !missing.empty()) AppMessageBox(LayersWithoutPolylinesText(missing));
 }
 
 void CCreateDlg::OnBnClickedSave() {
@@ -104,6 +113,10 @@ void CCreateDlg::UpdateControls() {
   const CreateFields fields = ShowCreateParameters(m_workspace);
   SetChecked(kIdWeldPoints, fields.weldPoints);
   SetItemText(kIdWeldTolerance, fields.weldTolerance);
+  SetItemText(kIdBreaklineLayers, fields.breaklineLayers);
+  if (QWidget* layers = Item(kIdBreaklineLayers)) {
+    layers->setToolTip(QString::fromStdString(PolylineLayersText(m_workspace.m_polylines)));
+  }
   SetItemText(kIdGridResolution, fields.gridResolution);
   SetChecked(kIdInvertZ, fields.invertZ);
   SetChecked(kIdSubstituteZeroZ, fields.substituteZeroZ);
@@ -120,12 +133,14 @@ void CCreateDlg::UpdateControls() {
   m_inputPointCount = InputPointCount(m_workspace);
   SetItemText(kIdCountsText, CreateCountsText(m_inputPointCount));
   SetItemText(kIdExtentsText, CreateExtentsText());
+  SetItemText(kIdBreaklinesText, "");
 }
 
 bool CCreateDlg::ReadParameters() {
   CreateFields fields;
   fields.weldPoints = IsChecked(kIdWeldPoints);
   fields.weldTolerance = ItemText(kIdWeldTolerance);
+  fields.breaklineLayers = ItemText(kIdBreaklineLayers);
   fields.createGrid = IsChecked(kIdCreateGrid);
   fields.gridResolution = ItemText(kIdGridResolution);
   fields.invertZ = IsChecked(kIdInvertZ);

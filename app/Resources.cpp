@@ -108,6 +108,10 @@ const DialogTemplate& CreateTemplate() {
           {kIdAlsoWriteLabel, K::Static, 177, 222, 50, 8, "Also write:", 0},
           {kIdWriteGeoTiff, K::AutoCheckBox, 177, 233, 50, 10, "GeoTIFF", kTabStop},
           {kIdWriteAsciiGrid, K::AutoCheckBox, 177, 245, 50, 10, "ASCII grid", kTabStop},
+          // Right of the weld tolerance, and in the Info group below the extents.
+          {kIdBreaklineLayersLabel, K::Static, 150, 21, 71, 8, "Breaklines from layers:", 0},
+          {kIdBreaklineLayers, K::Edit, 150, 33, 71, 14, "", kEditStyle},
+          {kIdBreaklinesText, K::Static, 98, 257, 66, 32, "", 0},
       }};
   return create;
 }

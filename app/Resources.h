@@ -55,6 +55,11 @@ inline constexpr int kIdNoDataValue = 1031;
 inline constexpr int kIdAlsoWriteLabel = 1032;
 inline constexpr int kIdWriteGeoTiff = 1033;
 inline constexpr int kIdWriteAsciiGrid = 1034;
+// Hard breaklines: the layers whose polylines the TIN keeps as edges, and what the last
+// Create made of them.
+inline constexpr int kIdBreaklineLayersLabel = 1035;
+inline constexpr int kIdBreaklineLayers = 1036;
+inline constexpr int kIdBreaklinesText = 1037;
 
 // Generalize Polylines dialog 131.
 inline constexpr int kIdGeneralizeTolerance = 1006;

@@ -57,6 +57,7 @@ struct RenderArguments {
   std::string output;
   std::optional<std::string> weldTolerance;
   bool noWeld = false;
+  std::optional<std::string> breaklines;  // layer names separated by commas
   std::optional<std::uint32_t> seed;
   int width = 1600;
   int height = 1200;
@@ -76,6 +77,7 @@ struct ContoursArguments {
   double generalize = 0.0;
   std::optional<std::string> weldTolerance;
   bool noWeld = false;
+  std::optional<std::string> breaklines;  // layer names separated by commas
   std::optional<std::uint32_t> seed;
   bool json = false;
 };

@@ -36,6 +36,7 @@ std::string JsonReport(const Workspace& ws, const ContourResult& contours, const
                        {"tin", JsonSeconds(f.build.tin)},
                        {"contours", JsonSeconds(f.contours)},
                        {"save", JsonSeconds(f.save)}};
+  AddBreaklinesJson(report, f.build.breaklines);
   return report.dump() + "\n";
 }
 
@@ -45,7 +46,7 @@ int RunContours(const ContoursArguments& arguments) {
   Workspace ws;
   ContourFigures figures;
   const int built = LoadAndBuildTin(ws, arguments.input, arguments.weldTolerance, arguments.noWeld,
-                                    arguments.seed, figures.build);
+                                    arguments.breaklines, arguments.seed, figures.build);
   if (built != kExitOk) return built;
 
   ContourParameters parameters;
@@ -99,6 +100,7 @@ CLI::App* AddContoursCommand(CLI::App& app, ContoursArguments& arguments) {
   AddNumberOption(*command, "--generalize", arguments.generalize, true,
                   "thin each contour (Douglas-Peucker) with this tolerance");
   AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
+  AddBreaklinesOption(*command, arguments.breaklines);
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");
   command->footer("A refused value prints its message and exits with 2.");

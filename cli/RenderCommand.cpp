@@ -44,6 +44,7 @@ std::string JsonReport(const Workspace& ws, const RenderArguments& arguments, co
                        {"tin", JsonSeconds(f.build.tin)},
                        {"draw", JsonSeconds(f.draw)},
                        {"save", JsonSeconds(f.save)}};
+  AddBreaklinesJson(report, f.build.breaklines);
   return report.dump() + "\n";
 }
 
@@ -70,7 +71,7 @@ int RunRender(const RenderArguments& arguments) {
   Workspace ws;
   RenderFigures figures;
   const int built = LoadAndBuildTin(ws, arguments.input, arguments.weldTolerance, arguments.noWeld,
-                                    arguments.seed, figures.build);
+                                    arguments.breaklines, arguments.seed, figures.build);
   if (built != kExitOk) return built;
 
   Clock::time_point start = Clock::now();
@@ -137,6 +138,7 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& arguments) {
   AddNumberOption(*command, "--contours", arguments.contourInterval, true,
                   "draw contours this far apart in height");
   AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
+  AddBreaklinesOption(*command, arguments.breaklines);
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");
   command->footer("A refused value prints the dialog's message and exits with 2.");

@@ -54,18 +54,6 @@ struct RunFigures {
   std::optional<ConstraintCounts> breaklines;  // only with --breaklines
 };
 
-// "A,B,C" into its names; the bytes between the commas as they are.
-std::vector<std::string> LayerNames(const std::string& text) {
-  std::vector<std::string> names;
-  std::size_t from = 0;
-  for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', from)) {
-    names.push_back(text.substr(from, comma - from));
-    from = comma + 1;
-  }
-  names.push_back(text.substr(from));
-  return names;
-}
-
 std::string JsonReport(const Workspace& ws, const RunFigures& f) {
   Json report = BuildCountsJson(ws, f.inputPoints, f.welded);
   report["grid_rows"] = f.rows;
@@ -82,12 +70,7 @@ std::string JsonReport(const Workspace& ws, const RunFigures& f) {
                        {"save", JsonSeconds(f.save)}};
   if (f.landxml) report["seconds"]["landxml"] = JsonSeconds(*f.landxml);
   if (f.raster) report["seconds"]["raster"] = JsonSeconds(*f.raster);
-  if (f.breaklines) {
-    report["breakline_segments"] = f.breaklines->segments;
-    report["breakline_crossings"] = f.breaklines->crossings;
-    report["breakline_failed"] = f.breaklines->failed;
-    report["seconds"]["breaklines"] = JsonSeconds(f.breaklines->seconds);
-  }
+  AddBreaklinesJson(report, f.breaklines);
   return report.dump() + "\n";
 }
 
@@ -116,6 +99,7 @@ int RunTin(const TinArguments& arguments) {
   RunFigures figures;
   const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, figures.load);
   if (loaded != kExitOk) return loaded;
+  ApplyBreaklines(ws, arguments.breaklines);
   // The corners "All Points" stand for the extents of what was just loaded: the grid's size
   // is known only now.
   std::string message;
@@ -128,7 +112,6 @@ int RunTin(const TinArguments& arguments) {
   // The TIN is written while the grid is sampled: "grid" covers that time, and "save" what
   // is left of the save after it.
   CreateAndSaveTin run(ws, arguments.output, arguments.xyz);
-  if (arguments.breaklines) run.SetBreaklineLayers(LayerNames(*arguments.breaklines));
   BuildSeconds build;
   figures.welded = CreateWithProgress(
       [&](ProgressReporter& progress) {
@@ -138,7 +121,7 @@ int RunTin(const TinArguments& arguments) {
   figures.weld = build.weld;
   figures.tin = build.tin;
   figures.grid = build.grid;
-  figures.breaklines = run.Breaklines();
+  figures.breaklines = ws.m_breaklineCounts;
   // No next build: the memory goes back before the save needs memory of its own.
   ReleaseBuildMemory();
 
@@ -217,8 +200,7 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
   AddText(*command, "--geotiff", arguments.geotiff, "PATH", "also write the grid as a GeoTIFF (Float64)")
       ->needs(grid);
   AddText(*command, "--asc", arguments.asc, "PATH", "also write the grid as an ESRI ASCII grid")->needs(grid);
-  AddText(*command, "--breaklines", arguments.breaklines, "LAYER[,LAYER...]",
-          "every polyline on these layers (names as in the file, case-sensitive) is a hard breakline");
+  AddBreaklinesOption(*command, arguments.breaklines);
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts, extents and times as JSON");
   command->footer("A refused value prints the dialog's message and exits with 2.");

@@ -38,6 +38,37 @@ void AddSeedOption(CLI::App& command, std::optional<std::uint32_t>& seed) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
+void AddBreaklinesOption(CLI::App& command, std::optional<std::string>& breaklines) {
+  AddText(command, "--breaklines", breaklines, "LAYER[,LAYER...]",
+          "every polyline on these layers (names as in the file, case-sensitive) is a hard breakline");
+}
+
+std::vector<std::string> LayerNames(const std::string& text) {
+  std::vector<std::string> names;
+  std::size_t from = 0;
+  for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', from)) {
+    names.push_back(text.substr(from, comma - from));
+    from = comma + 1;
+  }
+  names.push_back(text.substr(from));
+  return names;
+}
+
+void ApplyBreaklines(Workspace& ws, const std::optional<std::string>& breaklines) {
+  if (!breaklines) return;
+  ws.m_breaklineLayers = LayerNames(*breaklines);
+  const std::vector<std::string> missing = LayersWithoutPolylines(ws.m_polylines, ws.m_breaklineLayers);
+  if (!missing.empty()) std::fprintf(stderr, "warning: %s\n", LayersWithoutPolylinesText(missing).c_str());
+}
+
+void AddBreaklinesJson(Json& report, const std::optional<ConstraintCounts>& counts) {
+  if (!counts) return;
+  report["breakline_segments"] = counts->segments;
+  report["breakline_crossings"] = counts->crossings;
+  report["breakline_failed"] = counts->failed;
+  report["seconds"]["breaklines"] = JsonSeconds(counts->seconds);
+}
+
 std::string OptionNumberText(const std::string& text) {
   return ReadWholeNumber(text) ? text : std::string();
 }
@@ -90,12 +121,14 @@ Json BuildCountsJson(const Workspace& ws, std::int32_t inputPoints, std::int32_t
 }
 
 int LoadAndBuildTin(Workspace& ws, const std::string& input, const std::optional<std::string>& weldTolerance,
-                    bool noWeld, std::optional<std::uint32_t> seed, TinBuildFigures& figures) {
+                    bool noWeld, const std::optional<std::string>& breaklines,
+                    std::optional<std::uint32_t> seed, TinBuildFigures& figures) {
   CreateFields fields = ShowCreateParameters(ws);
   ApplyWeldOptions(weldTolerance, noWeld, fields);
   fields.createGrid = false;
   const int loaded = ReadFieldsAndLoad(ws, fields, input, figures.load);
   if (loaded != kExitOk) return loaded;
+  ApplyBreaklines(ws, breaklines);
 
   figures.inputPoints = InputPointCount(ws);
   BuildSeconds build;
@@ -108,6 +141,7 @@ int LoadAndBuildTin(Workspace& ws, const std::string& input, const std::optional
       build);
   figures.weld = build.weld;
   figures.tin = build.tin;
+  figures.breaklines = ws.m_breaklineCounts;
   ReleaseBuildMemory();
   return kExitOk;
 }

@@ -1,14 +1,16 @@
 #pragma once
 
-// What the commands that build a TIN (tin, render) share: their weld and seed options, read
-// through the Create dialog's fields, and the load of their input.
+// What the commands that build a TIN (tin, contours, render) share: their weld, seed and
+// breakline options, read through the Create dialog's fields, and the load of their input.
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/Json.h"
+#include "processing/Breaklines.h"
 #include "workspace/CreateParameters.h"
 #include "workspace/Workspace.h"
 
@@ -18,6 +20,20 @@ namespace varnelo::cli {
 void AddWeldOptions(CLI::App& command, std::optional<std::string>& weldTolerance, bool& noWeld);
 // --seed N: a whole number from 0 to 2^32 - 1, refused as a usage error otherwise.
 void AddSeedOption(CLI::App& command, std::optional<std::uint32_t>& seed);
+
+// --breaklines LAYER[,LAYER...].
+void AddBreaklinesOption(CLI::App& command, std::optional<std::string>& breaklines);
+
+// "A,B,C" into its names; the bytes between the commas as they are.
+std::vector<std::string> LayerNames(const std::string& text);
+
+// The layers of a --breaklines (when given) into the loaded workspace; a warning on stderr
+// names those that no polyline is on.
+void ApplyBreaklines(Workspace& ws, const std::optional<std::string>& breaklines);
+
+// The figures of the constraint step (when there was one) into a build's JSON report:
+// breakline_segments, breakline_crossings, breakline_failed and seconds.breaklines.
+void AddBreaklinesJson(Json& report, const std::optional<ConstraintCounts>& counts);
 
 // The text of a numeric option for the dialog's reading: as given when it is a number,
 // empty (which reads as 0 and is refused like a 0) when it is not.
@@ -36,14 +52,16 @@ struct TinBuildFigures {
   std::int32_t inputPoints = 0;
   std::int32_t welded = 0;
   double load = 0, weld = 0, tin = 0;
+  std::optional<ConstraintCounts> breaklines;  // only with breakline layers
 };
 
 // Loads the input and builds its TIN without a grid as tin does, with the weld options read
-// by the dialog's rules and the terminal bar showing the build; the build's memory goes back
-// afterwards. Returns kExitOk when there is a TIN (or at least data) to go on with, else the
-// exit status.
+// by the dialog's rules, the breakline layers of a --breaklines and the terminal bar showing
+// the build; the build's memory goes back afterwards. Returns kExitOk when there is a TIN (or
+// at least data) to go on with, else the exit status.
 int LoadAndBuildTin(Workspace& ws, const std::string& input, const std::optional<std::string>& weldTolerance,
-                    bool noWeld, std::optional<std::uint32_t> seed, TinBuildFigures& figures);
+                    bool noWeld, const std::optional<std::string>& breaklines,
+                    std::optional<std::uint32_t> seed, TinBuildFigures& figures);
 
 // Loads the input of a TIN build: "Error opening file!" when it cannot be opened, the
 // reader's messages as warnings, "Aborting - Input Data not Loaded!" when nothing was read,

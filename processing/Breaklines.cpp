@@ -47,6 +47,26 @@ TinConstraints BreaklinesOnLayers(const PolylineList& polylines, const std::vect
   return constraints;
 }
 
+std::vector<std::string> PolylineLayers(const PolylineList& polylines) {
+  std::vector<std::string> layers;
+  for (const auto& polyline : polylines) {
+    if (std::find(layers.begin(), layers.end(), polyline->m_layer) == layers.end()) {
+      layers.push_back(polyline->m_layer);
+    }
+  }
+  return layers;
+}
+
+std::vector<std::string> LayersWithoutPolylines(const PolylineList& polylines,
+                                                const std::vector<std::string>& layers) {
+  const std::vector<std::string> present = PolylineLayers(polylines);
+  std::vector<std::string> missing;
+  for (const std::string& layer : layers) {
+    if (std::find(present.begin(), present.end(), layer) == present.end()) missing.push_back(layer);
+  }
+  return missing;
+}
+
 std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segments) {
   const std::size_t count = segments.size();
   const auto vertex = [&](std::int32_t i) -> const Vertex25D& {

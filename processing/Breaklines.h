@@ -33,6 +33,13 @@ struct ConstraintCounts {
 TinConstraints BreaklinesOnLayers(const PolylineList& polylines, const std::vector<std::string>& layers,
                                   const std::vector<std::int32_t>& vertexOfPoint);
 
+// The layers that polylines are on, each once, in the order of their first polyline: the
+// names a user can choose breakline layers from.
+std::vector<std::string> PolylineLayers(const PolylineList& polylines);
+// Those of `layers` that no polyline is on, in their order: names that make no breakline.
+std::vector<std::string> LayersWithoutPolylines(const PolylineList& polylines,
+                                                const std::vector<std::string>& layers);
+
 // Splits the segments where two of them cross at a point inside both: each crossing point
 // becomes a vertex appended to the mesh's vertex list (extents widened), with the height
 // interpolated along the earlier segment of the two, and both segments are replaced by

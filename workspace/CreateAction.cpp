@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "processing/Cleanup.h"
 #include "processing/Tin.h"
 #include "processing/Weld.h"
 #include "support/BlockCache.h"
@@ -9,38 +10,32 @@
 
 namespace varnelo {
 
-namespace {
-
-// Welds the loaded points and then the polyline points into an empty mesh; returns the
-// vertex count.
-std::int32_t WeldInto(Mesh25D& mesh, const Workspace& ws, ProgressReporter& progress,
-                      std::vector<std::int32_t>* vertexOfPoint = nullptr) {
+std::int32_t WeldForCreate(Mesh25D& mesh, const Workspace& ws, ProgressReporter& progress,
+                           TinConstraints& breaklines) {
+  breaklines.segments.clear();
   // Welding leaves at most as many vertices as there are input points.
   PrepareTinRecordsAhead(static_cast<std::size_t>(InputPointCount(ws)));
   progress.SetStatusText(kWeldingPointsStatus);
   WeldPoints(mesh, ws.m_weldTolerance, ws.m_points, ws.m_weldPoints);
   progress.SetStatusText(kWeldingPolylinePointsStatus);
-  if (vertexOfPoint != nullptr) {
-    WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints, *vertexOfPoint);
-  } else {
+  if (ws.m_breaklineLayers.empty()) {
     WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints);
+  } else {
+    std::vector<std::int32_t> vertexOfPoint;
+    WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints, vertexOfPoint);
+    breaklines = BreaklinesOnLayers(ws.m_polylines, ws.m_breaklineLayers, vertexOfPoint);
   }
   return static_cast<std::int32_t>(mesh.m_vertices.size());
 }
 
-}  // namespace
-
-std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress) {
-  ClearPoints(ws.m_gridPoints);
-  ws.m_mesh.Clear();
-  return WeldInto(ws.m_mesh, ws, progress);
-}
-
-std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress,
-                          std::vector<std::int32_t>& vertexOfPoint) {
-  ClearPoints(ws.m_gridPoints);
-  ws.m_mesh.Clear();
-  return WeldInto(ws.m_mesh, ws, progress, &vertexOfPoint);
+std::unique_ptr<TinBuilder> TriangulateForCreate(Mesh25D& mesh, const Workspace& ws,
+                                                 const TinConstraints& breaklines, ProgressReporter& progress,
+                                                 std::optional<std::uint32_t> seed,
+                                                 std::optional<ConstraintCounts>& counts) {
+  counts.reset();
+  if (ws.m_breaklineLayers.empty()) return BuildTin(mesh, progress, seed);
+  counts.emplace();
+  return BuildConstrainedTin(mesh, progress, breaklines, *counts, seed);
 }
 
 GridRequest GridRequestOf(const Workspace& ws) {
@@ -84,14 +79,27 @@ std::optional<std::int32_t> RunCreate(Workspace& ws, std::int32_t& rows, std::in
   // complete, so that a cancel at any report leaves the workspace as it was. The weld reports
   // no position: its cancel is asked for once it is done.
   Mesh25D mesh;
-  const std::int32_t welded = WeldInto(mesh, ws, progress);
+  TinConstraints breaklines;
+  const std::int32_t welded = WeldForCreate(mesh, ws, progress, breaklines);
   if (progress.CancelRequested()) return std::nullopt;
   GridResults grid = GridResultsOf(ws, rows, columns);
-  if (!CreateTin(mesh, GridRequestOf(ws), grid, progress, seed)) return std::nullopt;
+  std::optional<ConstraintCounts> counts;
+  {
+    // The builder refers to the mesh: it goes before the mesh is handed over.
+    const std::unique_ptr<TinBuilder> builder =
+        TriangulateForCreate(mesh, ws, breaklines, progress, seed, counts);
+    if (builder == nullptr) return std::nullopt;
+    const GridRequest request = GridRequestOf(ws);
+    if (request.createGrid && !CreateGrid(mesh, builder->Hierarchy(), request, grid, progress)) {
+      return std::nullopt;
+    }
+    if (!CleanupTin(mesh, builder->Hierarchy(), progress)) return std::nullopt;
+  }
   if (progress.CancelRequested()) return std::nullopt;  // asked for at the last report
   ClearPoints(ws.m_gridPoints);
   ws.m_mesh.Swap(mesh);  // the old mesh goes with `mesh`
   TakeGridResults(ws, grid, rows, columns);
+  ws.m_breaklineCounts = counts;
   return welded;
 }
 

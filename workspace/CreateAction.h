@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "geometry/InputData.h"
+#include "geometry/Mesh25D.h"
+#include "processing/Breaklines.h"
 #include "processing/Grid.h"
+#include "processing/TinBuilder.h"
 #include "support/ProgressReporter.h"
 #include "workspace/Workspace.h"
 
@@ -16,13 +20,21 @@ inline bool IsInputLoaded(const Workspace& ws) {
   return !ws.m_points.empty() || !ws.m_polylines.empty();
 }
 
-// The first steps of the Create action: empties the grid points and the mesh and welds the
-// loaded points and then the polyline points into the mesh. Returns the vertex count.
-std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress);
-// The same, keeping for every polyline point the position of its vertex (WeldPolylinePoints):
-// for breaklines, which name the vertices their points became.
-std::int32_t ClearAndWeld(Workspace& ws, ProgressReporter& progress,
-                          std::vector<std::int32_t>& vertexOfPoint);
+// The first step of the Create action: welds the loaded points and then the polyline points
+// into the empty mesh and names the segments of the polylines on the workspace's breakline
+// layers by the vertices their points became (none without breakline layers). Returns the
+// vertex count.
+std::int32_t WeldForCreate(Mesh25D& mesh, const Workspace& ws, ProgressReporter& progress,
+                           TinConstraints& breaklines);
+
+// The triangulation of the Create action on the welded mesh: with breakline layers, the TIN
+// constrained by the breaklines (BuildConstrainedTin; counts receives what the constraint
+// step did), else the plain Delaunay TIN (BuildTin; counts is emptied). nullptr when the
+// progress asked to cancel.
+std::unique_ptr<TinBuilder> TriangulateForCreate(Mesh25D& mesh, const Workspace& ws,
+                                                 const TinConstraints& breaklines, ProgressReporter& progress,
+                                                 std::optional<std::uint32_t> seed,
+                                                 std::optional<ConstraintCounts>& counts);
 
 // The grid fields of the workspace's Create parameters.
 GridRequest GridRequestOf(const Workspace& ws);
@@ -36,8 +48,9 @@ GridResults GridResultsOf(const Workspace& ws, std::int32_t rows, std::int32_t c
 void TakeGridResults(Workspace& ws, GridResults& grid, std::int32_t& rows, std::int32_t& columns);
 
 // The processing of the Create action: welds the loaded points and then the polyline points
-// into a new mesh and builds the TIN (with the grid when m_createGrid is set) from the
-// workspace's parameters; the new mesh and grid points then replace the workspace's. rows
+// into a new mesh and builds the TIN (constrained by the breakline layers' polylines when
+// there are any; with the grid when m_createGrid is set) from the workspace's parameters;
+// the new mesh, grid points and breakline counts then replace the workspace's. rows
 // and columns are the dialog's grid counts: written only by a grid step. The grid step may
 // replace the workspace's corners by the mesh extents. Without a seed the insertion order is
 // seeded from the current time. Returns the number of vertices that welding made, before the

@@ -4,7 +4,6 @@
 
 #include "processing/Cleanup.h"
 #include "processing/Grid.h"
-#include "processing/Tin.h"
 #include "workspace/CreateAction.h"
 #include "workspace/TinSave.h"
 
@@ -20,19 +19,14 @@ std::int32_t CreateAndSaveTin::Create(std::int32_t& rows, std::int32_t& columns,
   Workspace& ws = m_ws;
   // A second Create starts the save anew; the first one's file is dropped.
   m_save.reset();
-  m_breaklines.reset();
-  std::int32_t welded = 0;
-  std::unique_ptr<TinBuilder> builder;
-  if (m_breaklineLayers.empty()) {
-    welded = ClearAndWeld(ws, progress);
-    builder = BuildTin(ws.m_mesh, progress, seed);
-  } else {
-    std::vector<std::int32_t> vertexOfPoint;
-    welded = ClearAndWeld(ws, progress, vertexOfPoint);
-    const TinConstraints constraints = BreaklinesOnLayers(ws.m_polylines, m_breaklineLayers, vertexOfPoint);
-    m_breaklines.emplace();
-    builder = BuildConstrainedTin(ws.m_mesh, progress, constraints, *m_breaklines, seed);
-  }
+  ClearPoints(ws.m_gridPoints);
+  ws.m_mesh.Clear();
+  TinConstraints breaklines;
+  const std::int32_t welded = WeldForCreate(ws.m_mesh, ws, progress, breaklines);
+  std::optional<ConstraintCounts> counts;
+  const std::unique_ptr<TinBuilder> builder =
+      TriangulateForCreate(ws.m_mesh, ws, breaklines, progress, seed, counts);
+  ws.m_breaklineCounts = counts;
   CleanupTin(ws.m_mesh, builder->Hierarchy(), progress);
 
   m_save = std::make_unique<TinSave>(ws, m_dxfPath, m_xyzPath);

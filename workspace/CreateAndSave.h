@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "processing/Breaklines.h"
 #include "support/FileProgress.h"
 #include "support/ProgressReporter.h"
 #include "workspace/Workspace.h"
@@ -30,7 +29,8 @@ class CreateAndSaveTin {
   CreateAndSaveTin(const CreateAndSaveTin&) = delete;
   CreateAndSaveTin& operator=(const CreateAndSaveTin&) = delete;
 
-  // RunCreate's processing, with the status texts of the cleanup before those of the grid.
+  // RunCreate's processing (with the workspace's breakline layers, whose counts go to the
+  // workspace as well), with the status texts of the cleanup before those of the grid.
   // Returns the number of vertices that welding made.
   std::int32_t Create(std::int32_t& rows, std::int32_t& columns, ProgressReporter& progress,
                       std::optional<std::uint32_t> seed = std::nullopt);
@@ -40,19 +40,11 @@ class CreateAndSaveTin {
   // sees the whole save as SaveTinResults reports it, on the calling thread.
   std::vector<std::string> Save(FileProgress* progress = nullptr);
 
-  // Makes every polyline on these layers a hard breakline of the next Create; none (the
-  // default) builds the plain Delaunay TIN.
-  void SetBreaklineLayers(std::vector<std::string> layers) { m_breaklineLayers = std::move(layers); }
-  // What the last Create's constraint step did; nothing without breakline layers.
-  const std::optional<ConstraintCounts>& Breaklines() const { return m_breaklines; }
-
  private:
   Workspace& m_ws;
   std::string m_dxfPath;
   std::optional<std::string> m_xyzPath;
   std::unique_ptr<TinSave> m_save;  // the save a Create started
-  std::vector<std::string> m_breaklineLayers;
-  std::optional<ConstraintCounts> m_breaklines;
 };
 
 }  // namespace varnelo

@@ -11,10 +11,37 @@
 
 namespace varnelo {
 
+namespace {
+
+std::string ShowLayerNames(const std::vector<std::string>& layers) {
+  std::string text;
+  for (const std::string& layer : layers) text += (text.empty() ? "" : ", ") + layer;
+  return text;
+}
+
+// Names between commas, without the spaces around them; empty ones are left out.
+std::vector<std::string> ReadLayerNames(const std::string& text) {
+  std::vector<std::string> layers;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', from), text.size());
+    const std::size_t first = text.find_first_not_of(" \t", from);
+    if (first < comma) {
+      const std::size_t last = text.find_last_not_of(" \t", comma - 1);
+      layers.push_back(text.substr(first, last + 1 - first));
+    }
+    from = comma + 1;
+  }
+  return layers;
+}
+
+}  // namespace
+
 CreateFields ShowCreateParameters(const Workspace& ws) {
   CreateFields f;
   f.weldPoints = ws.m_weldPoints;
   f.weldTolerance = FormatGeneral(ws.m_weldTolerance);
+  f.breaklineLayers = ShowLayerNames(ws.m_breaklineLayers);
   f.gridResolution = FormatGeneral(ws.m_gridResolution);
   f.invertZ = ws.m_invertZ;
   f.substituteZeroZ = ws.m_substituteZeroZ;
@@ -32,6 +59,7 @@ CreateFields ShowCreateParameters(const Workspace& ws) {
 }
 
 bool ReadCreateParameters(Workspace& ws, CreateFields& fields, std::string& message) {
+  ws.m_breaklineLayers = ReadLayerNames(fields.breaklineLayers);
   ws.m_weldPoints = fields.weldPoints;
 
   const double weldTolerance = ReadNumber(fields.weldTolerance);

@@ -12,6 +12,9 @@ namespace varnelo {
 struct CreateFields {
   bool weldPoints = true;
   std::string weldTolerance;
+  // The breakline layers: names separated by commas; the spaces around a name are not part
+  // of it, and an empty field names none.
+  std::string breaklineLayers;
   bool createGrid = false;
   std::string gridResolution;
   bool invertZ = false;
@@ -24,10 +27,11 @@ struct CreateFields {
 };
 
 // The workspace as the controls show it: numbers as "%lg", corners as "%.2lf" or, when
-// they stand for all points, "All Points" in all four.
+// they stand for all points, "All Points" in all four; breakline layers joined by ", ".
 CreateFields ShowCreateParameters(const Workspace& ws);
 
-// Copies the fields into the workspace, step by step; the first value that is refused
+// Copies the fields into the workspace, step by step (the breakline layers first: no name is
+// refused); the first value that is refused
 // stops it with its message in `message` (earlier values are stored, later ones keep
 // theirs). Refused corners are zeroed and their fields set to "All Points". Returns true
 // when every value was accepted.

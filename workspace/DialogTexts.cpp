@@ -47,6 +47,30 @@ std::string CreateExtentsText(const Mesh25D& mesh) {
          "\n    Y: " + FormatFixed2(mesh.m_maxY) + "\n";
 }
 
+std::string BreaklineCountsText(const ConstraintCounts& counts) {
+  std::string text =
+      "Breaklines:\n  Segments: " + Int(counts.segments) + "\n  Crossings: " + Int(counts.crossings);
+  if (counts.failed != 0) text += "\n  Failed: " + Int(counts.failed);
+  return text;
+}
+
+std::string LayersWithoutPolylinesText(const std::vector<std::string>& layers) {
+  std::string text = "Breakline layers without polylines:";
+  for (std::size_t i = 0; i < layers.size(); ++i) text += (i == 0 ? " " : ", ") + layers[i];
+  return text;
+}
+
+std::string PolylineLayersText(const PolylineList& polylines) {
+  const std::vector<std::string> layers = PolylineLayers(polylines);
+  if (layers.empty()) return "No polylines loaded.";
+  std::string text = "Layers with polylines:";
+  for (std::size_t i = 0; i < layers.size() && i < kShownLayerNames; ++i) text += "\n" + layers[i];
+  if (layers.size() > kShownLayerNames) {
+    text += "\n... and " + std::to_string(layers.size() - kShownLayerNames) + " more";
+  }
+  return text;
+}
+
 std::string GeneralizeInfoText(std::int32_t polylines, std::int32_t original) {
   return "Polylines: " + Int(polylines) +
          "\n--------------------\nPoints in Polylines:\n  Original: " + Int(original) +

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
+#include "processing/Breaklines.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {
@@ -44,6 +48,17 @@ std::string CreateCountsText(std::int32_t inputPointCount, const Workspace& ws, 
 std::string CreateExtentsText();
 // ... and after it, from the mesh extents.
 std::string CreateExtentsText(const Mesh25D& mesh);
+
+// The Create dialog's breakline figures after a run with breakline layers: segments and
+// crossings, and the failed segments when there are any.
+std::string BreaklineCountsText(const ConstraintCounts& counts);
+// The report of breakline layers that no polyline is on: "Breakline layers without
+// polylines: A, B".
+std::string LayersWithoutPolylinesText(const std::vector<std::string>& layers);
+// The layer names a user can choose breakline layers from, one a line: those of the loaded
+// polylines, the first kShownLayerNames of them and how many more.
+inline constexpr std::size_t kShownLayerNames = 20;
+std::string PolylineLayersText(const PolylineList& polylines);
 
 // The Generalize dialog's info text: before a run, with a dash for the result ...
 std::string GeneralizeInfoText(std::int32_t polylines, std::int32_t original);

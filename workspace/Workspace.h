@@ -1,10 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
+#include "processing/Breaklines.h"
 
 namespace varnelo {
 
@@ -15,9 +18,15 @@ struct Workspace {
   PolylineList m_polylines;
   PointList m_gridPoints;
   Mesh25D m_mesh;
+  // What the constraint step of the Create that made the mesh did; nothing when that Create
+  // had no breakline layers.
+  std::optional<ConstraintCounts> m_breaklineCounts;
 
   bool m_weldPoints = true;
   double m_weldTolerance = 0.001;
+  // Every polyline on these layers (bytes, case-sensitive) is a hard breakline of the TIN;
+  // none builds the plain Delaunay TIN.
+  std::vector<std::string> m_breaklineLayers;
   bool m_skipOriginalLayer = true;
   double m_generalizeTolerance = 0.05;
   bool m_createGrid = false;

@@ -123,6 +123,37 @@ TEST_F(GuiTest, CancelledCreateKeepsTheDataAndSaysSo) {
   }
 }
 
+// A cancelled Create with breakline layers: the TIN and the breakline report of the Create
+// before stay, the next run constrains the TIN.
+TEST_F(GuiTest, CancelledCreateWithBreaklinesKeepsTheDataAsBefore) {
+  Workspace ws;
+  varnelo::testing::LoadSurveyWithGrid(ws, 400);
+  ws.m_polylines.front()->m_layer = "Kerb";
+  ScriptedPrompts prompts;
+  Shown<UserCreateDlg> dialog(ws);
+  Click(*dialog, kIdCreate);
+  const CreateState before = StateOf(ws, dialog->m_gridRows, dialog->m_gridColumns);
+  ASSERT_FALSE(ws.m_breaklineCounts.has_value());
+
+  dialog->SetItemText(kIdBreaklineLayers, "Kerb");
+  dialog->m_atPump = 50;
+  dialog->m_act = ClickCancel;
+  Click(*dialog, kIdCreate);
+  EXPECT_EQ(dialog->m_statusSeen, "Creating TIN...");
+  EXPECT_EQ(dialog->ItemText(kIdCountsText), kCreateCancelledText);
+  EXPECT_EQ(dialog->ItemText(kIdBreaklinesText), "");
+  EXPECT_TRUE(StateOf(ws, dialog->m_gridRows, dialog->m_gridColumns) == before);
+  EXPECT_FALSE(ws.m_breaklineCounts.has_value());
+  EXPECT_TRUE(prompts.m_messages.empty());
+
+  dialog->m_atPump = 0;
+  Click(*dialog, kIdCreate);
+  ASSERT_TRUE(ws.m_breaklineCounts.has_value());
+  EXPECT_EQ(ws.m_breaklineCounts->segments, 49);
+  EXPECT_EQ(dialog->ItemText(kIdBreaklinesText), BreaklineCountsText(*ws.m_breaklineCounts));
+  EXPECT_FALSE(StateOf(ws, dialog->m_gridRows, dialog->m_gridColumns) == before);
+}
+
 // Clicks Cancel in the progress window once the next pump lets the event loop run.
 void CancelAtTheFirstPump() {
   QTimer::singleShot(0, [] {

@@ -89,6 +89,67 @@ TEST(ContoursCommand, GeneralizeThinsTheSampleContours) {
   EXPECT_GT(JsonInt(b.out, "contour_vertices"), 0);
 }
 
+std::string Kite(const ScratchFolder& folder) {
+  const std::string path = folder / "kite.dxf";
+  WriteBytes(path, KerbKite());
+  return path;
+}
+
+// The contours at 5 of the kite with and without its kerb as a breakline (KerbKite).
+TEST(ContoursCommand, BreaklinesMakeTheContoursFollowTheConstrainedTin) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> extra;
+    bool alongTheKerb;  // both contours parallel to the kerb, else across it
+    long segments;      // -1: no breakline figures in the JSON
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"no breaklines", {}, false, -1, ""},
+      {"the kerb's layer", {"--breaklines", "Kerb"}, true, 1, ""},
+      {"a layer without polylines",
+       {"--breaklines", "kerb"},
+       false,
+       0,
+       "warning: Breakline layers without polylines: kerb\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const std::string output = folder / "contours.dxf";
+    std::vector<std::string> args = {"contours", Kite(folder), "-o",     output, "--interval",
+                                     "5",        "--json",     "--seed", "1"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const CliResult result = RunCli(folder, args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, c.warning);
+    EXPECT_EQ(JsonInt(result.out, "breakline_segments"), c.segments) << result.out;
+    EXPECT_EQ(JsonInt(result.out, "breakline_crossings"), c.segments < 0 ? -1 : 0);
+    EXPECT_EQ(JsonInt(result.out, "breakline_failed"), c.segments < 0 ? -1 : 0);
+    EXPECT_EQ(result.out.find("\"breaklines\":") != std::string::npos, c.segments >= 0);
+    EXPECT_EQ(JsonInt(result.out, "contours"), 2);
+
+    DxfParser parser(output);
+    PolylineList lines;
+    ASSERT_TRUE(parser.ReadPolylines(lines));
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) {
+      ASSERT_EQ(line->m_vertices.size(), 2u);
+      const Vector3& a = line->m_vertices[0];
+      const Vector3& b = line->m_vertices[1];
+      EXPECT_EQ(a.z, 5.0);
+      if (c.alongTheKerb) {
+        EXPECT_NEAR(std::fabs(a.y), 1.5, 1e-9);
+        EXPECT_NEAR(b.y, a.y, 1e-9);
+        EXPECT_NEAR(std::fabs(a.x - b.x), 10.0, 1e-9);
+      } else {
+        EXPECT_NEAR(b.x, a.x, 1e-9);
+        EXPECT_NEAR(std::fabs(a.y - b.y), 3.0, 1e-9);
+      }
+    }
+  }
+}
+
 TEST(ContoursCommand, RefusedValuesAndMissingFiles) {
   ScratchFolder folder;
   const std::string input = Pyramid(folder);

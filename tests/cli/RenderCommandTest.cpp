@@ -148,6 +148,50 @@ TEST(RenderCommand, ContoursAreDrawnOnlyWhenAsked) {
   EXPECT_NE(refused.err.find("--contours: needs a number above 0"), std::string::npos) << refused.err;
 }
 
+// The contours at 5 of the kite with and without its kerb as a breakline (KerbKite): across
+// the kerb, or along it.
+TEST(RenderCommand, BreaklinesTurnTheContoursAlongTheKerb) {
+  const std::uint32_t contour = SceneOptions().m_contourColour;
+  for (const bool breaklines : {false, true}) {
+    SCOPED_TRACE(breaklines);
+    ScratchFolder folder;
+    WriteBytes(folder / "kite.dxf", KerbKite());
+    std::vector<std::string> args = {"render",     folder / "kite.dxf",
+                                     "-o",         folder / "kite.png",
+                                     "--size",     "400x300",
+                                     "--contours", "5",
+                                     "--seed",     "1",
+                                     "--json"};
+    if (breaklines) args.insert(args.end(), {"--breaklines", "Kerb"});
+    const CliResult result = RunCli(folder, args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(JsonInt(result.out, "triangles"), 2);
+    EXPECT_EQ(JsonInt(result.out, "breakline_segments"), breaklines ? 1 : -1) << result.out;
+    EXPECT_EQ(JsonInt(result.out, "breakline_crossings"), breaklines ? 0 : -1);
+    EXPECT_EQ(JsonInt(result.out, "breakline_failed"), breaklines ? 0 : -1);
+    EXPECT_EQ(result.out.find("\"breaklines\":") != std::string::npos, breaklines);
+
+    // The longest run of contour pixels in one row and in one column.
+    const RgbaImage image = ReadPicture(folder / "kite.png");
+    int inRow = 0, inColumn = 0;
+    for (int y = 0; y < image.m_height; ++y) {
+      int n = 0;
+      for (int x = 0; x < image.m_width; ++x) n += image.At(x, y) == contour ? 1 : 0;
+      inRow = std::max(inRow, n);
+    }
+    for (int x = 0; x < image.m_width; ++x) {
+      int n = 0;
+      for (int y = 0; y < image.m_height; ++y) n += image.At(x, y) == contour ? 1 : 0;
+      inColumn = std::max(inColumn, n);
+    }
+    if (breaklines) {
+      EXPECT_GT(inRow, 4 * inColumn) << inRow << " " << inColumn;
+    } else {
+      EXPECT_GT(inColumn, 4 * inRow) << inRow << " " << inColumn;
+    }
+  }
+}
+
 // Inputs that make no face (too few points, or all in a line): the points and polylines are
 // drawn alone, without a legend.
 TEST(RenderCommand, WithoutFacesPointsAndPolylinesAlone) {

@@ -78,6 +78,20 @@ class DxfText {
   std::string m_entities;
 };
 
+// A kite whose Delaunay diagonal is the short one, B-D, low; a polyline on layer "Kerb" runs
+// along the long one, A-C, high (9 against 1: no vertex lies on a level of 5). The contour at
+// 5 crosses the kite at x 5 and 15 (3 m long) on the Delaunay TIN; made a breakline, the kerb
+// holds the ground up along y = 0 and the contours run beside it at y -1.5 and 1.5 (10 m long).
+inline std::string KerbKite() {
+  return DxfText()
+      .Point(0, 0, 9)
+      .Point(10, -3, 1)
+      .Point(20, 0, 9)
+      .Point(10, 3, 1)
+      .Polyline({{0, 0, 9}, {20, 0, 9}}, "Kerb")
+      .Text();
+}
+
 // How often a whole line of a written DXF file equals text.
 inline int CountLines(const std::string& bytes, const std::string& text) {
   int count = 0;

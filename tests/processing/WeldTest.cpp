@@ -365,6 +365,22 @@ TEST(Weld, PolylinePointsMapToTheirVertices) {
   }
 }
 
+// The layers a user can name and the named ones that give no breakline: byte for byte, so
+// "kerb" is no name of "Kerb", and each layer is listed once, where it first appears.
+TEST(Weld, LayerNamesForBreaklines) {
+  Input in;
+  in.polylines.push_back(MakePolyline({{0, 0, 0}, {1, 0, 0}}, "Kerb"));
+  in.polylines.push_back(MakePolyline({{0, 1, 0}, {1, 1, 0}}, "Ditch"));
+  in.polylines.push_back(MakePolyline({{0, 2, 0}, {1, 2, 0}}, "Kerb"));
+  in.polylines.push_back(MakePolyline({{0, 3, 0}}, ""));
+  EXPECT_EQ(PolylineLayers(in.polylines), (std::vector<std::string>{"Kerb", "Ditch", ""}));
+  EXPECT_EQ(LayersWithoutPolylines(in.polylines, {"kerb", "Ditch", "Wall", "Kerb"}),
+            (std::vector<std::string>{"kerb", "Wall"}));
+  EXPECT_TRUE(LayersWithoutPolylines(in.polylines, {"Kerb", ""}).empty());
+  EXPECT_EQ(LayersWithoutPolylines({}, {"Kerb"}), std::vector<std::string>{"Kerb"});
+  EXPECT_TRUE(PolylineLayers({}).empty());
+}
+
 TEST(Weld, ExtentsChangeOnlyOnStrictlyBeyondValues) {
   // +0 and -0 compare equal: the first one stays in every extent.
   Input in;

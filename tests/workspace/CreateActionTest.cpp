@@ -2,11 +2,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "processing/GridCorners.h"
 #include "support/ProgressReporter.h"
+#include "tests/workspace/WorkspaceFixtures.h"
 #include "workspace/CreateAction.h"
 #include "workspace/DialogTexts.h"
 
@@ -117,6 +119,40 @@ TEST(CreateAction, GridReplacesAllPointsCorners) {
   RunCreate(ws, rows, columns, progress, 1u);
   EXPECT_TRUE(ws.m_gridPoints.empty());
   EXPECT_EQ(rows, previousRows);
+}
+
+TEST(CreateAction, BreaklineLayersConstrainTheTin) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> layers;
+    bool constrained;  // the TIN has A-C instead of B-D
+    std::optional<std::int32_t> segments;
+  };
+  const Case cases[] = {
+      {"none: the Delaunay diagonal", {}, false, std::nullopt},
+      {"the kerb's layer", {"Kerb"}, true, 1},
+      {"among others", {"Ditch", "Kerb"}, true, 1},
+      {"case-sensitive: no polyline", {"kerb"}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    testing::LoadSquareWithKerb(ws);
+    ws.m_breaklineLayers = c.layers;
+    // A Create with breaklines before: its counts must not outlive the next Create.
+    ws.m_breaklineCounts = ConstraintCounts{5, 5, 5, 1.0};
+    std::int32_t rows = 0, columns = 0;
+    NullProgressReporter progress;
+    ASSERT_EQ(RunCreate(ws, rows, columns, progress, 3u), 4);
+    ASSERT_EQ(ws.m_mesh.m_faces.size(), 2u);
+    EXPECT_EQ(testing::HasEdge(ws.m_mesh, 0, 0, 10.2, 10.2), c.constrained);
+    EXPECT_EQ(testing::HasEdge(ws.m_mesh, 10, 0, 0, 10), !c.constrained);
+    ASSERT_EQ(ws.m_breaklineCounts.has_value(), c.segments.has_value());
+    if (!c.segments) continue;
+    EXPECT_EQ(ws.m_breaklineCounts->segments, *c.segments);
+    EXPECT_EQ(ws.m_breaklineCounts->crossings, 0);
+    EXPECT_EQ(ws.m_breaklineCounts->failed, 0);
+  }
 }
 
 TEST(CreateAction, SameSeedSameTin) {

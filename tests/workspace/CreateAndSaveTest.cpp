@@ -56,17 +56,27 @@ struct Outcome {
   std::string xyz;
   Vector3 lowerLeft;
   Vector3 upperRight;
+  std::optional<ConstraintCounts> breaklines;
 };
 
 constexpr std::uint32_t kSeed = 11;
 
-Outcome OneAfterTheOther(const Settings& s, const ScratchFolder& folder) {
-  Workspace ws;
+// The survey's polyline on layer "Kerb", which the breakline runs name.
+void LoadSurvey(Workspace& ws, const std::vector<std::string>& breaklineLayers) {
   testing::LoadSurvey(ws, 3000);
+  ws.m_polylines.front()->m_layer = "Kerb";
+  ws.m_breaklineLayers = breaklineLayers;
+}
+
+Outcome OneAfterTheOther(const Settings& s, const ScratchFolder& folder,
+                         const std::vector<std::string>& breaklineLayers = {}) {
+  Workspace ws;
+  LoadSurvey(ws, breaklineLayers);
   Apply(s, ws);
   Outcome out;
   NullProgressReporter progress;
   out.welded = RunCreate(ws, out.rows, out.columns, progress, kSeed).value();
+  out.breaklines = ws.m_breaklineCounts;
   const std::string dxf = folder / "apart.dxf";
   const std::string xyz = folder / (s.xyzGiven ? "apart-grid.txt" : "apart.xyz");
   out.messages = s.xyzGiven ? SaveTinResults(ws, dxf, xyz) : SaveTinResults(ws, dxf);
@@ -77,9 +87,10 @@ Outcome OneAfterTheOther(const Settings& s, const ScratchFolder& folder) {
   return out;
 }
 
-Outcome AtOnce(const Settings& s, const ScratchFolder& folder) {
+Outcome AtOnce(const Settings& s, const ScratchFolder& folder,
+               const std::vector<std::string>& breaklineLayers = {}) {
   Workspace ws;
-  testing::LoadSurvey(ws, 3000);
+  LoadSurvey(ws, breaklineLayers);
   Apply(s, ws);
   Outcome out;
   const std::string dxf = folder / "together.dxf";
@@ -87,6 +98,7 @@ Outcome AtOnce(const Settings& s, const ScratchFolder& folder) {
   CreateAndSaveTin run(ws, dxf, s.xyzGiven ? std::optional<std::string>(xyz) : std::nullopt);
   NullProgressReporter progress;
   out.welded = run.Create(out.rows, out.columns, progress, kSeed);
+  out.breaklines = ws.m_breaklineCounts;
   out.messages = run.Save();
   out.dxf = ReadBytes(dxf);
   out.xyz = ReadBytes(xyz);
@@ -122,6 +134,27 @@ TEST(CreateAndSaveTin, WritesWhatCreateThenSaveWrites) {
     EXPECT_EQ(together.lowerLeft.x, apart.lowerLeft.x);
     EXPECT_EQ(together.upperRight.y, apart.upperRight.y);
   }
+}
+
+// Breaklines take the same path in both: the same constrained TIN, grid and counts. The
+// survey's polyline crosses the points, so the constrained TIN differs from the plain one.
+TEST(CreateAndSaveTin, BreaklineLayersGiveWhatCreateThenSaveGives) {
+  const Settings s{"grid over all points", true, true, false, false, true, false};
+  ScratchFolder folder;
+  const Outcome plain = AtOnce(s, folder);
+  EXPECT_FALSE(plain.breaklines.has_value());
+  const Outcome apart = OneAfterTheOther(s, folder, {"Kerb"});
+  const Outcome together = AtOnce(s, folder, {"Kerb"});
+  ASSERT_TRUE(apart.breaklines.has_value());
+  ASSERT_TRUE(together.breaklines.has_value());
+  EXPECT_EQ(together.breaklines->segments, 49);  // the polyline's own: no point lies on it
+  EXPECT_EQ(together.breaklines->segments, apart.breaklines->segments);
+  EXPECT_EQ(together.breaklines->crossings, 0);
+  EXPECT_EQ(together.breaklines->failed, 0);
+  EXPECT_EQ(together.welded, apart.welded);
+  EXPECT_TRUE(together.dxf == apart.dxf) << "the DXF files differ";
+  EXPECT_TRUE(together.xyz == apart.xyz) << "the grid files differ";
+  EXPECT_FALSE(together.dxf == plain.dxf) << "the breaklines changed no triangle";
 }
 
 struct CreateAndSaveFailures : ::testing::Test {

@@ -78,6 +78,41 @@ TEST(CreateCancel, ACancelAtAnyReportLeavesTheWorkspaceAsBefore) {
   EXPECT_TRUE(StateOf(ws, rows, columns) == after);
 }
 
+// With breakline layers the run has a constraint step more: a cancel anywhere still leaves
+// the workspace, and the counts of the Create before, as they were.
+TEST(CreateCancel, ACancelWithBreaklineLayersLeavesTheWorkspaceAsBefore) {
+  Workspace ws;
+  std::int32_t rows = 0, columns = 0;
+  Prepare(ws, rows, columns);
+  ASSERT_FALSE(ws.m_breaklineCounts.has_value());
+  ws.m_polylines.front()->m_layer = "Kerb";
+  ws.m_breaklineLayers = {"Kerb"};
+  const CreateState before = StateOf(ws, rows, columns);
+
+  Workspace twin;
+  std::int32_t twinRows = 0, twinColumns = 0;
+  Prepare(twin, twinRows, twinColumns);
+  twin.m_polylines.front()->m_layer = "Kerb";
+  twin.m_breaklineLayers = {"Kerb"};
+  CancellingRecorder whole;
+  ASSERT_TRUE(RunCreate(twin, twinRows, twinColumns, whole, kSeed));
+  ASSERT_TRUE(twin.m_breaklineCounts.has_value());
+  EXPECT_GT(twin.m_breaklineCounts->segments, 0);
+
+  for (std::size_t k = 0; k <= whole.calls.size(); ++k) {
+    SCOPED_TRACE("cancel after call " + std::to_string(k));
+    CancellingRecorder progress(k);
+    EXPECT_FALSE(RunCreate(ws, rows, columns, progress, kSeed).has_value());
+    EXPECT_TRUE(StateOf(ws, rows, columns) == before);
+    EXPECT_FALSE(ws.m_breaklineCounts.has_value());
+  }
+  NullProgressReporter progress;
+  ASSERT_TRUE(RunCreate(ws, rows, columns, progress, kSeed));
+  EXPECT_TRUE(StateOf(ws, rows, columns) == StateOf(twin, twinRows, twinColumns));
+  ASSERT_TRUE(ws.m_breaklineCounts.has_value());
+  EXPECT_EQ(ws.m_breaklineCounts->segments, twin.m_breaklineCounts->segments);
+}
+
 TEST(CreateCancel, AProgressThatNeverCancelsGivesTheRunOfOneThatCannot) {
   Workspace silent, asked;
   std::int32_t silentRows = 0, silentColumns = 0, askedRows = 0, askedColumns = 0;

@@ -27,6 +27,7 @@ TEST(CreateParameters, DefaultsAsShown) {
   EXPECT_EQ(f.lowerLeftY, "All Points");
   EXPECT_EQ(f.upperRightX, "All Points");
   EXPECT_EQ(f.upperRightY, "All Points");
+  EXPECT_EQ(f.breaklineLayers, "");
 }
 
 TEST(CreateParameters, ShownDefaultsReadBackUnchanged) {
@@ -39,6 +40,39 @@ TEST(CreateParameters, ShownDefaultsReadBackUnchanged) {
   EXPECT_EQ(ws.m_gridResolution, 2.0);
   EXPECT_EQ(ws.m_zeroZSubstitute, 0.01);
   EXPECT_EQ(ws.m_gridUpperRight.x, 0.0);
+}
+
+// The breakline layers field: names between commas without the spaces around them, and
+// shown again joined by ", "; no text is refused, so the layers are stored even when a later
+// value is not.
+TEST(CreateParameters, BreaklineLayersReadAndShown) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> layers;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"", {}, ""},
+      {"   ", {}, ""},
+      {"Kerb", {"Kerb"}, "Kerb"},
+      {" Kerb ,Ditch,  Top of bank ", {"Kerb", "Ditch", "Top of bank"}, "Kerb, Ditch, Top of bank"},
+      {"Kerb,,\tDitch\t, ,", {"Kerb", "Ditch"}, "Kerb, Ditch"},
+      {"kerb,Kerb", {"kerb", "Kerb"}, "kerb, Kerb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Workspace ws;
+    ws.m_breaklineLayers = {"Old"};
+    CreateFields f = ShowCreateParameters(ws);
+    EXPECT_EQ(f.breaklineLayers, "Old");
+    f.breaklineLayers = c.text;
+    f.weldTolerance = "0";  // refused, after the layers
+    std::string message;
+    EXPECT_FALSE(ReadCreateParameters(ws, f, message));
+    EXPECT_EQ(message, kWeldToleranceMessage);
+    EXPECT_EQ(ws.m_breaklineLayers, c.layers);
+    EXPECT_EQ(ShowCreateParameters(ws).breaklineLayers, c.shown);
+  }
 }
 
 TEST(CreateParameters, RefusedWeldToleranceStoresOnlyTheFlag) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "workspace/DialogTexts.h"
 
@@ -43,6 +44,28 @@ TEST(DialogTexts, GeneralizeTexts) {
             "Polylines: 3\n--------------------\nPoints in Polylines:\n  Original: 40\n  Generalized: -\n");
   EXPECT_EQ(GeneralizeInfoText(3, 40, 12),
             "Polylines: 3\n--------------------\nPoints in Polylines:\n  Original: 40\n  Generalized: 12\n");
+}
+
+TEST(DialogTexts, BreaklineTexts) {
+  EXPECT_EQ(BreaklineCountsText({12, 1, 0, 0.5}), "Breaklines:\n  Segments: 12\n  Crossings: 1");
+  EXPECT_EQ(BreaklineCountsText({3, 0, 2, 0.5}), "Breaklines:\n  Segments: 3\n  Crossings: 0\n  Failed: 2");
+  EXPECT_EQ(LayersWithoutPolylinesText({"kerb"}), "Breakline layers without polylines: kerb");
+  EXPECT_EQ(LayersWithoutPolylinesText({"kerb", "Wall"}), "Breakline layers without polylines: kerb, Wall");
+
+  PolylineList polylines;
+  EXPECT_EQ(PolylineLayersText(polylines), "No polylines loaded.");
+  for (const char* layer : {"Kerb", "Ditch", "Kerb"}) {
+    polylines.push_back(std::make_unique<Polyline25D>(Polyline25D{{}, layer}));
+  }
+  EXPECT_EQ(PolylineLayersText(polylines), "Layers with polylines:\nKerb\nDitch");
+  // A drawing with many layers lists the first ones and counts the rest.
+  for (std::size_t i = 0; i < kShownLayerNames + 3; ++i) {
+    polylines.push_back(std::make_unique<Polyline25D>(Polyline25D{{}, "L" + std::to_string(i)}));
+  }
+  const std::string many = PolylineLayersText(polylines);
+  EXPECT_NE(many.find("\nL17\n"), std::string::npos) << many;
+  EXPECT_EQ(many.find("\nL18"), std::string::npos) << many;
+  EXPECT_EQ(many.substr(many.rfind('\n') + 1), "... and 5 more");
 }
 
 TEST(DialogTexts, InputCounts) {

@@ -33,6 +33,35 @@ inline void LoadSurveyWithGrid(Workspace& ws, int points) {
   ws.m_gridResolution = 10.0;
 }
 
+// A square with one corner pushed out a little, so that the Delaunay diagonal is B-D; a
+// polyline on layer "Kerb" runs along the other diagonal, A-C, over two of the points.
+//   D ----- C
+//   |    /  |
+//   |  /    |
+//   A ----- B
+inline void LoadSquareWithKerb(Workspace& ws) {
+  for (const Point25D& p :
+       {Point25D{0, 0, 10}, Point25D{10, 0, 0}, Point25D{10.2, 10.2, 10}, Point25D{0, 10, 0}}) {
+    ws.m_points.push_back(std::make_unique<Point25D>(p));
+  }
+  auto kerb = std::make_unique<Polyline25D>();
+  kerb->m_vertices = {{0, 0, 10}, {10.2, 10.2, 10}};
+  kerb->m_layer = "Kerb";
+  ws.m_polylines.push_back(std::move(kerb));
+}
+
+// Whether a face of the mesh has corners at both positions.
+inline bool HasEdge(const Mesh25D& mesh, double ax, double ay, double bx, double by) {
+  for (const Face25D* f : mesh.m_faces) {
+    int found = 0;
+    for (const Vertex25D* v : f->m_v) {
+      if ((v->x == ax && v->y == ay) || (v->x == bx && v->y == by)) ++found;
+    }
+    if (found == 2) return true;
+  }
+  return false;
+}
+
 // Everything a Create run may change, as plain values: the mesh (vertices, faces by corner
 // index, edge count, extents), the grid points, the corners and the dialog's grid counts.
 struct CreateState {
