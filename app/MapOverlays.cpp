@@ -1,25 +1,15 @@
 #include "app/MapOverlays.h"
 
 #include <QFontMetrics>
-#include <QImage>
 #include <QPainter>
 #include <QRect>
 #include <cmath>
-
-#include "render/RgbaImage.h"
 
 namespace varnelo {
 
 namespace {
 
 constexpr int kMargin = 12;
-constexpr int kLegendBarWidth = 16;
-constexpr int kLegendBarHeight = 160;
-
-QColor ColourOf(std::uint32_t pixel) {
-  return QColor(static_cast<int>(RedOf(pixel)), static_cast<int>(GreenOf(pixel)),
-                static_cast<int>(BlueOf(pixel)));
-}
 
 }  // namespace
 
@@ -56,33 +46,6 @@ void DrawScaleBar(QPainter& painter, const QRect& area, const View& view) {
   painter.drawLine(left + pixels, baseline - 5, left + pixels, baseline);
   painter.setPen(Qt::black);
   painter.drawText(left, baseline - 6, text);
-  painter.restore();
-}
-
-void DrawRampLegend(QPainter& painter, const QRect& area, const ColourRamp& ramp, double minZ, double maxZ) {
-  QImage bar(1, kLegendBarHeight, QImage::Format_RGB32);
-  for (int y = 0; y < kLegendBarHeight; ++y) {
-    const double share = 1.0 - (y + 0.5) / kLegendBarHeight;
-    bar.setPixelColor(0, y, ColourOf(ramp.Colour(minZ + share * (maxZ - minZ))));
-  }
-  const QString top = ReadoutNumber(maxZ);
-  const QString bottom = ReadoutNumber(minZ);
-  const QFontMetrics metrics(painter.font());
-  const int textWidth = std::max(metrics.horizontalAdvance(top), metrics.horizontalAdvance(bottom));
-  const int boxWidth = kLegendBarWidth + textWidth + 18;
-  const int boxHeight = kLegendBarHeight + metrics.height() + 8;
-  const QRect box(area.right() - kMargin - boxWidth, area.bottom() - kMargin - boxHeight, boxWidth,
-                  boxHeight);
-  const QRect barRect(box.left() + 6, box.top() + metrics.height() / 2 + 4, kLegendBarWidth,
-                      kLegendBarHeight);
-  painter.save();
-  painter.fillRect(box, QColor(255, 255, 255, 200));
-  painter.drawImage(barRect, bar);
-  painter.setPen(Qt::black);
-  painter.drawRect(barRect.adjusted(0, 0, -1, -1));
-  const int textLeft = barRect.right() + 6;
-  painter.drawText(textLeft, barRect.top() + metrics.ascent() / 2, top);
-  painter.drawText(textLeft, barRect.bottom() + metrics.ascent() / 2, bottom);
   painter.restore();
 }
 

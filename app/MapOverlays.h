@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include "render/ColourRamp.h"
 #include "render/View.h"
 
 class QPainter;
@@ -20,10 +19,6 @@ QString ScaleLengthText(double metres);
 // The scale bar in the lower-left corner of `area`: a round length at most a fifth of the
 // area's width long, with its length written above it.
 void DrawScaleBar(QPainter& painter, const QRect& area, const View& view);
-
-// The ramp's legend in the lower-right corner of `area`: a vertical bar of the ramp's
-// colours from minZ (bottom) to maxZ (top), labelled with both.
-void DrawRampLegend(QPainter& painter, const QRect& area, const ColourRamp& ramp, double minZ, double maxZ);
 
 // A coordinate or height as the status bar shows it: three decimals, "." whatever the locale.
 QString ReadoutNumber(double value);

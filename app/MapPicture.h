@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
-#include "render/ColourRamp.h"
+#include "render/LabelFont.h"
 #include "render/RgbaImage.h"
 #include "render/Scene.h"
+#include "render/TinDrawing.h"
 #include "render/View.h"
 #include "workspace/Workspace.h"
 
@@ -21,42 +21,36 @@ struct MapLayers {
   bool m_hillShade = true;
 };
 
-// Colours of the map view's picture: those of the command line's pictures (render/Scene.h),
-// with the layers the map view adds.
+// The map view's picture is the command line's (render/Scene.h), with its layers switched by
+// the panel; these are its colours.
 inline constexpr std::uint32_t kMapBackground = kSceneBackground;
-inline constexpr std::uint32_t kMapPointColour = PackRgba(20, 20, 20);
-inline constexpr std::uint32_t kMapPolylineColour = PackRgba(200, 30, 30);
+inline constexpr std::uint32_t kMapPointColour = SceneOptions().m_pointColour;
+inline constexpr std::uint32_t kMapPolylineColour = SceneOptions().m_polylineColour;
 // Polylines that Generalize leaves alone (layer "ORIGINAL") are shown dimmed.
-inline constexpr std::uint32_t kMapOriginalColour = PackRgba(225, 160, 160);
-inline constexpr std::uint32_t kMapGridNodeColour = PackRgba(40, 90, 200);
-inline constexpr std::uint32_t kMapTinEdgeColour = PackRgba(40, 40, 40);
+inline constexpr std::uint32_t kMapOriginalColour = SceneOptions().m_dimmedColour;
+inline constexpr std::uint32_t kMapGridNodeColour = SceneOptions().m_gridNodeColour;
+inline constexpr std::uint32_t kMapTinEdgeColour = SceneOptions().m_edgeColour;
 inline constexpr std::uint32_t kMapContourColour = SceneOptions().m_contourColour;
 
-// A box in the plane or along Z; empty while min > max.
-struct MapRange {
-  double m_min = 1.0;
-  double m_max = -1.0;
+// What the picture covers: the scene's extents (render/Scene.h) widened to the grid nodes.
+SceneExtents MapSceneExtents(const Workspace& ws);
 
-  bool IsEmpty() const { return !(m_min <= m_max); }
-  void Add(double value);
+// What the map view keeps between redraws, each made from the workspace as it is now.
+struct MapPictureData {
+  const SceneExtents* m_extents = nullptr;   // MapSceneExtents; worked out anew when null
+  const TinDrawing* m_tinDrawing = nullptr;  // the TIN's drawing copy; the mesh is drawn when null
+  const PolylineList* m_contours = nullptr;  // contours over the TIN; none when null
+  LabelFont* m_labelFont = nullptr;          // the legend's labels; the bar alone when null
 };
 
-struct MapExtents {
-  MapRange m_x;
-  MapRange m_y;
-};
+// The scene's options for the switched-on layers.
+SceneOptions MapSceneOptions(const Workspace& ws, const MapLayers& layers, const MapPictureData& data);
 
-// The plan extents of everything the workspace holds (points, polylines, TIN, grid nodes).
-MapExtents ExtentsOf(const Workspace& ws);
-// The heights of the TIN's vertices; empty without a TIN.
-MapRange TinHeightRange(const Workspace& ws);
-
-// Draws the switched-on layers of the workspace into the image, which takes the view's
-// size: background, TIN (filled through the ramp, with or without its edges), grid nodes,
-// contours when given, polylines (the "ORIGINAL" layer dimmed, below the others), points
-// where they are few enough to tell apart. Without a ramp no TIN is filled.
+// Draws the switched-on layers of the workspace into the image, which takes the view's size:
+// the scene of the command line (TIN, contours, grid nodes, polylines with the "ORIGINAL"
+// layer dimmed below the others, points where they are legible, the legend while the TIN is
+// shown).
 void DrawMapPicture(const Workspace& ws, const MapLayers& layers, const View& view,
-                    const std::optional<ColourRamp>& ramp, RgbaImage& image,
-                    const PolylineList* contours = nullptr);
+                    const MapPictureData& data, RgbaImage& image);
 
 }  // namespace varnelo

@@ -29,8 +29,6 @@ namespace varnelo {
 
 namespace {
 
-// Pixels kept free around the data when fitting.
-constexpr int kFitMargin = 16;
 // One notch of the wheel (120 eighths of a degree) zooms by this factor.
 constexpr double kZoomPerNotch = 1.25;
 
@@ -47,11 +45,10 @@ CMapCanvas::CMapCanvas(const Workspace& ws, QWidget* parent) : QWidget(parent), 
 CMapCanvas::~CMapCanvas() = default;
 
 void CMapCanvas::DataChanged(Refit refit) {
-  m_locator.reset();  // its faces may be gone
+  m_locator.reset();     // its faces may be gone
+  m_tinDrawing.reset();  // it shows the mesh as it was
   m_contoursStale = true;
-  m_zRange = TinHeightRange(m_workspace);
-  m_ramp.reset();
-  if (!m_zRange.IsEmpty()) m_ramp.emplace(m_zRange.m_min, m_zRange.m_max);
+  m_extents = MapSceneExtents(m_workspace);
   if (refit == Refit::Yes) {
     FitToData();
   } else {
@@ -60,9 +57,10 @@ void CMapCanvas::DataChanged(Refit refit) {
 }
 
 void CMapCanvas::FitToData() {
-  const MapExtents extents = ExtentsOf(m_workspace);
-  m_view = FitToExtents(extents.m_x.m_min, extents.m_y.m_min, extents.m_x.m_max, extents.m_y.m_max, width(),
-                        height(), kFitMargin);
+  // The data centred in the whole canvas: the legend lies over the picture's corner.
+  SceneOptions options = MapSceneOptions(m_workspace, m_layers, MapPictureData{});
+  options.m_drawLegend = false;
+  m_view = FitScene(m_extents, width(), height(), options);
   ScheduleRender();
 }
 
@@ -106,9 +104,46 @@ void CMapCanvas::RenderNow() {
   }
   m_renderQueued = false;
   if (m_contourInterval && m_contoursStale) TraceContourLines();
-  DrawMapPicture(m_workspace, m_layers, m_view, m_ramp, m_image,
-                 m_contourInterval ? &m_contourLines : nullptr);
+  const TinDrawing* tinDrawing = m_layers.m_tin || m_layers.m_tinEdges ? CurrentTinDrawing() : nullptr;
+  DrawMapPicture(m_workspace, m_layers, m_view, PictureData(tinDrawing), m_image);
   update();
+}
+
+MapPictureData CMapCanvas::PictureData(const TinDrawing* tinDrawing) {
+  MapPictureData picture;
+  picture.m_extents = &m_extents;
+  picture.m_tinDrawing = tinDrawing;
+  picture.m_contours = m_contourInterval ? &m_contourLines : nullptr;
+  picture.m_labelFont = CurrentLabelFont();
+  return picture;
+}
+
+LabelFont* CMapCanvas::CurrentLabelFont() {
+  const int pixels = SceneLabelPixels(height());
+  if (pixels != m_labelFontPixels) {
+    static const std::string file = FindLabelFontFile();
+    m_labelFontPixels = pixels;
+    m_labelFont.Open(file, pixels);
+  }
+  return m_labelFont.IsOpen() ? &m_labelFont : nullptr;
+}
+
+const TinDrawing* CMapCanvas::CurrentTinDrawing() {
+  const std::vector<Face25D*>& faces = m_workspace.m_mesh.m_faces;
+  if (faces.empty()) {
+    m_tinDrawing.reset();
+    return nullptr;
+  }
+  // The window is told of every new TIN; should a redraw still come first, another face count
+  // or first face shows the change.
+  if (m_tinDrawing && (m_tinDrawingFaceCount != faces.size() || m_tinDrawingFirstFace != faces.front()))
+    m_tinDrawing.reset();
+  if (!m_tinDrawing) {
+    m_tinDrawing = std::make_unique<TinDrawing>(MakeTinDrawing(m_workspace.m_mesh));
+    m_tinDrawingFaceCount = faces.size();
+    m_tinDrawingFirstFace = faces.front();
+  }
+  return m_tinDrawing.get();
 }
 
 MapReadout CMapCanvas::ReadoutAt(QPointF position) {
@@ -148,7 +183,6 @@ void CMapCanvas::paintEvent(QPaintEvent* /*event*/) {
                          m_image.m_height, m_image.m_width * 4, QImage::Format_RGBA8888);
     painter.drawImage(0, 0, picture);
   }
-  if (m_layers.m_tin && m_ramp) DrawRampLegend(painter, rect(), *m_ramp, m_zRange.m_min, m_zRange.m_max);
   DrawScaleBar(painter, rect(), m_view);
 }
 

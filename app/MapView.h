@@ -10,9 +10,10 @@
 #include <string>
 
 #include "app/MapPicture.h"
-#include "render/ColourRamp.h"
 #include "render/FaceLocator.h"
+#include "render/LabelFont.h"
 #include "render/RgbaImage.h"
+#include "render/TinDrawing.h"
 #include "render/View.h"
 #include "workspace/Workspace.h"
 
@@ -31,9 +32,10 @@ struct MapReadout {
   std::optional<double> m_z;
 };
 
-// The map itself: the workspace's layers drawn by the render library into an RGBA image,
-// which is shown as it is; the ramp's legend and the scale bar are painted over it. The
-// wheel zooms about the cursor, a drag with the left button pans, F or Home fits the data.
+// The map itself: the workspace's layers drawn by the render library into an RGBA image as
+// the command line draws its picture (with the ramp's legend), which is shown as it is; the
+// scale bar is painted over it. The wheel zooms about the cursor, a drag with the left
+// button pans, F or Home fits the data.
 // Changes of the view are drawn once per turn of the event loop, however many came in.
 class CMapCanvas final : public QWidget {
  public:
@@ -56,7 +58,7 @@ class CMapCanvas final : public QWidget {
   const PolylineList& ContourLines() const { return m_contourLines; }
 
   const View& CurrentView() const { return m_view; }
-  // The picture as last drawn (without legend and scale bar).
+  // The picture as last drawn (without the scale bar).
   const RgbaImage& Picture() const { return m_image; }
   // Draws a pending change at once instead of at the next turn of the event loop.
   void RenderNow();
@@ -83,16 +85,29 @@ class CMapCanvas final : public QWidget {
   // interval that gives none, else empty.
   std::string TraceContourLines();
   void Report(const std::optional<MapReadout>& readout);
+  // The drawing copy of the workspace's TIN as it is now; null without faces.
+  const TinDrawing* CurrentTinDrawing();
+  // The labels' font at the size for the canvas's height; null where none can be opened.
+  LabelFont* CurrentLabelFont();
+  MapPictureData PictureData(const TinDrawing* tinDrawing);
 
   const Workspace& m_workspace;
   View m_view;
   bool m_fitted = false;  // the first size the widget gets fits the data
   MapLayers m_layers;
-  MapRange m_zRange;
-  std::optional<ColourRamp> m_ramp;
+  SceneExtents m_extents;  // of the data as it is now
+  // The legend's labels, at the size for the canvas's height; closed where no font is found.
+  LabelFont m_labelFont;
+  int m_labelFontPixels = 0;
   std::unique_ptr<FaceLocator> m_locator;  // made at the first readout over a TIN
   std::size_t m_locatorFaceCount = 0;      // the TIN the locator was made for
   const Face25D* m_locatorFirstFace = nullptr;
+  // The TIN laid out for drawing, made at the first redraw after a change of the data and
+  // kept while the mesh stays as it was (the same face count and first face, as for the
+  // locator).
+  std::unique_ptr<TinDrawing> m_tinDrawing;
+  std::size_t m_tinDrawingFaceCount = 0;
+  const Face25D* m_tinDrawingFirstFace = nullptr;
   RgbaImage m_image;
   bool m_renderQueued = false;
   std::optional<QPointF> m_dragFrom;

@@ -65,11 +65,6 @@ const char* PngMessage(PngError error) {
   return error == PngError::Open ? "Error opening .png file!" : "Error writing .png file!";
 }
 
-// Label height for an image this tall: readable at the default size, not crowding a small one.
-int LabelPixels(int imageHeight) {
-  return std::clamp(imageHeight / 75, 10, 20);
-}
-
 }  // namespace
 
 int RunRender(const RenderArguments& arguments) {
@@ -95,7 +90,7 @@ int RunRender(const RenderArguments& arguments) {
     contours = ContourDrawing(traced, 0);
     options.m_contours = &contours;
   }
-  if (font.Open(FindLabelFontFile(), LabelPixels(arguments.height))) {
+  if (font.Open(FindLabelFontFile(), SceneLabelPixels(arguments.height))) {
     options.m_labelFont = &font;
   } else if (!ws.m_mesh.m_faces.empty()) {
     std::fputs("warning: no font found (DejaVu Sans): the legend has no labels\n", stderr);

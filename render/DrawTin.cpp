@@ -8,6 +8,7 @@
 #include "geometry/Vector3.h"
 #include "render/HillShade.h"
 #include "render/LineRaster.h"
+#include "render/TinDrawing.h"
 #include "support/HelperThread.h"
 
 namespace varnelo {
@@ -142,8 +143,9 @@ void FillFace(const FixedCorner& a, const FixedCorner& b, const FixedCorner& c, 
   }
 }
 
-struct TinBand {
-  const Mesh25D& m_mesh;
+// What drawing a face needs besides its corners: the rows [m_rowBegin, m_rowEnd) of the
+// image are this band's.
+struct BandPainter {
   const PixelMapping& m_mapping;
   const ColourRamp& m_ramp;
   const TinDrawOptions& m_options;
@@ -151,44 +153,8 @@ struct TinBand {
   int m_rowBegin;
   int m_rowEnd;
 
-  // A face costs little beside fetching its record and corners, which lie scattered over
-  // the pools. The faces go in batches: while one is drawn, the records of the batch after
-  // next and the corners of the next are already on their way.
-  static constexpr std::size_t kBatch = 32;
-
-  void Draw() const {
-    std::array<Corners, kBatch> batch;
-    const std::vector<Face25D*>& faces = m_mesh.m_faces;
-    const std::size_t total = faces.size();
-    for (int pass = 0; pass < (m_options.m_drawEdges ? 2 : 1); ++pass) {
-      for (std::size_t k = 0; k < std::min(2 * kBatch, total); ++k) __builtin_prefetch(faces[k]);
-      for (std::size_t first = 0; first < total; first += kBatch) {
-        const std::size_t count = std::min(kBatch, total - first);
-        for (std::size_t k = 0; k < count; ++k) {
-          const Face25D& face = *faces[first + k];
-          for (std::size_t corner = 0; corner < 3; ++corner) {
-            const Vertex25D& v = *face.m_v[corner];
-            batch[k][corner] = Vector3{v.x, v.y, v.z};
-          }
-        }
-        for (std::size_t k = first + 2 * kBatch; k < std::min(first + 3 * kBatch, total); ++k) {
-          __builtin_prefetch(faces[k]);
-        }
-        for (std::size_t k = first + kBatch; k < std::min(first + 2 * kBatch, total); ++k) {
-          for (const Vertex25D* corner : faces[k]->m_v) __builtin_prefetch(corner);
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-          if (pass == 0) {
-            DrawFace(batch[k]);
-          } else {
-            DrawSides(batch[k]);
-          }
-        }
-      }
-    }
-  }
-
-  void DrawFace(const Corners& corners) const {
+  // The face's shade level is worked out from its corners unless given.
+  void DrawFace(const Corners& corners, std::uint32_t givenShade = 0) const {
     const Vector3& va = corners[0];
     const Vector3& vb = corners[1];
     const Vector3& vc = corners[2];
@@ -217,7 +183,10 @@ struct TinBand {
                        static_cast<int>(rowFirst), static_cast<int>(rowLast)};
 
     const bool narrow = IsNarrow(a) && IsNarrow(b) && IsNarrow(c);
-    const Int128 turn = Int128(b.x - a.x) * Int128(c.y - a.y) - Int128(b.y - a.y) * Int128(c.x - a.x);
+    // Narrow corners differ by less than 2^30, so the products fit in 64 bits.
+    const Int128 turn = narrow
+                            ? Int128((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x))
+                            : Int128(b.x - a.x) * Int128(c.y - a.y) - Int128(b.y - a.y) * Int128(c.x - a.x);
     if (turn == 0) return;  // no area at this scale: its neighbours cover its pixels
 
     // The plane's height across the pixels, from the unsnapped corners relative to the
@@ -236,8 +205,9 @@ struct TinBand {
     }
     plane.m_base += plane.m_perX * (0.5 - xa) + plane.m_perY * (0.5 - ya);
 
-    const std::uint32_t shade =
-        m_options.m_hillShade ? ShadeLevel(ShadeOfLambert(LambertFactor(va, vb, vc))) : 256;
+    const std::uint32_t shade = !m_options.m_hillShade ? 256
+                                : givenShade != 0      ? givenShade
+                                                  : ShadeLevel(ShadeOfLambert(LambertFactor(va, vb, vc)));
     // The side tests want the corners turning one way; in pixels (y down) the mesh's
     // counter-clockwise faces turn the other.
     const FixedCorner& second = turn > 0 ? b : c;
@@ -259,23 +229,127 @@ struct TinBand {
     DrawLine(m_image, b, c, m_options.m_edgeColour, m_rowBegin, m_rowEnd);
     DrawLine(m_image, c, a, m_options.m_edgeColour, m_rowBegin, m_rowEnd);
   }
+
+  // Pass 0 fills the faces, pass 1 draws their sides.
+  int FirstPass() const { return m_options.m_fillFaces ? 0 : 1; }
+  int EndPass() const { return m_options.m_drawEdges ? 2 : 1; }
+
+  // Whether the box (in the mapping's coordinates) reaches the band; a pixel of slack on
+  // every side, the faces inside are tested exactly.
+  bool ReachesBand(double minX, double minY, double maxX, double maxY) const {
+    return m_mapping.Y(Vector3{0.0, minY, 0.0}) >= m_rowBegin - 1.0 &&
+           m_mapping.Y(Vector3{0.0, maxY, 0.0}) <= m_rowEnd + 1.0 &&
+           m_mapping.X(Vector3{maxX, 0.0, 0.0}) >= -1.0 &&
+           m_mapping.X(Vector3{minX, 0.0, 0.0}) <= m_image.m_width + 1.0;
+  }
 };
+
+struct TinBand {
+  const Mesh25D& m_mesh;
+  BandPainter m_painter;
+
+  // A face costs little beside fetching its record and corners, which lie scattered over
+  // the pools. The faces go in batches: while one is drawn, the records of the batch after
+  // next and the corners of the next are already on their way.
+  static constexpr std::size_t kBatch = 32;
+
+  void Draw() const {
+    std::array<Corners, kBatch> batch;
+    const std::vector<Face25D*>& faces = m_mesh.m_faces;
+    const std::size_t total = faces.size();
+    for (int pass = m_painter.FirstPass(); pass < m_painter.EndPass(); ++pass) {
+      for (std::size_t k = 0; k < std::min(2 * kBatch, total); ++k) __builtin_prefetch(faces[k]);
+      for (std::size_t first = 0; first < total; first += kBatch) {
+        const std::size_t count = std::min(kBatch, total - first);
+        for (std::size_t k = 0; k < count; ++k) {
+          const Face25D& face = *faces[first + k];
+          for (std::size_t corner = 0; corner < 3; ++corner) {
+            const Vertex25D& v = *face.m_v[corner];
+            batch[k][corner] = Vector3{v.x, v.y, v.z};
+          }
+        }
+        for (std::size_t k = first + 2 * kBatch; k < std::min(first + 3 * kBatch, total); ++k) {
+          __builtin_prefetch(faces[k]);
+        }
+        for (std::size_t k = first + kBatch; k < std::min(first + 2 * kBatch, total); ++k) {
+          for (const Vertex25D* corner : faces[k]->m_v) __builtin_prefetch(corner);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+          if (pass == 0) {
+            m_painter.DrawFace(batch[k]);
+          } else {
+            m_painter.DrawSides(batch[k]);
+          }
+        }
+      }
+    }
+  }
+};
+
+// The drawing copy's faces lie together in memory and along the curve: no batching is
+// needed, and whole tiles off the band are passed over.
+struct DrawingBand {
+  const TinDrawing& m_drawing;
+  BandPainter m_painter;
+
+  void Draw() const {
+    const std::vector<Vector3>& vertices = m_drawing.m_vertices;
+    for (int pass = m_painter.FirstPass(); pass < m_painter.EndPass(); ++pass) {
+      std::uint32_t first = 0;
+      for (const TinDrawing::Tile& tile : m_drawing.m_tiles) {
+        const std::uint32_t end = tile.m_end;
+        if (m_painter.ReachesBand(tile.m_minX, tile.m_minY, tile.m_maxX, tile.m_maxY)) {
+          for (std::uint32_t f = first; f < end; ++f) {
+            const std::array<std::uint32_t, 3>& face = m_drawing.m_faces[f];
+            const Corners corners{vertices[face[0]], vertices[face[1]], vertices[face[2]]};
+            if (pass == 0) {
+              m_painter.DrawFace(corners, m_drawing.m_shades[f]);
+            } else {
+              m_painter.DrawSides(corners);
+            }
+          }
+        }
+        first = end;
+      }
+    }
+  }
+};
+
+// Draws the image in two bands of rows, the lower one on a helper thread where one can be
+// had. Each band writes only its own rows; both read the whole TIN.
+template <typename Band, typename Source>
+void DrawInBands(const Source& source, const PixelMapping& mapping, const ColourRamp& ramp,
+                 const TinDrawOptions& options, RgbaImage& image) {
+  const int split = image.m_height / 2;
+  const Band lower{source, BandPainter{mapping, ramp, options, image, split, image.m_height}};
+  HelperThread helper;
+  const bool helped = options.m_useHelperThread && split > 0 && helper.Start([&lower] { lower.Draw(); });
+  const Band upper{source, BandPainter{mapping, ramp, options, image, 0, helped ? split : image.m_height}};
+  upper.Draw();
+  helper.Join();
+}
+
+bool DrawsInto(const View& view, const RgbaImage& image) {
+  return image.m_width == view.m_width && image.m_height == view.m_height && view.m_metresPerPixel > 0.0;
+}
 
 }  // namespace
 
 bool DrawTin(const Mesh25D& mesh, const View& view, const ColourRamp& ramp, const TinDrawOptions& options,
              RgbaImage& image) {
-  if (image.m_width != view.m_width || image.m_height != view.m_height) return false;
-  if (!(view.m_metresPerPixel > 0.0)) return false;
-  const PixelMapping mapping(view);
-  const int split = image.m_height / 2;
-  // Each band writes only its own rows; both read the whole mesh.
-  const TinBand lower{mesh, mapping, ramp, options, image, split, image.m_height};
-  HelperThread helper;
-  const bool helped = options.m_useHelperThread && split > 0 && helper.Start([&lower] { lower.Draw(); });
-  const TinBand upper{mesh, mapping, ramp, options, image, 0, helped ? split : image.m_height};
-  upper.Draw();
-  helper.Join();
+  if (!DrawsInto(view, image)) return false;
+  DrawInBands<TinBand>(mesh, PixelMapping(view), ramp, options, image);
+  return true;
+}
+
+bool DrawTin(const TinDrawing& drawing, const View& view, const ColourRamp& ramp,
+             const TinDrawOptions& options, RgbaImage& image) {
+  if (!DrawsInto(view, image)) return false;
+  // The corners are relative to the drawing's origin, so the view's centre is taken so too.
+  View relative = view;
+  relative.m_centreX = view.m_centreX - drawing.m_originX;
+  relative.m_centreY = view.m_centreY - drawing.m_originY;
+  DrawInBands<DrawingBand>(drawing, PixelMapping(relative), ramp, options, image);
   return true;
 }
 

@@ -5,11 +5,13 @@
 #include "geometry/Mesh25D.h"
 #include "render/ColourRamp.h"
 #include "render/RgbaImage.h"
+#include "render/TinDrawing.h"
 #include "render/View.h"
 
 namespace varnelo {
 
 struct TinDrawOptions {
+  bool m_fillFaces = true;  // off: only the edges, when asked for
   bool m_hillShade = true;  // off: the plain elevation colour
   bool m_drawEdges = false;
   std::uint32_t m_edgeColour = PackRgba(40, 40, 40);
@@ -24,5 +26,11 @@ struct TinDrawOptions {
 // where one can be had. False, and nothing drawn, when the image is not the view's size.
 bool DrawTin(const Mesh25D& mesh, const View& view, const ColourRamp& ramp, const TinDrawOptions& options,
              RgbaImage& image);
+
+// The same picture from the mesh's drawing copy (render/TinDrawing.h), pixel for pixel, in
+// a fraction of the time: the copy's faces lie together in memory, and those of a tile the
+// image does not reach are passed over.
+bool DrawTin(const TinDrawing& drawing, const View& view, const ColourRamp& ramp,
+             const TinDrawOptions& options, RgbaImage& image);
 
 }  // namespace varnelo

@@ -18,7 +18,21 @@ void Include(SceneExtents& extents, double x, double y) {
 }
 
 bool ShowsLegend(const SceneExtents& extents, const SceneOptions& options) {
-  return options.m_drawLegend && extents.m_hasTin && extents.m_minZ <= extents.m_maxZ;
+  return options.m_drawLegend && options.m_drawTin && extents.m_hasTin && extents.m_minZ <= extents.m_maxZ;
+}
+
+void DrawScenePolylines(const PolylineList& polylines, const View& view, const SceneOptions& options,
+                        RgbaImage& image) {
+  if (options.m_dimmedLayer == nullptr) {
+    DrawPolylines(polylines, view, options.m_polylineColour, image);
+    return;
+  }
+  const auto dimmed = [&options](const Polyline25D& p) { return p.m_layer == options.m_dimmedLayer; };
+  DrawPolylines(
+      polylines, view, [&](const Polyline25D& p) { return dimmed(p) ? options.m_dimmedColour : 0u; }, image);
+  DrawPolylines(
+      polylines, view, [&](const Polyline25D& p) { return dimmed(p) ? 0u : options.m_polylineColour; },
+      image);
 }
 
 }  // namespace
@@ -45,6 +59,10 @@ LegendStyle SceneLegendStyle(int height) {
   return style;
 }
 
+int SceneLabelPixels(int height) {
+  return std::clamp(height / 75, 10, 20);
+}
+
 View FitScene(const SceneExtents& extents, int width, int height, const SceneOptions& options) {
   if (!ShowsLegend(extents, options)) {
     return FitToExtents(extents.m_minX, extents.m_minY, extents.m_maxX, extents.m_maxY, width, height,
@@ -66,19 +84,27 @@ bool DrawScene(const Mesh25D& mesh, const PointList& points, const PolylineList&
                const SceneOptions& options, RgbaImage& image) {
   if (image.m_width != view.m_width || image.m_height != view.m_height) return false;
   image.Fill(options.m_background);
-  const SceneExtents extents = ExtentsOf(mesh, points, polylines);
+  const SceneExtents extents =
+      options.m_extents != nullptr ? *options.m_extents : ExtentsOf(mesh, points, polylines);
   const ColourRamp ramp(extents.m_minZ, extents.m_maxZ);
-  if (extents.m_hasTin) {
+  if (extents.m_hasTin && (options.m_drawTin || options.m_drawEdges)) {
     TinDrawOptions tin;
+    tin.m_fillFaces = options.m_drawTin;
     tin.m_hillShade = options.m_hillShade;
     tin.m_drawEdges = options.m_drawEdges;
     tin.m_edgeColour = options.m_edgeColour;
     tin.m_useHelperThread = options.m_useHelperThread;
-    DrawTin(mesh, view, ramp, tin, image);
+    if (options.m_tinDrawing != nullptr) {
+      DrawTin(*options.m_tinDrawing, view, ramp, tin, image);
+    } else {
+      DrawTin(mesh, view, ramp, tin, image);
+    }
   }
   if (options.m_contours != nullptr) DrawPolylines(*options.m_contours, view, options.m_contourColour, image);
-  DrawPolylines(polylines, view, options.m_polylineColour, image);
-  if (PointsAreLegible(points, view, options.m_pointSize)) {
+  if (options.m_gridNodes != nullptr)
+    DrawPoints(*options.m_gridNodes, view, options.m_gridNodeColour, 1, image);
+  if (options.m_drawPolylines) DrawScenePolylines(polylines, view, options, image);
+  if (options.m_drawPoints && PointsAreLegible(points, view, options.m_pointSize)) {
     DrawPoints(points, view, options.m_pointColour, options.m_pointSize, image);
   }
   if (ShowsLegend(extents, options)) {

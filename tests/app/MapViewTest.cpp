@@ -329,6 +329,33 @@ TEST_F(GuiTest, MapViewReadsOutTheTinHeightUnderTheCursor) {
   EXPECT_EQ(window.ZReadout()->text(), "");
 }
 
+// With every switch as it starts, the view draws the command line's picture of the data for
+// the view it shows (the legend included), fitted and after a zoom.
+TEST_F(GuiTest, MapViewDrawsTheCommandLinesPicture) {
+  Workspace ws;
+  AddSquareTin(ws);
+  ws.m_points.push_back(std::make_unique<Point25D>(Point25D{kX0 + 30, kY0 + 10, 1}));
+  auto polyline = std::make_unique<Polyline25D>();
+  polyline->AppendVertex({kX0 - 20, kY0 + 90, 0});
+  polyline->AppendVertex({kX0 + 90, kY0 + 120, 0});
+  ws.m_polylines.push_back(std::move(polyline));
+  ShownMap map(ws);
+  for (const int notches : {0, 2}) {
+    SCOPED_TRACE(notches);
+    SendWheel(&map.Canvas(), map.PixelOf(30, 10), 120 * notches);
+    map.Canvas().RenderNow();
+    const View& view = map.CurrentView();
+    LabelFont font;
+    SceneOptions options;
+    if (font.Open(FindLabelFontFile(), SceneLabelPixels(view.m_height))) options.m_labelFont = &font;
+    RgbaImage expected;
+    expected.Reset(view.m_width, view.m_height, 0);
+    ASSERT_TRUE(DrawScene(ws.m_mesh, ws.m_points, ws.m_polylines, view, options, expected));
+    EXPECT_TRUE(map.Canvas().Picture().m_pixels == expected.m_pixels);
+    EXPECT_GT(std::count(expected.m_pixels.begin(), expected.m_pixels.end(), options.m_pointColour), 0);
+  }
+}
+
 // F, Home and the Fit to Data button bring the whole data back into view after a zoom.
 TEST_F(GuiTest, MapViewFitsTheDataByKeyAndButton) {
   Workspace ws;

@@ -156,6 +156,79 @@ TEST(Scene, EdgesOnlyWhenAsked) {
   }
 }
 
+// The map view's switches and additions: each changes only its own layer.
+TEST(Scene, LayerOptionsShowAndHideTheirLayers) {
+  SceneData data;
+  auto original = std::make_unique<Polyline25D>();
+  original->m_layer = "ORIGINAL";
+  original->AppendVertex({kUtmX - 10.0, kUtmY + 65.0, 0.0});
+  original->AppendVertex({kUtmX + 60.0, kUtmY + 65.0, 0.0});
+  data.polylines.push_back(std::move(original));
+  PointList nodes;
+  nodes.push_back(std::make_unique<Point25D>(Point25D{kUtmX + 85.0, kUtmY - 5.0, 0.0}));
+  const SceneOptions plain;
+  const View view = FitScene(ExtentsOf(*data.mesh, data.points, data.polylines), kWidth, kHeight, plain);
+  const auto draw = [&](const SceneOptions& options) {
+    RgbaImage image;
+    image.Reset(kWidth, kHeight, kBackground);
+    EXPECT_TRUE(DrawScene(*data.mesh, data.points, data.polylines, view, options, image));
+    return image;
+  };
+  const auto count = [](const RgbaImage& image, std::uint32_t colour) {
+    return std::count(image.m_pixels.begin(), image.m_pixels.end(), colour);
+  };
+  const auto at = [&](const RgbaImage& image, double x, double y) {
+    const PixelPoint p = view.WorldToPixel(x, y);
+    return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  const ColourRamp ramp = RampOf(*data.mesh);
+  const RgbaImage all = draw(plain);
+  const LegendStyle legend = SceneLegendStyle(kHeight);
+  const int legendX = kWidth - plain.m_margin - 1;
+
+  // Without the faces: their edges alone when asked, and no legend for a ramp not shown.
+  SceneOptions edgesOnly;
+  edgesOnly.m_drawTin = false;
+  edgesOnly.m_drawEdges = true;
+  const RgbaImage edges = draw(edgesOnly);
+  EXPECT_GT(count(edges, plain.m_edgeColour), static_cast<long>(data.mesh->m_faces.size()) * 10);
+  EXPECT_FALSE(IsShadedRampColour(at(edges, kUtmX + 12.0, kUtmY + 13.0), ramp));
+  EXPECT_TRUE(IsShadedRampColour(at(all, kUtmX + 12.0, kUtmY + 13.0), ramp));
+  EXPECT_EQ(edges.At(legendX, plain.m_margin), plain.m_background);
+  EXPECT_EQ(all.At(legendX, plain.m_margin), legend.m_panelColour);
+
+  // A dimmed layer in its own colour, the others as ever; all of them in one colour otherwise.
+  SceneOptions dimmed;
+  dimmed.m_dimmedLayer = "ORIGINAL";
+  EXPECT_EQ(at(draw(dimmed), kUtmX + 25.0, kUtmY + 65.0), plain.m_dimmedColour);
+  EXPECT_EQ(at(draw(dimmed), kUtmX + 25.0, kUtmY + 70.0), plain.m_polylineColour);
+  EXPECT_EQ(at(all, kUtmX + 25.0, kUtmY + 65.0), plain.m_polylineColour);
+
+  SceneOptions withNodes;
+  withNodes.m_gridNodes = &nodes;
+  EXPECT_EQ(at(draw(withNodes), kUtmX + 85.0, kUtmY - 5.0), plain.m_gridNodeColour);
+  EXPECT_EQ(count(all, plain.m_gridNodeColour), 0);
+
+  SceneOptions bare;
+  bare.m_drawPoints = false;
+  bare.m_drawPolylines = false;
+  const RgbaImage withoutThem = draw(bare);
+  EXPECT_EQ(count(withoutThem, plain.m_pointColour), 0);
+  EXPECT_EQ(count(withoutThem, plain.m_polylineColour), 0);
+  EXPECT_GT(count(all, plain.m_pointColour), 0);
+
+  // The drawing copy and kept extents give the very same picture.
+  const TinDrawing drawing = MakeTinDrawing(*data.mesh);
+  const SceneExtents extents = ExtentsOf(*data.mesh, data.points, data.polylines);
+  SceneOptions kept;
+  kept.m_tinDrawing = &drawing;
+  kept.m_extents = &extents;
+  kept.m_drawEdges = true;
+  SceneOptions fromMesh;
+  fromMesh.m_drawEdges = true;
+  EXPECT_TRUE(draw(kept).m_pixels == draw(fromMesh).m_pixels);
+}
+
 TEST(Scene, WithoutFacesOnlyThePointsAndNoLegend) {
   const Mesh25D empty;
   PointList points;
