@@ -41,7 +41,6 @@ using varnelo::BreaklineSegment;
 using varnelo::Face25D;
 using varnelo::Mesh25D;
 using varnelo::Vertex25D;
-using Position = std::pair<double, double>;
 
 constexpr std::size_t kMaxPoints = 400;
 constexpr std::size_t kMaxSegments = 60;
@@ -53,15 +52,6 @@ constexpr int kCircle[12][2] = {{5, 0},  {4, 3},   {3, 4},   {0, 5},  {-3, 4}, {
   std::fprintf(stderr, "%s (%zu vertices, %zu faces)\n", what.c_str(), mesh.m_vertices.size(),
                mesh.m_faces.size());
   std::abort();
-}
-
-Position At(const Vertex25D& v) {
-  return {v.x, v.y};
-}
-
-bool OnSegment(const Vertex25D& a, const Vertex25D& b, const Vertex25D& v) {
-  return varnelo::Orientation(a, b, v) == 0 && std::min(a.x, b.x) <= v.x && v.x <= std::max(a.x, b.x) &&
-         std::min(a.y, b.y) <= v.y && v.y <= std::max(a.y, b.y);
 }
 
 // The in-circle determinant of d against the circle through a, b, c (counter-clockwise), on
@@ -127,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Mesh25D copy;
   for (const Vertex25D* v : mesh.m_vertices) copy.AddVertex(v->x, v->y, v->z);
   const std::int32_t crossings = varnelo::SplitAtCrossings(copy, pieces);
-  std::vector<std::pair<Vertex25D, Vertex25D>> pieceEnds;
+  varnelo::fuzz::SegmentEnds pieceEnds;
   for (const BreaklineSegment& s : pieces) {
     pieceEnds.push_back(
         {*copy.m_vertices[static_cast<std::size_t>(s[0])], *copy.m_vertices[static_cast<std::size_t>(s[1])]});
@@ -154,32 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail(std::to_string(counts.failed) + " segments left incomplete", mesh);
   if (mesh.m_faces.empty()) return 0;  // every vertex on one line: no TIN to hold a segment
 
-  std::set<std::pair<Position, Position>> edges;
-  for (const Face25D* f : mesh.m_faces) {
-    for (std::size_t i = 0; i < 3; ++i) edges.insert(std::minmax(At(*f->m_v[i]), At(*f->m_v[(i + 1) % 3])));
-  }
   std::int32_t missing = 0;
-  for (const auto& piece : pieceEnds) {
-    const Vertex25D& a = piece.first;
-    const Vertex25D& b = piece.second;
-    if (varnelo::SamePosition(a, b)) continue;
-    std::vector<const Vertex25D*> on;
-    for (const Vertex25D* v : mesh.m_vertices) {
-      if (OnSegment(a, b, *v)) on.push_back(v);
-    }
-    std::sort(on.begin(), on.end(), [&](const Vertex25D* p, const Vertex25D* q) {
-      return std::fabs(p->x - a.x) + std::fabs(p->y - a.y) < std::fabs(q->x - a.x) + std::fabs(q->y - a.y);
-    });
-    // Duplicates (welding off) share a position: one of them stands for the place.
-    on.erase(
-        std::unique(on.begin(), on.end(),
-                    [](const Vertex25D* p, const Vertex25D* q) { return varnelo::SamePosition(*p, *q); }),
-        on.end());
-    bool chain = on.size() >= 2;
-    for (std::size_t i = 0; chain && i + 1 < on.size(); ++i) {
-      chain = edges.contains(std::minmax(At(*on[i]), At(*on[i + 1])));
-    }
-    if (!chain) ++missing;
+  for (const auto& [a, b] : pieceEnds) {
+    if (!varnelo::SamePosition(a, b) && !varnelo::fuzz::ChainProblem(mesh, a, b).empty()) ++missing;
   }
   if (missing > counts.failed) Fail("a piece counted as made is not a chain of edges", mesh);
 
@@ -187,24 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto key = [&](const Vertex25D& v) {
     return std::array<long long, 2>{std::llround(v.x / scale), std::llround(v.y / scale)};
   };
-  std::map<std::pair<Position, Position>, std::vector<std::pair<const Face25D*, std::size_t>>> sides;
-  for (const Face25D* f : mesh.m_faces) {
-    for (std::size_t i = 0; i < 3; ++i)
-      sides[std::minmax(At(*f->m_v[i]), At(*f->m_v[(i + 1) % 3]))].push_back({f, i});
-  }
-  for (const auto& [edge, faces] : sides) {
-    if (faces.size() != 2) continue;
-    const auto [f, i] = faces[0];
-    const auto [g, j] = faces[1];
-    const Vertex25D& u = *f->m_v[i];
-    const Vertex25D& w = *f->m_v[(i + 1) % 3];
-    const bool constrained = std::any_of(pieceEnds.begin(), pieceEnds.end(), [&](const auto& s) {
-      return OnSegment(s.first, s.second, u) && OnSegment(s.first, s.second, w);
-    });
-    if (constrained) continue;
-    if (InCircle(key(*f->m_v[0]), key(*f->m_v[1]), key(*f->m_v[2]), key(*g->m_v[(j + 2) % 3])) > 0) {
-      Fail("an edge on no segment is not locally Delaunay", mesh);
-    }
-  }
+  const std::string delaunay =
+      varnelo::fuzz::DelaunayProblem(mesh, pieceEnds, [&](const Face25D& f, const Vertex25D& d) {
+        return InCircle(key(*f.m_v[0]), key(*f.m_v[1]), key(*f.m_v[2]), key(d)) > 0;
+      });
+  if (!delaunay.empty()) Fail(delaunay, mesh);
   return 0;
 }

@@ -1,13 +1,39 @@
 #include "fuzz/MeshCheck.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <unordered_set>
 
 #include "geometry/Orientation.h"
 
 namespace varnelo::fuzz {
 namespace {
+
+using Position = std::pair<double, double>;
+
+Position At(const Vertex25D& v) {
+  return {v.x, v.y};
+}
+
+std::string Text(const Vertex25D& u, const Vertex25D& w) {
+  return std::to_string(u.x) + " " + std::to_string(u.y) + " - " + std::to_string(w.x) + " " +
+         std::to_string(w.y);
+}
+
+// Each side of a face by its ends' positions, with the faces and the slot of the side in each.
+std::map<std::pair<Position, Position>, std::vector<std::pair<const Face25D*, std::size_t>>> Sides(
+    const Mesh25D& mesh) {
+  std::map<std::pair<Position, Position>, std::vector<std::pair<const Face25D*, std::size_t>>> sides;
+  for (const Face25D* f : mesh.m_faces) {
+    for (std::size_t i = 0; i < 3; ++i)
+      sides[std::minmax(At(*f->m_v[i]), At(*f->m_v[(i + 1) % 3]))].push_back({f, i});
+  }
+  return sides;
+}
 
 template <typename T>
 bool Listed(const std::vector<T*>& list, const T* item) {
@@ -56,6 +82,48 @@ std::string MeshProblem(const Mesh25D& mesh, Orientation orientation) {
     }
   }
   return {};
+}
+
+bool OnSegment(const Vertex25D& a, const Vertex25D& b, const Vertex25D& v) {
+  return varnelo::Orientation(a, b, v) == 0 && std::min(a.x, b.x) <= v.x && v.x <= std::max(a.x, b.x) &&
+         std::min(a.y, b.y) <= v.y && v.y <= std::max(a.y, b.y);
+}
+
+std::string ChainProblem(const Mesh25D& mesh, const Vertex25D& a, const Vertex25D& b) {
+  std::vector<const Vertex25D*> on;
+  for (const Vertex25D* v : mesh.m_vertices) {
+    if (OnSegment(a, b, *v)) on.push_back(v);
+  }
+  std::sort(on.begin(), on.end(), [&](const Vertex25D* p, const Vertex25D* q) {
+    return std::fabs(p->x - a.x) + std::fabs(p->y - a.y) < std::fabs(q->x - a.x) + std::fabs(q->y - a.y);
+  });
+  on.erase(std::unique(on.begin(), on.end(),
+                       [](const Vertex25D* p, const Vertex25D* q) { return SamePosition(*p, *q); }),
+           on.end());
+  if (on.size() < 2) return "the segment's ends are not in the TIN";
+  const auto sides = Sides(mesh);
+  for (std::size_t i = 0; i + 1 < on.size(); ++i) {
+    if (!sides.contains(std::minmax(At(*on[i]), At(*on[i + 1]))))
+      return "no edge " + Text(*on[i], *on[i + 1]);
+  }
+  return "";
+}
+
+std::string DelaunayProblem(const Mesh25D& mesh, const SegmentEnds& segments,
+                            const std::function<bool(const Face25D&, const Vertex25D&)>& inside) {
+  for (const auto& [edge, faces] : Sides(mesh)) {
+    if (faces.size() != 2) continue;
+    const auto [f, i] = faces[0];
+    const auto [g, j] = faces[1];
+    const Vertex25D& u = *f->m_v[i];
+    const Vertex25D& w = *f->m_v[(i + 1) % 3];
+    const bool constrained = std::any_of(segments.begin(), segments.end(), [&](const auto& s) {
+      return OnSegment(s.first, s.second, u) && OnSegment(s.first, s.second, w);
+    });
+    if (!constrained && inside(*f, *g->m_v[(j + 2) % 3]))
+      return "edge " + Text(u, w) + " is not locally Delaunay";
+  }
+  return "";
 }
 
 }  // namespace varnelo::fuzz

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -22,7 +21,6 @@ namespace {
 
 using testing::Big;
 using testing::InputVertex;
-using Position = std::pair<double, double>;
 using Key = std::array<Big, 2>;
 
 struct Built {
@@ -45,84 +43,17 @@ Built BuildWith(Mesh25D& mesh, const std::vector<InputVertex>& points,
   return built;
 }
 
-Position At(const Vertex25D& v) {
-  return {v.x, v.y};
-}
+using fuzz::ChainProblem;
 
-std::set<std::pair<Position, Position>> EdgeSet(const Mesh25D& mesh) {
-  std::set<std::pair<Position, Position>> edges;
-  for (const Face25D* f : mesh.m_faces) {
-    for (std::size_t i = 0; i < 3; ++i) {
-      const Position p = At(*f->m_v[i]), q = At(*f->m_v[(i + 1) % 3]);
-      edges.insert(std::minmax(p, q));
-    }
-  }
-  return edges;
-}
-
-// Whether v lies on the closed segment a-b.
-bool OnSegment(const Vertex25D& a, const Vertex25D& b, const Vertex25D& v) {
-  return Orientation(a, b, v) == 0 && std::min(a.x, b.x) <= v.x && v.x <= std::max(a.x, b.x) &&
-         std::min(a.y, b.y) <= v.y && v.y <= std::max(a.y, b.y);
-}
-
-// The mesh vertices on the segment, in order from a to b: each neighbouring pair must be an
-// edge. Empty when that holds, else the first missing link.
-std::string ChainProblem(const Mesh25D& mesh, const Vertex25D& a, const Vertex25D& b) {
-  std::vector<const Vertex25D*> on;
-  for (const Vertex25D* v : mesh.m_vertices) {
-    if (OnSegment(a, b, *v)) on.push_back(v);
-  }
-  std::sort(on.begin(), on.end(), [&](const Vertex25D* p, const Vertex25D* q) {
-    return std::fabs(p->x - a.x) + std::fabs(p->y - a.y) < std::fabs(q->x - a.x) + std::fabs(q->y - a.y);
-  });
-  // Duplicates (welding off) share a position: one of them stands for the place.
-  on.erase(std::unique(on.begin(), on.end(),
-                       [](const Vertex25D* p, const Vertex25D* q) { return SamePosition(*p, *q); }),
-           on.end());
-  if (on.size() < 2) return "the segment's ends are not in the TIN";
-  const auto edges = EdgeSet(mesh);
-  for (std::size_t i = 0; i + 1 < on.size(); ++i) {
-    if (!edges.contains(std::minmax(At(*on[i]), At(*on[i + 1])))) {
-      return "no edge " + std::to_string(on[i]->x) + " " + std::to_string(on[i]->y) + " - " +
-             std::to_string(on[i + 1]->x) + " " + std::to_string(on[i + 1]->y);
-    }
-  }
-  return "";
-}
-
-// Every interior edge that lies on no segment is locally Delaunay by the exact in-circle
-// test on integer coordinates ((x - x0) * 1024): the vertex across it lies outside or on the
-// circle through the face on this side. Together with the chains, that makes the TIN the
-// constrained Delaunay triangulation.
-std::string DelaunayProblem(const Mesh25D& mesh, const std::vector<std::pair<Vertex25D, Vertex25D>>& segments,
-                            double x0, double y0) {
+// Locally Delaunay by the exact in-circle test on integer coordinates ((x - x0) * 1024).
+std::string DelaunayProblem(const Mesh25D& mesh, const fuzz::SegmentEnds& segments, double x0, double y0) {
   const auto key = [&](const Vertex25D& v) {
     return Key{static_cast<Big>(std::llround((v.x - x0) * 1024)),
                static_cast<Big>(std::llround((v.y - y0) * 1024))};
   };
-  std::map<std::pair<Position, Position>, std::vector<std::pair<const Face25D*, std::size_t>>> sides;
-  for (const Face25D* f : mesh.m_faces) {
-    for (std::size_t i = 0; i < 3; ++i)
-      sides[std::minmax(At(*f->m_v[i]), At(*f->m_v[(i + 1) % 3]))].push_back({f, i});
-  }
-  for (const auto& [edge, faces] : sides) {
-    if (faces.size() != 2) continue;
-    const auto [f, i] = faces[0];
-    const auto [g, j] = faces[1];
-    const Vertex25D& u = *f->m_v[i];
-    const Vertex25D& w = *f->m_v[(i + 1) % 3];
-    const bool constrained = std::any_of(segments.begin(), segments.end(), [&](const auto& s) {
-      return OnSegment(s.first, s.second, u) && OnSegment(s.first, s.second, w);
-    });
-    if (constrained) continue;
-    const Vertex25D& across = *g->m_v[(j + 2) % 3];
-    if (testing::InCircle(key(*f->m_v[0]), key(*f->m_v[1]), key(*f->m_v[2]), key(across)) > 0) {
-      return "edge " + std::to_string(u.x) + " " + std::to_string(u.y) + " - " + std::to_string(w.x) + " " +
-             std::to_string(w.y) + " is not locally Delaunay";
-    }
-  }
-  return "";
+  return fuzz::DelaunayProblem(mesh, segments, [&](const Face25D& f, const Vertex25D& d) {
+    return testing::InCircle(key(*f.m_v[0]), key(*f.m_v[1]), key(*f.m_v[2]), key(d)) > 0;
+  });
 }
 
 std::vector<std::pair<Vertex25D, Vertex25D>> SegmentEnds(const std::vector<InputVertex>& points,
