@@ -16,6 +16,11 @@ void DrawPolyline(const Polyline25D& polyline, const View& view, std::uint32_t c
     DrawLine(image, previous, next, colour, 0, image.m_height);
     previous = next;
   }
+  // A closed polyline's closing side; two vertices would only trace their one side back.
+  if (polyline.m_closed && vertices.size() > 2) {
+    DrawLine(image, previous, view.WorldToPixel(vertices.front().x, vertices.front().y), colour, 0,
+             image.m_height);
+  }
 }
 
 }  // namespace

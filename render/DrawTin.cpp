@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "geometry/Vector3.h"
@@ -76,6 +77,18 @@ struct PixelMapping {
 
   double X(const Vector3& v) const { return m_halfWidth + (v.x - m_centreX) * m_scale; }
   double Y(const Vector3& v) const { return m_halfHeight - (v.y - m_centreY) * m_scale; }
+};
+
+// A corner in pixels, as found and as snapped, with its height.
+struct PixelCorner {
+  double x;
+  double y;
+  double z;
+  FixedCorner fixed;
+
+  PixelCorner() = default;
+  PixelCorner(const PixelMapping& mapping, const Vector3& v)
+      : x(mapping.X(v)), y(mapping.Y(v)), z(v.z), fixed{ToFixed(x), ToFixed(y)} {}
 };
 
 // Pixels [x0, x1] x [y0, y1] of the image that a face may cover, already cut to the band.
@@ -153,28 +166,17 @@ struct BandPainter {
   int m_rowBegin;
   int m_rowEnd;
 
-  // The face's shade level is worked out from its corners unless given.
-  void DrawFace(const Corners& corners, std::uint32_t givenShade = 0) const {
-    const Vector3& va = corners[0];
-    const Vector3& vb = corners[1];
-    const Vector3& vc = corners[2];
-    const double ya = m_mapping.Y(va);
-    const double yb = m_mapping.Y(vb);
-    const double yc = m_mapping.Y(vc);
-    FixedCorner a{0, ToFixed(ya)};
-    FixedCorner b{0, ToFixed(yb)};
-    FixedCorner c{0, ToFixed(yc)};
+  // shadeOf() gives the face's shade level; asked only where the face has pixels to fill.
+  template <typename ShadeOf>
+  void DrawFace(const PixelCorner& pa, const PixelCorner& pb, const PixelCorner& pc, ShadeOf shadeOf) const {
+    const FixedCorner& a = pa.fixed;
+    const FixedCorner& b = pb.fixed;
+    const FixedCorner& c = pc.fixed;
     const std::int64_t rowFirst =
         std::max<std::int64_t>(FirstCentreFrom(std::min({a.y, b.y, c.y})), m_rowBegin);
     const std::int64_t rowLast =
         std::min<std::int64_t>(LastCentreTo(std::max({a.y, b.y, c.y})), m_rowEnd - 1);
     if (rowFirst > rowLast) return;
-    const double xa = m_mapping.X(va);
-    const double xb = m_mapping.X(vb);
-    const double xc = m_mapping.X(vc);
-    a.x = ToFixed(xa);
-    b.x = ToFixed(xb);
-    c.x = ToFixed(xc);
     const std::int64_t columnFirst = std::max<std::int64_t>(FirstCentreFrom(std::min({a.x, b.x, c.x})), 0);
     const std::int64_t columnLast =
         std::min<std::int64_t>(LastCentreTo(std::max({a.x, b.x, c.x})), m_image.m_width - 1);
@@ -191,23 +193,21 @@ struct BandPainter {
 
     // The plane's height across the pixels, from the unsnapped corners relative to the
     // first one, in table positions of the ramp.
-    const double ux = xb - xa;
-    const double uy = yb - ya;
-    const double vx = xc - xa;
-    const double vy = yc - ya;
-    const double zu = vb.z - va.z;
-    const double zv = vc.z - va.z;
+    const double ux = pb.x - pa.x;
+    const double uy = pb.y - pa.y;
+    const double vx = pc.x - pa.x;
+    const double vy = pc.y - pa.y;
+    const double zu = pb.z - pa.z;
+    const double zv = pc.z - pa.z;
     const double area = ux * vy - uy * vx;
-    RampPlane plane{(va.z - m_ramp.MinZ()) * m_ramp.Scale(), 0.0, 0.0};
+    RampPlane plane{(pa.z - m_ramp.MinZ()) * m_ramp.Scale(), 0.0, 0.0};
     if (area != 0.0) {
       plane.m_perX = (zu * vy - zv * uy) / area * m_ramp.Scale();
       plane.m_perY = (zv * ux - zu * vx) / area * m_ramp.Scale();
     }
-    plane.m_base += plane.m_perX * (0.5 - xa) + plane.m_perY * (0.5 - ya);
+    plane.m_base += plane.m_perX * (0.5 - pa.x) + plane.m_perY * (0.5 - pa.y);
 
-    const std::uint32_t shade = !m_options.m_hillShade ? 256
-                                : givenShade != 0      ? givenShade
-                                                  : ShadeLevel(ShadeOfLambert(LambertFactor(va, vb, vc)));
+    const std::uint32_t shade = m_options.m_hillShade ? shadeOf() : 256;
     // The side tests want the corners turning one way; in pixels (y down) the mesh's
     // counter-clockwise faces turn the other.
     const FixedCorner& second = turn > 0 ? b : c;
@@ -219,10 +219,10 @@ struct BandPainter {
     }
   }
 
-  void DrawSides(const Corners& corners) const {
-    const PixelPoint a{m_mapping.X(corners[0]), m_mapping.Y(corners[0])};
-    const PixelPoint b{m_mapping.X(corners[1]), m_mapping.Y(corners[1])};
-    const PixelPoint c{m_mapping.X(corners[2]), m_mapping.Y(corners[2])};
+  void DrawSides(const PixelCorner& pa, const PixelCorner& pb, const PixelCorner& pc) const {
+    const PixelPoint a{pa.x, pa.y};
+    const PixelPoint b{pb.x, pb.y};
+    const PixelPoint c{pc.x, pc.y};
     if (std::max({a.y, b.y, c.y}) < m_rowBegin || std::min({a.y, b.y, c.y}) >= m_rowEnd) return;
     if (std::max({a.x, b.x, c.x}) < 0.0 || std::min({a.x, b.x, c.x}) >= m_image.m_width) return;
     DrawLine(m_image, a, b, m_options.m_edgeColour, m_rowBegin, m_rowEnd);
@@ -275,10 +275,17 @@ struct TinBand {
           for (const Vertex25D* corner : faces[k]->m_v) __builtin_prefetch(corner);
         }
         for (std::size_t k = 0; k < count; ++k) {
+          const Corners& corners = batch[k];
+          const PixelMapping& mapping = m_painter.m_mapping;
+          const PixelCorner a(mapping, corners[0]);
+          const PixelCorner b(mapping, corners[1]);
+          const PixelCorner c(mapping, corners[2]);
           if (pass == 0) {
-            m_painter.DrawFace(batch[k]);
+            m_painter.DrawFace(a, b, c, [&corners] {
+              return ShadeLevel(ShadeOfLambert(LambertFactor(corners[0], corners[1], corners[2])));
+            });
           } else {
-            m_painter.DrawSides(batch[k]);
+            m_painter.DrawSides(a, b, c);
           }
         }
       }
@@ -292,8 +299,27 @@ struct DrawingBand {
   const TinDrawing& m_drawing;
   BandPainter m_painter;
 
+  // A vertex is a corner of about six faces, mostly of one tile or the next: the corners
+  // found in pixels are kept by vertex number, so that most vertices are worked out once.
+  // The copy numbers its vertices as the faces first use them, so the numbers of a stretch
+  // of tiles fill the slots in turn.
+  static constexpr std::uint32_t kKeptCorners = 1024;
+  struct KeptCorner {
+    std::uint32_t m_vertex = std::numeric_limits<std::uint32_t>::max();
+    PixelCorner m_corner;
+  };
+
   void Draw() const {
     const std::vector<Vector3>& vertices = m_drawing.m_vertices;
+    std::vector<KeptCorner> kept(kKeptCorners);
+    const auto cornerOf = [&](std::uint32_t vertex) {
+      KeptCorner& slot = kept[vertex % kKeptCorners];
+      if (slot.m_vertex != vertex) {
+        slot.m_vertex = vertex;
+        slot.m_corner = PixelCorner(m_painter.m_mapping, vertices[vertex]);
+      }
+      return slot.m_corner;  // a copy: the next corner may take the same slot
+    };
     for (int pass = m_painter.FirstPass(); pass < m_painter.EndPass(); ++pass) {
       std::uint32_t first = 0;
       for (const TinDrawing::Tile& tile : m_drawing.m_tiles) {
@@ -301,11 +327,18 @@ struct DrawingBand {
         if (m_painter.ReachesBand(tile.m_minX, tile.m_minY, tile.m_maxX, tile.m_maxY)) {
           for (std::uint32_t f = first; f < end; ++f) {
             const std::array<std::uint32_t, 3>& face = m_drawing.m_faces[f];
-            const Corners corners{vertices[face[0]], vertices[face[1]], vertices[face[2]]};
+            const PixelCorner a = cornerOf(face[0]);
+            const PixelCorner b = cornerOf(face[1]);
+            const PixelCorner c = cornerOf(face[2]);
             if (pass == 0) {
-              m_painter.DrawFace(corners, m_drawing.m_shades[f]);
+              m_painter.DrawFace(a, b, c, [&] {
+                const std::uint32_t given = m_drawing.m_shades[f];
+                return given != 0 ? given
+                                  : ShadeLevel(ShadeOfLambert(LambertFactor(
+                                        vertices[face[0]], vertices[face[1]], vertices[face[2]])));
+              });
             } else {
-              m_painter.DrawSides(corners);
+              m_painter.DrawSides(a, b, c);
             }
           }
         }

@@ -11,6 +11,7 @@
 
 #include "app/MapPicture.h"
 #include "bench/processing/TinBenchSupport.h"
+#include "render/Scene.h"
 
 namespace varnelo::bench {
 namespace {
@@ -43,7 +44,10 @@ const TinDrawing& SurveyTinDrawing() {
   return drawing;
 }
 
-void RedrawMapPicture(benchmark::State& state, double zoom, bool fromCopy) {
+// helped: as the view draws, the lower half of the TIN on a helper thread where the second
+// processor is free; off, all of it on the calling thread, whose CPU time is then the whole
+// cost of the redraw, which the load of a shared machine does not hide.
+void RedrawMapPicture(benchmark::State& state, double zoom, bool fromCopy, bool helped = true) {
   const Workspace& ws = SurveyWorkspace();
   // What the view keeps between redraws.
   const SceneExtents extents = MapSceneExtents(ws);
@@ -55,9 +59,16 @@ void RedrawMapPicture(benchmark::State& state, double zoom, bool fromCopy) {
   const MapLayers layers;
   View view = FitScene(extents, kWidth, kHeight, MapSceneOptions(ws, layers, data));
   view.ZoomAbout(0.5 * kWidth, 0.5 * kHeight, zoom);
+  SceneOptions alone = MapSceneOptions(ws, layers, data);
+  alone.m_useHelperThread = false;
   RgbaImage image;
+  image.Reset(kWidth, kHeight, 0);
   for (auto _ : state) {
-    DrawMapPicture(ws, layers, view, data, image);
+    if (helped) {
+      DrawMapPicture(ws, layers, view, data, image);
+    } else {
+      DrawScene(ws.m_mesh, ws.m_points, ws.m_polylines, view, alone, image);
+    }
     benchmark::DoNotOptimize(image.m_pixels.data());
   }
   state.counters["faces"] = static_cast<double>(ws.m_mesh.m_faces.size());
@@ -65,6 +76,7 @@ void RedrawMapPicture(benchmark::State& state, double zoom, bool fromCopy) {
 
 BENCHMARK_CAPTURE(RedrawMapPicture, whole, 1.0, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RedrawMapPicture, zoomed_4x, 4.0, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RedrawMapPicture, whole_one_thread, 1.0, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RedrawMapPicture, whole_from_mesh, 1.0, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RedrawMapPicture, zoomed_4x_from_mesh, 4.0, false)->Unit(benchmark::kMillisecond);
 

@@ -60,6 +60,35 @@ TEST(DrawPolylines, StraightRunsSetExactlyTheirPixels) {
   EXPECT_EQ(InkedPixels(image), expected);
 }
 
+// A closed polyline lists each vertex once; its last vertex joins its first. Here a
+// rectangle whose left side, from (3, 9) up to (3, 5), is that closing side; a closed
+// polyline of two vertices has no side to add.
+TEST(DrawPolylines, AClosedPolylineAlsoDrawsItsClosingSide) {
+  const std::vector<Vector3> rectangle{{kUtmX + 3, kUtmY - 5, 0},
+                                       {kUtmX + 12, kUtmY - 5, 0},
+                                       {kUtmX + 12, kUtmY - 9, 0},
+                                       {kUtmX + 3, kUtmY - 9, 0}};
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "open");
+    PolylineList lines = Polylines({rectangle, {{kUtmX + 20, kUtmY - 20, 0}, {kUtmX + 30, kUtmY - 20, 0}}});
+    for (const auto& line : lines) line->m_closed = closed;
+    RgbaImage image;
+    image.Reset(40, 30, kBackground);
+    ASSERT_TRUE(DrawPolylines(lines, PixelView(), kInk, image));
+    std::vector<std::pair<int, int>> expected;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const bool topOrBottom = (y == 5 || y == 9) && x >= 3 && x <= 12;
+        const bool right = x == 12 && y > 5 && y < 9;
+        const bool left = x == 3 && y > 5 && y < 9;
+        const bool twoVertices = y == 20 && x >= 20 && x <= 30;
+        if (topOrBottom || right || (closed && left) || twoVertices) expected.emplace_back(x, y);
+      }
+    }
+    EXPECT_EQ(InkedPixels(image), expected);
+  }
+}
+
 TEST(DrawPolylines, SlopedLinesAreOnePixelWideWithoutGaps) {
   struct Case {
     double x0, y0, x1, y1;  // pixel indices of the ends
