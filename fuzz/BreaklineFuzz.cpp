@@ -93,7 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       add(c[0], c[1], 1.0);
     } else if (tag == 2 && has(4)) {
       const auto x0 = static_cast<std::int8_t>(data[at]), y0 = static_cast<std::int8_t>(data[at + 1]);
-      const int dx = data[at + 2] % 7 - 3, dy = data[at + 3] % 7 - 3;
+      // A run always moves: sixteen copies of one point (welding off) would only exercise
+      // the slow hull covering of many duplicates, which is no breakline matter.
+      int dx = data[at + 2] % 7 - 3;
+      const int dy = data[at + 3] % 7 - 3;
+      if (dx == 0 && dy == 0) dx = 1;
       at += 4;
       for (int k = 0; k < 16; ++k)
         add(std::clamp(x0 + k * dx, -128, 127), std::clamp(y0 + k * dy, -128, 127), k);
