@@ -1,5 +1,7 @@
 #include "gridfile/RasterGrid.h"
 
+#include "gridfile/GdalSession.h"
+
 #include <gdal_priv.h>
 #include <unistd.h>
 
@@ -15,36 +17,6 @@ namespace varnelo {
 
 namespace {
 
-struct CloseDataset {
-  void operator()(GDALDataset* dataset) const { GDALClose(GDALDataset::ToHandle(dataset)); }
-};
-using Dataset = std::unique_ptr<GDALDataset, CloseDataset>;
-
-// Keeps GDAL's messages off the terminal while it is in scope; the last one is kept for
-// the caller to report. GDAL's handler stack is per thread.
-class QuietErrors {
- public:
-  QuietErrors() {
-    CPLPushErrorHandler(CPLQuietErrorHandler);
-    CPLErrorReset();
-  }
-  ~QuietErrors() { CPLPopErrorHandler(); }
-  QuietErrors(const QuietErrors&) = delete;
-  QuietErrors& operator=(const QuietErrors&) = delete;
-
-  static bool Failed() { return CPLGetLastErrorType() >= CE_Failure; }
-  // GDAL's text, or what to say when it left none.
-  static std::string Text(const char* fallback) {
-    const char* message = CPLGetLastErrorMsg();
-    return message != nullptr && *message != '\0' ? std::string(message) : std::string(fallback);
-  }
-};
-
-void RegisterDrivers() {
-  static std::once_flag once;
-  std::call_once(once, [] { GDALAllRegister(); });
-}
-
 // A name beside the target that no other writer picks.
 std::string TemporaryPath(const std::string& target) {
   static std::atomic<unsigned> counter{0};
@@ -59,9 +31,10 @@ std::string FillBand(GDALDataset& dataset, const PointList& nodes, const RasterL
                      std::optional<double> noData) {
   const double res = layout.resolution;
   double transform[6] = {layout.firstX - res / 2.0, res, 0.0, layout.topY + res / 2.0, 0.0, -res};
-  if (dataset.SetGeoTransform(transform) != CE_None) return QuietErrors::Text("cannot set the geotransform");
+  if (dataset.SetGeoTransform(transform) != CE_None)
+    return QuietGdalErrors::Text("cannot set the geotransform");
   GDALRasterBand* band = dataset.GetRasterBand(1);
-  if (noData && band->SetNoDataValue(*noData) != CE_None) return QuietErrors::Text("cannot set NODATA");
+  if (noData && band->SetNoDataValue(*noData) != CE_None) return QuietGdalErrors::Text("cannot set NODATA");
   std::vector<double> line(layout.columns);
   for (std::size_t row = 0; row < layout.rows; ++row) {
     // The nodes' rows go upward, the raster's downward.
@@ -69,7 +42,7 @@ std::string FillBand(GDALDataset& dataset, const PointList& nodes, const RasterL
     for (std::size_t column = 0; column < layout.columns; ++column) line[column] = nodes[first + column]->z;
     if (band->RasterIO(GF_Write, 0, static_cast<int>(row), static_cast<int>(layout.columns), 1, line.data(),
                        static_cast<int>(layout.columns), 1, GDT_Float64, 0, 0, nullptr) != CE_None) {
-      return QuietErrors::Text("cannot write a row");
+      return QuietGdalErrors::Text("cannot write a row");
     }
   }
   return {};
@@ -85,26 +58,27 @@ std::string WriteDataset(const std::string& path, const PointList& nodes, const 
     if (driver == nullptr) return "the GTiff driver is missing";
     // Large grids exceed the 4 GB of a classic TIFF.
     const char* options[] = {"BIGTIFF=IF_SAFER", nullptr};
-    Dataset dataset(driver->Create(path.c_str(), columns, rows, 1, GDT_Float64, const_cast<char**>(options)));
-    if (!dataset) return QuietErrors::Text("cannot create the file");
+    GdalDataset dataset(
+        driver->Create(path.c_str(), columns, rows, 1, GDT_Float64, const_cast<char**>(options)));
+    if (!dataset) return QuietGdalErrors::Text("cannot create the file");
     std::string failure = FillBand(*dataset, nodes, layout, noData);
     if (!failure.empty()) return failure;
     dataset.reset();  // the close writes what is still cached
-    return QuietErrors::Failed() ? QuietErrors::Text("cannot write the file") : std::string();
+    return QuietGdalErrors::Failed() ? QuietGdalErrors::Text("cannot write the file") : std::string();
   }
   // The ESRI ASCII grid driver only copies a whole dataset: the raster is made in memory
   // first.
   GDALDriver* memory = GetGDALDriverManager()->GetDriverByName("MEM");
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("AAIGrid");
   if (memory == nullptr || driver == nullptr) return "the AAIGrid driver is missing";
-  Dataset source(memory->Create("", columns, rows, 1, GDT_Float64, nullptr));
-  if (!source) return QuietErrors::Text("cannot make the raster in memory");
+  GdalDataset source(memory->Create("", columns, rows, 1, GDT_Float64, nullptr));
+  if (!source) return QuietGdalErrors::Text("cannot make the raster in memory");
   std::string failure = FillBand(*source, nodes, layout, noData);
   if (!failure.empty()) return failure;
-  Dataset copy(driver->CreateCopy(path.c_str(), source.get(), FALSE, nullptr, nullptr, nullptr));
-  if (!copy) return QuietErrors::Text("cannot create the file");
+  GdalDataset copy(driver->CreateCopy(path.c_str(), source.get(), FALSE, nullptr, nullptr, nullptr));
+  if (!copy) return QuietGdalErrors::Text("cannot create the file");
   copy.reset();
-  return QuietErrors::Failed() ? QuietErrors::Text("cannot write the file") : std::string();
+  return QuietGdalErrors::Failed() ? QuietGdalErrors::Text("cannot write the file") : std::string();
 }
 
 }  // namespace
@@ -128,8 +102,8 @@ std::string WriteRasterGrid(const std::string& path, const PointList& nodes, con
   if (layout.columns == 0 || layout.rows == 0 || nodes.size() < layout.columns * layout.rows) {
     return "the grid has no nodes";
   }
-  QuietErrors quiet;
-  RegisterDrivers();  // quietly too: a plugin that fails to load is none of the user's business
+  QuietGdalErrors quiet;
+  RegisterGdalDrivers();  // quietly too: a plugin that fails to load is none of the user's business
   CPLErrorReset();
   const std::string temporary = TemporaryPath(path);
   std::string failure = WriteDataset(temporary, nodes, layout, noData, format);
