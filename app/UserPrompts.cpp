@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <algorithm>
 
@@ -15,8 +17,7 @@ namespace {
 
 UserPrompts* g_installed = nullptr;
 
-std::optional<std::string> AskPath(bool save, const std::string& filter,
-                                   const std::string& defaultExtension) {
+std::optional<OpenChoice> AskFile(bool save, const std::string& filter, const std::string& defaultExtension) {
   QFileDialog dialog(QApplication::activeWindow());
   ConfigureFileDialog(dialog, save, filter, defaultExtension);
   // Each kind of dialog starts where the last one of its kind took its file.
@@ -25,7 +26,14 @@ std::optional<std::string> AskPath(bool save, const std::string& filter,
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString chosen = dialog.selectedFiles().front();
   RememberFolderOf(kind, chosen);
-  return QFile::encodeName(chosen).toStdString();
+  const int index = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
+  return OpenChoice{QFile::encodeName(chosen).toStdString(), index < 0 ? 0 : index};
+}
+
+std::optional<std::string> AskPath(bool save, const std::string& filter, const std::string& defaultExtension) {
+  std::optional<OpenChoice> choice = AskFile(save, filter, defaultExtension);
+  if (!choice) return std::nullopt;
+  return std::move(choice->path);
 }
 
 }  // namespace
@@ -114,6 +122,20 @@ std::optional<std::string> QtPrompts::AskOpenPath(const std::string& filter,
 std::optional<std::string> QtPrompts::AskSavePath(const std::string& filter,
                                                   const std::string& defaultExtension) {
   return AskPath(true, filter, defaultExtension);
+}
+
+std::optional<OpenChoice> QtPrompts::AskOpenFile(const std::string& filter, const std::string& defaultExtension) {
+  return AskFile(false, filter, defaultExtension);
+}
+
+std::optional<std::string> QtPrompts::AskText(const std::string& title, const std::string& label,
+                                              const std::string& initial) {
+  bool ok = false;
+  const QString text =
+      QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(title),
+                            QString::fromStdString(label), QLineEdit::Normal, QString::fromStdString(initial), &ok);
+  if (!ok) return std::nullopt;
+  return text.toStdString();
 }
 
 }  // namespace varnelo

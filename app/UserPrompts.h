@@ -14,6 +14,20 @@ enum class MessageIcon { Exclamation, Information };
 // without one.
 inline constexpr const char* kDxfFilter = "DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*||";
 inline constexpr const char* kDxfExtension = ".dxf";
+// Load Input Data's filter: the drawing reader first, then the other sources.
+inline constexpr const char* kLoadFilter =
+    "DXF Files (*.dxf)|*.dxf|DXF, all 3D entities (*.dxf)|*.dxf|"
+    "Point files (*.xyz *.txt *.csv *.pts)|*.xyz;*.txt;*.csv;*.pts|LAS point clouds (*.las)|*.las|"
+    "GIS vector files (*.gpkg *.shp *.geojson *.gml *.kml)|*.gpkg;*.shp;*.geojson;*.gml;*.kml|"
+    "All Files (*.*)|*.*||";
+// The entry of kLoadFilter that reads a drawing with the complete reader.
+inline constexpr int kCompleteDxfFilterIndex = 1;
+
+// A file chosen in an open dialog and the filter entry (from 0) it was chosen under.
+struct OpenChoice {
+  std::string path;
+  int filterIndex = 0;
+};
 
 // Everything the dialogs ask of the user outside their own windows: message boxes and file
 // dialogs. The program uses the toolkit's; tests install scripted answers.
@@ -28,6 +42,19 @@ class UserPrompts {
                                                  const std::string& defaultExtension) = 0;
   virtual std::optional<std::string> AskSavePath(const std::string& filter,
                                                  const std::string& defaultExtension) = 0;
+  // AskOpenPath that also tells which filter entry was chosen; without its own answer the
+  // first entry.
+  virtual std::optional<OpenChoice> AskOpenFile(const std::string& filter, const std::string& defaultExtension) {
+    std::optional<std::string> path = AskOpenPath(filter, defaultExtension);
+    if (!path) return std::nullopt;
+    return OpenChoice{std::move(*path), 0};
+  }
+  // One line of text asked for in a small dialog with OK and Cancel; nothing when cancelled.
+  // Without its own answer nothing.
+  virtual std::optional<std::string> AskText(const std::string& /*title*/, const std::string& /*label*/,
+                                             const std::string& /*initial*/) {
+    return std::nullopt;
+  }
 };
 
 // The prompts in use: the toolkit's unless a replacement is installed.
@@ -59,6 +86,9 @@ class QtPrompts final : public UserPrompts {
                                          const std::string& defaultExtension) override;
   std::optional<std::string> AskSavePath(const std::string& filter,
                                          const std::string& defaultExtension) override;
+  std::optional<OpenChoice> AskOpenFile(const std::string& filter, const std::string& defaultExtension) override;
+  std::optional<std::string> AskText(const std::string& title, const std::string& label,
+                                     const std::string& initial) override;
 };
 
 }  // namespace varnelo

@@ -117,18 +117,39 @@ void CVRNDlg::dropEvent(QDropEvent* event) {
 }
 
 void CVRNDlg::OnLoadInputData() {
-  const std::optional<std::string> path = Prompts().AskOpenPath(kDxfFilter, kDxfExtension);
-  if (path) LoadFile(*path);
+  const std::optional<OpenChoice> choice = Prompts().AskOpenFile(kLoadFilter, kDxfExtension);
+  if (!choice) return;
+  ImportOptions options;
+  options.completeDxf = choice->filterIndex == kCompleteDxfFilterIndex;
+  LoadFile(choice->path, options);
 }
 
-void CVRNDlg::LoadFile(const std::string& path) {
+void CVRNDlg::LoadFile(const std::string& path, ImportOptions options) {
   LoadOutcome outcome{};
   {
     const ActionInProgress loading;
-    outcome = LoadInputData(m_workspace, path);
+    outcome = LoadInputData(m_workspace, path, nullptr, options);
+  }
+  // A point file whose columns say nothing of their order: ask for it, then read it again.
+  while (outcome.needsColumns) {
+    const std::optional<std::string> order =
+        Prompts().AskText(AppTitle(), outcome.failure + "\n\n" + kColumnOrderQuestion, options.columns);
+    if (!order) return;
+    const std::optional<std::string> columns = ColumnOrderFromText(*order);
+    if (!columns) {
+      AppMessageBox(kColumnOrderRefused);
+      continue;
+    }
+    options.columns = *columns;
+    const ActionInProgress loading;
+    outcome = LoadInputData(m_workspace, path, nullptr, options);
   }
   if (!outcome.opened) {
     AppMessageBox(kErrorOpeningFile);
+    return;
+  }
+  if (LoadFailed(outcome)) {
+    AppMessageBox(outcome.failure);
     return;
   }
   const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
@@ -136,8 +157,9 @@ void CVRNDlg::LoadFile(const std::string& path) {
   SetItemText(kIdLoadedFileText, LoadedFileText(name.toStdString(), m_workspace));
   WorkspaceChanged(true);
   // A pass that ended with an error is no success: the report says so and warns.
-  AppMessageBox(LoadReportText(m_workspace, outcome),
-                LoadHadErrors(outcome) ? MessageIcon::Exclamation : MessageIcon::Information);
+  std::string report = LoadReportText(m_workspace, outcome);
+  if (outcome.completeReaderReadsMore) report += "\n" + CompleteReaderHint(kCompleteReaderHow) + "\n";
+  AppMessageBox(report, LoadHadErrors(outcome) ? MessageIcon::Exclamation : MessageIcon::Information);
 }
 
 void CVRNDlg::OnGeneralizePolylines() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/TemplateDialog.h"
+#include "import/SourceKind.h"
 #include "workspace/Workspace.h"
 
 class QMenu;
@@ -21,6 +22,16 @@ class CMapViewWnd;
 
 // The label under the main window's buttons after a load: "survey.dxf: 300 points, 7 polylines".
 std::string LoadedFileText(const std::string& name, const Workspace& ws);
+
+// How the load report names the way to the complete reader.
+inline constexpr const char* kCompleteReaderHow = "Load with the filter \"DXF, all 3D entities (*.dxf)\"";
+// What the column order dialog asks.
+inline constexpr const char* kColumnOrderQuestion =
+    "Column order (P point number, N northing, E easting, Z height, D description, X, Y, - skipped), e.g. PNEZD:";
+
+inline constexpr const char* kColumnOrderRefused =
+    "Not a column order: use the letters P N E Z D X Y and - with one column each for X (X or E), Y (Y or N) "
+    "and Z.";
 
 // The .dxf file among dropped data (the first local file with that extension); empty when
 // there is none.
@@ -45,7 +56,8 @@ class CVRNDlg : public TemplateDialog {
   void OnMapView();
   // Loads the file as Load Input Data does once a file has been chosen: the same load and
   // report; after a load the window's title and the label under the buttons name the file.
-  void LoadFile(const std::string& path);
+  // A point file without a known column order asks for one.
+  void LoadFile(const std::string& path, ImportOptions options = {});
 
   // The map view window; nullptr until first opened.
   CMapViewWnd* MapView() const { return m_mapView; }

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -166,8 +167,55 @@ CLI::Option* AddNumberOption(CLI::App& command, const std::string& name, double&
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
-void AddInputFile(CLI::App& command, std::string& path) {
-  command.add_option("INPUT.dxf", path, "the ASCII DXF drawing to read")->type_name("")->required();
+void AddInputFile(CLI::App& command, std::string& path, ImportOptions& import) {
+  command
+      .add_option("INPUT.dxf", path,
+                  "the file to read: an ASCII DXF drawing, a point file (.xyz .txt .csv .pts), a LAS\n"
+                  "point cloud (.las) or a GIS vector file (.gpkg .shp .geojson .gml .kml)")
+      ->type_name("")
+      ->required();
+  AddFlag(command, "--dxf-3d", import.completeDxf,
+          "read every 3D entity of a DXF drawing's model space (3D polylines, 3D faces, lines,\n"
+          "blocks; R12 to R2018, with or without subclass markers)");
+  command
+      .add_option_function<std::string>(
+          "--columns",
+          [&import](const std::string& text) {
+            const std::optional<std::string> order = ColumnOrderFromText(text);
+            if (!order) {
+              throw CLI::ValidationError("--columns",
+                                         "needs letters of P N E Z D X Y (- a skipped column) with one column "
+                                         "each for X (X or E), Y (Y or N) and Z");
+            }
+            import.columns = *order;
+          },
+          "point files: the order of the columns, e.g. PNEZD, PENZD or XYZ (P point number, N\n"
+          "northing, E easting, Z height, D description, X, Y, - skipped); overrides a header")
+      ->type_name("ORDER")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  command
+      .add_option_function<std::string>(
+          "--classes",
+          [&import](const std::string& text) {
+            std::vector<int> classes;
+            std::size_t start = 0;
+            while (start <= text.size()) {
+              const std::size_t comma = std::min(text.find(',', start), text.size());
+              const std::string item = text.substr(start, comma - start);
+              int value = -1;
+              const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
+              if (item.empty() || error != std::errc() || end != item.data() + item.size() || value < 0 ||
+                  value > 255) {
+                throw CLI::ValidationError("--classes", "needs classification numbers 0 to 255 separated by commas");
+              }
+              classes.push_back(value);
+              start = comma + 1;
+            }
+            import.classes = classes;
+          },
+          "LAS point clouds: keep only these classifications, e.g. 2 (ground) or 2,9")
+      ->type_name("LIST")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 void AddOutputFile(CLI::App& command, std::string& path, const std::string& typeName,

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "import/SourceKind.h"
+
 namespace varnelo::cli {
 
 struct InfoArguments {
   std::string input;
+  ImportOptions import;
   bool json = false;
   bool full = false;
 };
@@ -21,6 +24,7 @@ int RunInfo(const InfoArguments& arguments);
 
 struct GeneralizeArguments {
   std::string input;
+  ImportOptions import;
   std::string output;
   std::optional<std::string> tolerance;
   bool includeOriginal = false;
@@ -30,6 +34,7 @@ int RunGeneralize(const GeneralizeArguments& arguments);
 
 struct TinArguments {
   std::string input;
+  ImportOptions import;
   std::string output;
   std::optional<std::string> weldTolerance;
   bool noWeld = false;
@@ -54,6 +59,7 @@ int RunTin(const TinArguments& arguments);
 
 struct RenderArguments {
   std::string input;
+  ImportOptions import;
   std::string output;
   std::optional<std::string> weldTolerance;
   bool noWeld = false;
@@ -70,6 +76,7 @@ int RunRender(const RenderArguments& arguments);
 
 struct ContoursArguments {
   std::string input;
+  ImportOptions import;
   std::string output;
   double interval = 0.0;
   double base = 0.0;
@@ -84,9 +91,10 @@ struct ContoursArguments {
 CLI::App* AddContoursCommand(CLI::App& app, ContoursArguments& arguments);
 int RunContours(const ContoursArguments& arguments);
 
-// Arguments every command that writes a result shares: the input drawing, positional, and
-// -o/--output. Both are required; an option given twice counts with its last value.
-void AddInputFile(CLI::App& command, std::string& path);
+// Arguments every command that writes a result shares: the input file, positional, and
+// -o/--output. Both are required; an option given twice counts with its last value. With the
+// input come the options of its readers: --dxf-3d, --columns ORDER and --classes LIST.
+void AddInputFile(CLI::App& command, std::string& path, ImportOptions& import);
 void AddOutputFile(CLI::App& command, std::string& path, const std::string& typeName = "OUTPUT.dxf",
                    const std::string& help = "the DXF file to write");
 // A number that must be finite and, where asked, above zero; given twice, the last counts.

@@ -45,7 +45,7 @@ std::string JsonReport(const Workspace& ws, const ContourResult& contours, const
 int RunContours(const ContoursArguments& arguments) {
   Workspace ws;
   ContourFigures figures;
-  const int built = LoadAndBuildTin(ws, arguments.input, arguments.weldTolerance, arguments.noWeld,
+  const int built = LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance, arguments.noWeld,
                                     arguments.breaklines, arguments.seed, figures.build);
   if (built != kExitOk) return built;
 
@@ -82,7 +82,7 @@ CLI::App* AddContoursCommand(CLI::App& app, ContoursArguments& arguments) {
       "writes OUTPUT.dxf with a contour at every level base + i * interval that crosses the TIN,\n"
       "one LWPOLYLINE each in layer CONTOURS (every K-th level in CONTOURS_INDEX), higher\n"
       "ground on the left. Without input data: \"Aborting - Input Data not Loaded!\", exit 1.");
-  AddInputFile(*command, arguments.input);
+  AddInputFile(*command, arguments.input, arguments.import);
   AddOutputFile(*command, arguments.output);
   AddNumberOption(*command, "--interval", arguments.interval, true, "the height between levels")->required();
   AddNumberOption(*command, "--base", arguments.base, false,

@@ -34,6 +34,11 @@ inline FileProgress SaveProgressBar(TerminalProgress& bar) {
 
 // LoadInputData with the bar on stderr for a large file; the bar's line is ended before
 // returning, so warnings start on a line of their own.
-LoadOutcome LoadWithProgress(Workspace& ws, const std::string& path);
+LoadOutcome LoadWithProgress(Workspace& ws, const std::string& path, const ImportOptions& options = {});
+
+// What a load has to say on stderr: "Error opening file!" or why the source could not be
+// read (kExitFailure), else each of the drawing reader's messages, the source's warnings, a
+// count of the lines not read and the hint at --dxf-3d as "warning:" lines (kExitOk).
+int WarnAboutLoad(const LoadOutcome& outcome);
 
 }  // namespace varnelo::cli

@@ -32,11 +32,8 @@ int RunGeneralize(const GeneralizeArguments& arguments) {
     return kExitUsage;
   }
 
-  const LoadOutcome outcome = LoadWithProgress(ws, arguments.input);
-  if (!outcome.opened) {
-    std::fprintf(stderr, "%s\n", kErrorOpeningFile);
-    return kExitFailure;
-  }
+  const int loaded = WarnAboutLoad(LoadWithProgress(ws, arguments.input, arguments.import));
+  if (loaded != kExitOk) return loaded;
   const GeneralizeCounts counts = RunGeneralize(ws);
   std::vector<std::string> saveMessages;
   {
@@ -54,7 +51,7 @@ CLI::App* AddGeneralizeCommand(CLI::App& app, GeneralizeArguments& arguments) {
       "Runs the Generalize Polylines dialog's Generalize and Save: loads INPUT.dxf (as info),\n"
       "thins out its polylines and writes the points and polylines to OUTPUT.dxf; prints the\n"
       "dialog's info text with the polyline point counts before and after.");
-  AddInputFile(*command, arguments.input);
+  AddInputFile(*command, arguments.input, arguments.import);
   AddOutputFile(*command, arguments.output);
   AddText(*command, "--tolerance", arguments.tolerance, "T",
           "generalization tolerance, greater than 0 (default 0.05)");

@@ -45,7 +45,34 @@ void AppendTriple(std::string& out, double x, double y, double z) {
 // The layout of the README (one point or polyline a line, short arrays on one line) is
 // kept by hand and written in pieces, so that millions of points need no document in
 // memory; every value is written by the JSON library.
-void WriteJson(const Workspace& ws, const std::vector<std::string_view>& errors, bool full) {
+// What a source reports beyond the counts: the lines not read (all of them), the points
+// per class of a point cloud, the kinds read and the warnings.
+void AppendSourceJson(std::string& out, const ImportReport& report) {
+  out += ",\n  \"bad_lines\": " + Json(report.badLines.size()).dump();
+  if (!report.badLines.empty()) {
+    out += ",\n  \"bad_line_list\": [";
+    for (std::size_t i = 0; i < report.badLines.size(); ++i) {
+      out += i > 0 ? ",\n    " : "\n    ";
+      out += Json{{"line", report.badLines[i].line}, {"reason", report.badLines[i].reason}}.dump();
+      FlushIfLarge(out);
+    }
+    out += "\n  ]";
+  }
+  if (!report.classes.empty()) {
+    Json classes = Json::object();
+    for (const auto& [code, count] : report.classes) classes[std::to_string(code)] = count;
+    out += ",\n  \"classes\": " + classes.dump();
+  }
+  if (!report.kinds.empty()) {
+    Json kinds = Json::object();
+    for (const auto& [kind, count] : report.kinds) kinds[kind] = count;
+    out += ",\n  \"kinds\": " + kinds.dump();
+  }
+  if (!report.warnings.empty()) out += ",\n  \"warnings\": " + Json(report.warnings).dump();
+}
+
+void WriteJson(const Workspace& ws, const LoadOutcome& outcome, const std::vector<std::string_view>& errors,
+               bool full) {
   std::string out = "{\n  \"points\": " + Json(ws.m_points.size()).dump() +
                     ",\n  \"polylines\": " + Json(ws.m_polylines.size()).dump() +
                     ",\n  \"polyline_vertices\": " + Json(PointsInPolylines(ws.m_polylines)).dump() +
@@ -55,6 +82,7 @@ void WriteJson(const Workspace& ws, const std::vector<std::string_view>& errors,
     out += JsonString(errors[i]);
   }
   out += ']';
+  AppendSourceJson(out, outcome.report);
   if (full) {
     out += ",\n  \"point_list\": [";
     for (std::size_t i = 0; i < ws.m_points.size(); ++i) {
@@ -69,6 +97,7 @@ void WriteJson(const Workspace& ws, const std::vector<std::string_view>& errors,
       const Polyline25D& polyline = *ws.m_polylines[i];
       out += i > 0 ? ",\n    {\"layer\": " : "\n    {\"layer\": ";
       out += JsonString(polyline.m_layer);
+      out += polyline.m_closed ? ", \"closed\": true" : ", \"closed\": false";
       out += ", \"vertices\": [";
       for (std::size_t k = 0; k < polyline.m_vertices.size(); ++k) {
         if (k > 0) out += ", ";
@@ -88,22 +117,16 @@ void WriteJson(const Workspace& ws, const std::vector<std::string_view>& errors,
 
 int RunInfo(const InfoArguments& arguments) {
   Workspace ws;
-  const LoadOutcome outcome = LoadWithProgress(ws, arguments.input);
-  if (!outcome.opened) {
-    std::fprintf(stderr, "%s\n", kErrorOpeningFile);
-    return kExitFailure;
-  }
+  const LoadOutcome outcome = LoadWithProgress(ws, arguments.input, arguments.import);
+  if (!outcome.opened || LoadFailed(outcome)) return WarnAboutLoad(outcome);
   const std::vector<std::string_view> errors = NonEmptyLines(outcome.errorText);
   if (arguments.json) {
-    WriteJson(ws, errors, arguments.full);
+    WriteJson(ws, outcome, errors, arguments.full);
   } else {
     std::fputs(LoadReportText(ws, outcome).c_str(), stdout);
   }
   std::fflush(stdout);
-  for (const std::string_view message : errors) {
-    std::fprintf(stderr, "warning: %.*s\n", static_cast<int>(message.size()), message.data());
-  }
-  return kExitOk;
+  return WarnAboutLoad(outcome);
 }
 
 CLI::App* AddInfoCommand(CLI::App& app, InfoArguments& arguments) {
@@ -115,12 +138,14 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoArguments& arguments) {
       "definitions. A problem the reader meets ends its pass: what was read before it is still\n"
       "counted, the report says \"LOADED WITH ERRORS\" and each message also goes to stderr as a\n"
       "\"warning:\" line.");
-  AddInputFile(*command, arguments.input);
+  AddInputFile(*command, arguments.input, arguments.import);
   CLI::Option* json = AddFlag(*command, "--json", arguments.json,
-                              "print {\"points\", \"polylines\", \"polyline_vertices\", \"errors\"} as JSON");
+                              "print {\"points\", \"polylines\", \"polyline_vertices\", \"errors\", \"bad_lines\"} as\n"
+                              "JSON, with \"bad_line_list\", \"classes\", \"kinds\" and \"warnings\" where the\n"
+                              "source has them");
   AddFlag(*command, "--full", arguments.full,
           "with --json, also \"point_list\": [[x, y, z], ...] and \"polyline_list\": [{\"layer\",\n"
-          "\"vertices\": [[x, y, z], ...]}, ...] in file order; numbers read back exactly")
+          "\"closed\", \"vertices\": [[x, y, z], ...]}, ...] in file order; numbers read back exactly")
       ->needs(json);
   return command;
 }

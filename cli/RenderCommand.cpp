@@ -70,7 +70,7 @@ const char* PngMessage(PngError error) {
 int RunRender(const RenderArguments& arguments) {
   Workspace ws;
   RenderFigures figures;
-  const int built = LoadAndBuildTin(ws, arguments.input, arguments.weldTolerance, arguments.noWeld,
+  const int built = LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance, arguments.noWeld,
                                     arguments.breaklines, arguments.seed, figures.build);
   if (built != kExitOk) return built;
 
@@ -120,7 +120,7 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& arguments) {
       "points and a legend of the colours, fitted to the data. Without a TIN (fewer than three\n"
       "points, or all in a line) the points and polylines alone.\n"
       "Without input data: \"Aborting - Input Data not Loaded!\", exit 1.");
-  AddInputFile(*command, arguments.input);
+  AddInputFile(*command, arguments.input, arguments.import);
   AddOutputFile(*command, arguments.output, "OUT.png", "the PNG file to write");
   command
       ->add_option_function<std::string>(

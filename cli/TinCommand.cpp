@@ -97,7 +97,7 @@ int RunTin(const TinArguments& arguments) {
   }
   if (arguments.noData) ws.m_gridNoData = ReadWholeNumber(*arguments.noData);
   RunFigures figures;
-  const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, figures.load);
+  const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, arguments.import, figures.load);
   if (loaded != kExitOk) return loaded;
   ApplyBreaklines(ws, arguments.breaklines);
   // The corners "All Points" stand for the extents of what was just loaded: the grid's size
@@ -169,7 +169,7 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
       "points and polyline points, builds the TIN and, with --grid, the grid; writes OUTPUT.dxf\n"
       "and, with --grid, the grid file OUTPUT.xyz; prints the dialog's counts and extents texts.\n"
       "Without input data: \"Aborting - Input Data not Loaded!\", exit 1.");
-  AddInputFile(*command, arguments.input);
+  AddInputFile(*command, arguments.input, arguments.import);
   AddOutputFile(*command, arguments.output);
   AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
   CLI::Option* grid = AddFlag(*command, "--grid", arguments.grid, "also sample the TIN on a grid");

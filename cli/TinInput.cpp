@@ -78,20 +78,9 @@ void ApplyWeldOptions(const std::optional<std::string>& weldTolerance, bool noWe
   if (noWeld) fields.weldPoints = false;
 }
 
-int LoadTinInput(Workspace& ws, const std::string& path) {
-  const LoadOutcome outcome = LoadWithProgress(ws, path);
-  if (!outcome.opened) {
-    std::fprintf(stderr, "%s\n", kErrorOpeningFile);
-    return kExitFailure;
-  }
-  std::string_view errors = outcome.errorText;
-  while (!errors.empty()) {
-    const std::size_t end = errors.find('\n');
-    const std::string_view line = errors.substr(0, end);
-    if (!line.empty()) std::fprintf(stderr, "warning: %.*s\n", static_cast<int>(line.size()), line.data());
-    if (end == std::string_view::npos) break;
-    errors.remove_prefix(end + 1);
-  }
+int LoadTinInput(Workspace& ws, const std::string& path, const ImportOptions& options) {
+  const int loaded = WarnAboutLoad(LoadWithProgress(ws, path, options));
+  if (loaded != kExitOk) return loaded;
   if (!IsInputLoaded(ws)) {
     std::fprintf(stderr, "%s\n", kInputNotLoadedMessage);
     return kExitFailure;
@@ -99,14 +88,15 @@ int LoadTinInput(Workspace& ws, const std::string& path) {
   return kExitOk;
 }
 
-int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, double& loadSeconds) {
+int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, const ImportOptions& options,
+                      double& loadSeconds) {
   std::string message;
   if (!ReadCreateParameters(ws, fields, message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return kExitUsage;
   }
   const Clock::time_point start = Clock::now();
-  const int loaded = LoadTinInput(ws, path);
+  const int loaded = LoadTinInput(ws, path, options);
   loadSeconds = SecondsSince(start);
   return loaded;
 }
@@ -120,13 +110,14 @@ Json BuildCountsJson(const Workspace& ws, std::int32_t inputPoints, std::int32_t
   };
 }
 
-int LoadAndBuildTin(Workspace& ws, const std::string& input, const std::optional<std::string>& weldTolerance,
+int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions& options,
+                    const std::optional<std::string>& weldTolerance,
                     bool noWeld, const std::optional<std::string>& breaklines,
                     std::optional<std::uint32_t> seed, TinBuildFigures& figures) {
   CreateFields fields = ShowCreateParameters(ws);
   ApplyWeldOptions(weldTolerance, noWeld, fields);
   fields.createGrid = false;
-  const int loaded = ReadFieldsAndLoad(ws, fields, input, figures.load);
+  const int loaded = ReadFieldsAndLoad(ws, fields, input, options, figures.load);
   if (loaded != kExitOk) return loaded;
   ApplyBreaklines(ws, breaklines);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/Json.h"
+#include "import/SourceKind.h"
 #include "processing/Breaklines.h"
 #include "workspace/CreateParameters.h"
 #include "workspace/Workspace.h"
@@ -45,7 +46,8 @@ void ApplyWeldOptions(const std::optional<std::string>& weldTolerance, bool noWe
 // The dialog's reading of the fields into the workspace (a refused value prints its message
 // and gives kExitUsage), then LoadTinInput, whose time goes to loadSeconds. Returns kExitOk
 // when there is data to build from, else the exit status.
-int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, double& loadSeconds);
+int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, const ImportOptions& options,
+                      double& loadSeconds);
 
 // The counts and times of a load and a TIN build without a grid.
 struct TinBuildFigures {
@@ -59,14 +61,15 @@ struct TinBuildFigures {
 // by the dialog's rules, the breakline layers of a --breaklines and the terminal bar showing
 // the build; the build's memory goes back afterwards. Returns kExitOk when there is a TIN (or
 // at least data) to go on with, else the exit status.
-int LoadAndBuildTin(Workspace& ws, const std::string& input, const std::optional<std::string>& weldTolerance,
+int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions& options,
+                    const std::optional<std::string>& weldTolerance,
                     bool noWeld, const std::optional<std::string>& breaklines,
                     std::optional<std::uint32_t> seed, TinBuildFigures& figures);
 
-// Loads the input of a TIN build: "Error opening file!" when it cannot be opened, the
-// reader's messages as warnings, "Aborting - Input Data not Loaded!" when nothing was read,
+// Loads the input of a TIN build: "Error opening file!" when it cannot be opened (or why
+// its source cannot be read), the reader's messages as warnings, "Aborting - Input Data not Loaded!" when nothing was read,
 // each on stderr. Returns kExitOk when there is data to build from, else the exit status.
-int LoadTinInput(Workspace& ws, const std::string& path);
+int LoadTinInput(Workspace& ws, const std::string& path, const ImportOptions& options);
 
 // The counts a build's JSON report begins with: input points, welded, vertices, triangles
 // and the welded points the triangulation dropped.

@@ -2,13 +2,20 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "dxf/DxfParser.h"
 #include "geometry/InputData.h"
+#include "import/CompleteDxfReader.h"
+#include "import/GisReader.h"
+#include "import/LasReader.h"
+#include "import/PointFileReader.h"
 
 namespace varnelo {
 
-LoadOutcome LoadInputData(Workspace& ws, const std::string& path, FileProgress* progress) {
+namespace {
+
+LoadOutcome LoadPlainDxf(Workspace& ws, const std::string& path, FileProgress* progress) {
   DxfParser parser(path);
   if (!parser.IsOpen()) return LoadOutcome{false, false, false, parser.m_errorText};
 
@@ -21,12 +28,108 @@ LoadOutcome LoadInputData(Workspace& ws, const std::string& path, FileProgress* 
   parser.SetProgress({progress, size, 2 * size});
   outcome.polylinesOk = parser.ReadPolylines(ws.m_polylines);
   outcome.errorText = parser.m_errorText;
+  outcome.completeReaderReadsMore = HoldsEntitiesForCompleteReader(path);
+  return outcome;
+}
+
+ImportOutcome ReadSource(SourceKind source, const std::string& path, const ImportOptions& options,
+                         ImportedData& data, FileProgress::Part progress) {
+  switch (source) {
+    case SourceKind::kCompleteDxf:
+      return ReadCompleteDxf(path, data, progress);
+    case SourceKind::kPointFile:
+      return ReadPointFile(path, options.columns, data, progress);
+    case SourceKind::kLas:
+    case SourceKind::kLaz:
+      return ReadLasFile(path, options.classes, data, progress);
+    case SourceKind::kGis:
+      return ReadGisFile(path, data, progress);
+    case SourceKind::kPlainDxf:
+      break;
+  }
+  return {false, "unknown source"};
+}
+
+bool CanOpen(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  return file != nullptr;
+}
+
+}  // namespace
+
+LoadOutcome LoadInputData(Workspace& ws, const std::string& path, FileProgress* progress,
+                          const ImportOptions& options) {
+  const SourceKind source = SourceKindOf(path, options);
+  if (source == SourceKind::kPlainDxf) return LoadPlainDxf(ws, path, progress);
+
+  LoadOutcome outcome{CanOpen(path), false, false, {}};
+  outcome.source = source;
+  if (!outcome.opened) return outcome;
+  ImportedData data;
+  const ImportOutcome read = ReadSource(source, path, options, data, {progress, 0, 0});
+  if (!read.ok) {
+    outcome.failure = read.message.empty() ? std::string("Error reading ") + path : read.message;
+    outcome.needsColumns = read.needsColumns;
+    return outcome;
+  }
+  ClearPoints(ws.m_points);
+  ClearPolylines(ws.m_polylines);
+  ws.m_points = std::move(data.points);
+  ws.m_polylines = std::move(data.polylines);
+  outcome.pointsOk = outcome.polylinesOk = true;
+  outcome.report = std::move(data.report);
   return outcome;
 }
 
 bool LoadHadErrors(const LoadOutcome& o) {
-  return o.opened && (!o.pointsOk || !o.polylinesOk);
+  return o.opened && o.failure.empty() && (!o.pointsOk || !o.polylinesOk || !o.report.badLines.empty());
 }
+
+bool LoadFailed(const LoadOutcome& o) { return o.opened && !o.failure.empty(); }
+
+namespace {
+
+// The ASPRS names of the standard classes, for the report.
+const char* ClassName(int code) {
+  static const char* const kNames[] = {"never classified",  "unclassified",      "ground",
+                                       "low vegetation",    "medium vegetation", "high vegetation",
+                                       "building",          "low point (noise)", "model key",
+                                       "water",             "rail",              "road surface",
+                                       "overlap",           "wire guard",        "wire conductor",
+                                       "transmission tower", "wire connector",   "bridge deck",
+                                       "high noise"};
+  return code >= 0 && code < static_cast<int>(std::size(kNames)) ? kNames[code] : nullptr;
+}
+
+void AppendSourceReport(std::string& text, const ImportReport& report) {
+  if (!report.badLines.empty()) {
+    text += "Lines not read: " + std::to_string(report.badLines.size()) + "\n";
+    for (std::size_t i = 0; i < report.badLines.size() && i < kShownBadLines; ++i) {
+      text += "  line " + std::to_string(report.badLines[i].line) + ": " + report.badLines[i].reason + "\n";
+    }
+    if (report.badLines.size() > kShownBadLines) {
+      text += "  (" + std::to_string(report.badLines.size() - kShownBadLines) + " more)\n";
+    }
+  }
+  if (!report.classes.empty()) {
+    text += "Points by class:\n";
+    for (const auto& [code, count] : report.classes) {
+      const char* name = ClassName(code);
+      text += "  " + std::to_string(code) + (name != nullptr ? std::string(" ") + name : std::string()) + ": " +
+              std::to_string(count) + "\n";
+    }
+  }
+  if (!report.kinds.empty()) {
+    text += "Read:";
+    for (std::size_t i = 0; i < report.kinds.size(); ++i) {
+      text += (i > 0 ? ", " : " ") + report.kinds[i].first + " " + std::to_string(report.kinds[i].second);
+    }
+    text += "\n";
+  }
+  for (const std::string& warning : report.warnings) text += warning + "\n";
+}
+
+}  // namespace
 
 std::string LoadReportText(const Workspace& ws, const LoadOutcome& o) {
   const bool errors = LoadHadErrors(o);
@@ -39,12 +142,22 @@ std::string LoadReportText(const Workspace& ws, const LoadOutcome& o) {
   std::snprintf(line, sizeof line, "--------------------\nTotal Points: %d\n",
                 static_cast<int>(PointsInPolylines(ws.m_polylines)));
   text += line;
+  if (o.source != SourceKind::kPlainDxf) {
+    AppendSourceReport(text, o.report);
+    return text;
+  }
   // The reader's text starts each message with a line feed, so a blank line separates them.
   if (errors) {
     text += o.errorText;
     text += '\n';
   }
   return text;
+}
+
+std::string CompleteReaderHint(const std::string& how) {
+  return "This drawing also holds entities this reader passes over (3D polylines, 3D faces, lines, blocks "
+         "or a drawing without subclass markers): " +
+         how + " reads them.";
 }
 
 }  // namespace varnelo

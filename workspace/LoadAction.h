@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "import/ImportedData.h"
+#include "import/SourceKind.h"
 #include "support/FileProgress.h"
 #include "workspace/Workspace.h"
 
@@ -11,25 +13,50 @@ namespace varnelo {
 inline constexpr const char* kErrorOpeningFile = "Error opening file!";
 
 // What one load did: whether the file opened, the results of the two reader passes and
-// the reader's accumulated error text.
+// the reader's accumulated error text; for the other sources also what they report, and
+// the reason when the source could not be read at all.
 struct LoadOutcome {
   bool opened;
   bool pointsOk;
   bool polylinesOk;
   std::string errorText;
+  SourceKind source = SourceKind::kPlainDxf;
+  // A source that opened but could not be read: why. The workspace is as it was.
+  std::string failure;
+  // The failure is a point file's unknown column order: another load with one may succeed.
+  bool needsColumns = false;
+  ImportReport report;
+  // The drawing reader left out entities the complete reader takes (3D polylines, 3D faces,
+  // lines, blocks, drawings without subclass markers).
+  bool completeReaderReadsMore = false;
 };
 
-// Replaces the loaded points and polylines with those of the DXF file at path. A file that
-// cannot be opened leaves the workspace unchanged; otherwise whatever the passes read stays
-// loaded, even when a pass ended with an error. progress, when given, sees both reader passes
-// as one job of twice the file's size in bytes.
-LoadOutcome LoadInputData(Workspace& ws, const std::string& path, FileProgress* progress = nullptr);
+// Replaces the loaded points and polylines with those of the file at path, read by the
+// reader its extension and options choose (SourceKindOf). A file that cannot be opened, or a
+// source that cannot be read, leaves the workspace unchanged; otherwise whatever the
+// drawing reader's passes read stays loaded, even when a pass ended with an error. progress,
+// when given, sees the drawing reader's two passes as one job of twice the file's size in
+// bytes, and another reader's one pass as its own job.
+LoadOutcome LoadInputData(Workspace& ws, const std::string& path, FileProgress* progress = nullptr,
+                          const ImportOptions& options = {});
 
-// True when the file opened but a reader pass ended with an error.
+// True when the file opened but a reader pass ended with an error, or lines of a text
+// source could not be read.
 bool LoadHadErrors(const LoadOutcome& o);
+// True when the file opened but its source could not be read: nothing was loaded.
+bool LoadFailed(const LoadOutcome& o);
 
 // The report of a load that opened the file: counts of points, polylines and polyline
-// vertices; after an error it says so and ends with the reader's messages.
+// vertices; after an error it says so and ends with the reader's messages. The other
+// sources add what they hold after the counts (lines not read, classes, kinds read,
+// warnings).
 std::string LoadReportText(const Workspace& ws, const LoadOutcome& o);
+
+// The line a load report gains when the drawing reader left out what the complete reader
+// would read; `how` names the way to it (the option or the file dialog's filter).
+std::string CompleteReaderHint(const std::string& how);
+
+// The report's list of lines that could not be read shows this many.
+inline constexpr std::size_t kShownBadLines = 10;
 
 }  // namespace varnelo
