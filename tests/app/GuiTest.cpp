@@ -81,6 +81,30 @@ std::optional<std::string> ScriptedPrompts::AskSavePath(const std::string& filte
   return Answer(true, filter, defaultExtension);
 }
 
+std::optional<OpenChoice> ScriptedPrompts::AskOpenFile(const std::string& filter,
+                                                       const std::string& defaultExtension) {
+  std::optional<std::string> path = Answer(false, filter, defaultExtension);
+  int index = 0;
+  if (!m_filterIndexes.empty()) {
+    index = m_filterIndexes.front();
+    m_filterIndexes.pop_front();
+  }
+  if (!path) return std::nullopt;
+  return OpenChoice{std::move(*path), index};
+}
+
+std::optional<std::string> ScriptedPrompts::AskText(const std::string& /*title*/, const std::string& label,
+                                                    const std::string& /*initial*/) {
+  m_textQuestions.push_back(label);
+  if (m_textAnswers.empty()) {
+    ADD_FAILURE() << "a question came up with no answer scripted: " << label;
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = m_textAnswers.front();
+  m_textAnswers.pop_front();
+  return answer;
+}
+
 std::optional<std::string> ScriptedPrompts::Answer(bool save, const std::string& filter,
                                                    const std::string& defaultExtension) {
   m_requests.push_back({save, filter, defaultExtension});

@@ -52,6 +52,11 @@ class ScriptedPrompts final : public UserPrompts {
   ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
 
   std::deque<std::optional<std::string>> m_answers;
+  // The filter entry each open dialog's answer was chosen under; the first when none is left.
+  std::deque<int> m_filterIndexes;
+  // Answers to text questions in turn, and the questions asked.
+  std::deque<std::optional<std::string>> m_textAnswers;
+  std::vector<std::string> m_textQuestions;
   std::vector<Message> m_messages;
   std::vector<FileRequest> m_requests;
 
@@ -62,6 +67,9 @@ class ScriptedPrompts final : public UserPrompts {
                                          const std::string& defaultExtension) override;
   std::optional<std::string> AskSavePath(const std::string& filter,
                                          const std::string& defaultExtension) override;
+  std::optional<OpenChoice> AskOpenFile(const std::string& filter, const std::string& defaultExtension) override;
+  std::optional<std::string> AskText(const std::string& title, const std::string& label,
+                                     const std::string& initial) override;
 
  private:
   std::optional<std::string> Answer(bool save, const std::string& filter,

@@ -1,4 +1,5 @@
 #include "app/Resources.h"
+#include "app/UserPrompts.h"
 #include "app/VRNDlg.h"
 #include "tests/app/DialogFixtures.h"
 #include "tests/app/GuiTest.h"
@@ -35,7 +36,8 @@ TEST_F(GuiTest, LoadReportsTheCountsAndReplacesTheInput) {
   dialog.OnLoadInputData();
   ASSERT_EQ(prompts.m_requests.size(), 2u);
   EXPECT_FALSE(prompts.m_requests[0].save);
-  EXPECT_EQ(prompts.m_requests[0].filter, "DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*||");
+  EXPECT_EQ(prompts.m_requests[0].filter, kLoadFilter);
+  EXPECT_EQ(ToNameFilters(kLoadFilter).front(), "DXF Files (*.dxf) (*.dxf)");
   EXPECT_EQ(prompts.m_requests[0].defaultExtension, ".dxf");
   // The second load replaces, it does not add.
   EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{kSmallReport, kSmallReport}));
@@ -84,6 +86,59 @@ TEST_F(GuiTest, LoadWithAReaderErrorSaysSoAndKeepsWhatWasRead) {
   ASSERT_NE(total, std::string::npos) << report;
   EXPECT_NE(report.find("Error reading point vertex!", total), std::string::npos) << report;
   EXPECT_EQ(dialog.m_workspace.m_points.size(), 2u);
+}
+
+// A drawing of one 3D face: the drawing reader reads nothing of it and says where to go;
+// the second filter reads it.
+TEST_F(GuiTest, LoadFilterChoosesTheCompleteReader) {
+  testing::ScratchFolder dir;
+  const std::string face =
+      "  0\n3DFACE\n  8\nFACES\n 10\n0\n 20\n0\n 30\n1\n 11\n10\n 21\n0\n 31\n2\n 12\n0\n 22\n10\n 32\n3\n"
+      " 13\n0\n 23\n10\n 33\n3\n";
+  test::WriteFile(dir.Path("faces.dxf"), DxfDrawing(face));
+  CVRNDlg dialog;
+  ScriptedPrompts prompts;
+  prompts.m_answers = {dir.Path("faces.dxf"), dir.Path("faces.dxf")};
+  prompts.m_filterIndexes = {0, kCompleteDxfFilterIndex};
+  dialog.OnLoadInputData();
+  ASSERT_EQ(prompts.m_messages.size(), 1u);
+  EXPECT_EQ(prompts.m_messages[0].text.rfind(
+                "INPUT DATA SUCCESFULLY LOADED!\n\nPoints: 0\nPolylines: 0\n--------------------\nTotal Points: 0\n", 0),
+            0u);
+  EXPECT_NE(prompts.m_messages[0].text.find(kCompleteReaderHow), std::string::npos) << prompts.m_messages[0].text;
+
+  dialog.OnLoadInputData();
+  ASSERT_EQ(dialog.m_workspace.m_polylines.size(), 1u);
+  EXPECT_TRUE(dialog.m_workspace.m_polylines[0]->m_closed);
+  EXPECT_EQ(dialog.m_workspace.m_polylines[0]->m_vertices.size(), 3u);
+  EXPECT_EQ(prompts.m_messages[1].text.find(kCompleteReaderHow), std::string::npos);
+}
+
+// Columns that say nothing of their order: the order is asked for, a refused answer asks
+// again, and Cancel keeps the earlier input.
+TEST_F(GuiTest, PointFileWithoutAKnownOrderAsksForIt) {
+  testing::ScratchFolder dir;
+  test::WriteFile(dir.Path("small.dxf"), SmallDrawing());
+  test::WriteFile(dir.Path("shots.txt"), "1 5000000 500000 100 A\n2 5000000 500010 101 B\n");
+  CVRNDlg dialog;
+  ScriptedPrompts prompts;
+  prompts.m_answers = {dir.Path("small.dxf"), dir.Path("shots.txt"), dir.Path("shots.txt")};
+  prompts.m_textAnswers = {std::nullopt, "PNEQD", "pnezd"};
+  dialog.OnLoadInputData();
+  dialog.OnLoadInputData();
+  EXPECT_EQ(dialog.m_workspace.m_points.size(), 3u) << "a cancelled question keeps the earlier input";
+  EXPECT_EQ(prompts.m_messages.size(), 1u);
+
+  dialog.OnLoadInputData();
+  ASSERT_EQ(prompts.m_textQuestions.size(), 3u);
+  EXPECT_NE(prompts.m_textQuestions[0].find(kColumnOrderQuestion), std::string::npos);
+  ASSERT_EQ(prompts.m_messages.size(), 3u);
+  EXPECT_EQ(prompts.m_messages[1].text, kColumnOrderRefused);
+  EXPECT_EQ(prompts.m_messages[2].text.rfind("INPUT DATA SUCCESFULLY LOADED!\n\nPoints: 2\n", 0), 0u);
+  ASSERT_EQ(dialog.m_workspace.m_points.size(), 2u);
+  EXPECT_EQ(dialog.m_workspace.m_points[1]->x, 500010.0);
+  EXPECT_EQ(dialog.m_workspace.m_points[1]->y, 5000000.0);
+  EXPECT_EQ(dialog.m_workspace.m_polylines.size(), 0u);
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST(CliInfo, ReaderErrorsAreWarningsAndCountsStillPrint) {
             "  \"points\": 1,\n"
             "  \"polylines\": 1,\n"
             "  \"polyline_vertices\": 2,\n"
-            "  \"errors\": [\"Error reading point vertex!\", \"Error reading polyline header!\"]\n"
+            "  \"errors\": [\"Error reading point vertex!\", \"Error reading polyline header!\"],\n"
+            "  \"bad_lines\": 0\n"
             "}\n");
   EXPECT_EQ(json.err, text.err);
 }
@@ -87,12 +88,13 @@ TEST(CliInfo, JsonFullListsEverythingInFileOrder) {
             "  \"polylines\": 1,\n"
             "  \"polyline_vertices\": 2,\n"
             "  \"errors\": [],\n"
+            "  \"bad_lines\": 0,\n"
             "  \"point_list\": [\n"
             "    [500000.125, 5000000.5, 0.1],\n"
             "    [-1, 2e+21, 1e-07]\n"
             "  ],\n"
             "  \"polyline_list\": [\n"
-            "    {\"layer\": \"Q\\\"x\\\\\\u00e9\", \"vertices\": [[1, 2, 40.5], [3, 4, 40.5]]}\n"
+            "    {\"layer\": \"Q\\\"x\\\\\\u00e9\", \"closed\": false, \"vertices\": [[1, 2, 40.5], [3, 4, 40.5]]}\n"
             "  ]\n"
             "}\n");
   EXPECT_EQ(r.err, "");
@@ -100,7 +102,7 @@ TEST(CliInfo, JsonFullListsEverythingInFileOrder) {
   const CliResult empty = RunCli(dir, {"info", "--json", "--full", Write(dir, "empty.dxf", "")});
   EXPECT_EQ(empty.out,
             "{\n  \"points\": 0,\n  \"polylines\": 0,\n  \"polyline_vertices\": 0,\n  \"errors\": [],\n"
-            "  \"point_list\": [],\n  \"polyline_list\": []\n}\n");
+            "  \"bad_lines\": 0,\n  \"point_list\": [],\n  \"polyline_list\": []\n}\n");
 }
 
 // Whole coordinates, typical of surveys, as integers: not "5e+05", not "500000.0".
@@ -173,6 +175,12 @@ TEST(CliInfo, UsageErrorsNameTheFault) {
       {{"tin", in, "-o", out, "--seed", "0x10"}, "--seed: needs a whole number", "tin INPUT"},
       {{"tin", in, "-o", out, "--zero-substitute", "abc"}, "--zero-substitute: needs a number", "tin INPUT"},
       {{"tin", in, "-o", out, "--grid=no"}, "grid", "tin INPUT"},
+      {{"info", in, "--columns", "PNEQ"}, "--columns: needs letters of P N E Z D X Y", "info INPUT.dxf"},
+      {{"tin", in, "-o", out, "--columns", "XXZ"}, "one column each for X (X or E)", "tin INPUT.dxf"},
+      {{"render", in, "-o", out, "--classes", "2,x"}, "--classes: needs classification numbers", "render INPUT"},
+      {{"contours", in, "-o", out, "--interval", "1", "--classes", "256"}, "--classes", "contours INPUT"},
+      {{"generalize", in, "-o", out, "--classes", ""}, "--classes", "generalize INPUT"},
+      {{"info", in, "--dxf-3d=yes"}, "dxf-3d", "info INPUT.dxf"},
       {{"frobnicate", in}, "unknown command 'frobnicate'", "varnelo-cli tin INPUT.dxf"},
       {{}, "A subcommand is required", "varnelo-cli info INPUT.dxf"},
   };
