@@ -17,6 +17,7 @@
 #include "app/MapView.h"
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
+#include "import/PointColumns.h"
 #include "workspace/CreateAction.h"
 #include "workspace/LoadAction.h"
 
@@ -135,12 +136,13 @@ void CVRNDlg::LoadFile(const std::string& path, ImportOptions options) {
     const std::optional<std::string> order =
         Prompts().AskText(AppTitle(), outcome.failure + "\n\n" + kColumnOrderQuestion, options.columns);
     if (!order) return;
-    const std::optional<std::string> columns = ColumnOrderFromText(*order);
-    if (!columns) {
-      AppMessageBox(kColumnOrderRefused);
+    PointColumns columns;
+    std::string refused;
+    if (!ParseColumnOrder(*order, columns, refused)) {
+      AppMessageBox(refused);
       continue;
     }
-    options.columns = *columns;
+    options.columns = *order;
     const ActionInProgress loading;
     outcome = LoadInputData(m_workspace, path, nullptr, options);
   }
@@ -158,7 +160,7 @@ void CVRNDlg::LoadFile(const std::string& path, ImportOptions options) {
   WorkspaceChanged(true);
   // A pass that ended with an error is no success: the report says so and warns.
   std::string report = LoadReportText(m_workspace, outcome);
-  if (outcome.completeReaderReadsMore) report += "\n" + CompleteReaderHint(kCompleteReaderHow) + "\n";
+  if (outcome.completeReaderReadsMore) report += "\n" + CompleteReaderHintText(kCompleteReaderHow) + "\n";
   AppMessageBox(report, LoadHadErrors(outcome) ? MessageIcon::Exclamation : MessageIcon::Information);
 }
 

@@ -29,10 +29,6 @@ inline constexpr const char* kCompleteReaderHow = "Load with the filter \"DXF, a
 inline constexpr const char* kColumnOrderQuestion =
     "Column order (P point number, N northing, E easting, Z height, D description, X, Y, - skipped), e.g. PNEZD:";
 
-inline constexpr const char* kColumnOrderRefused =
-    "Not a column order: use the letters P N E Z D X Y and - with one column each for X (X or E), Y (Y or N) "
-    "and Z.";
-
 // The .dxf file among dropped data (the first local file with that extension); empty when
 // there is none.
 std::string DroppedDxfPath(const QMimeData& data);

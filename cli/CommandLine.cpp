@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "import/PointColumns.h"
 
 namespace varnelo::cli {
 
@@ -181,13 +182,10 @@ void AddInputFile(CLI::App& command, std::string& path, ImportOptions& import) {
       .add_option_function<std::string>(
           "--columns",
           [&import](const std::string& text) {
-            const std::optional<std::string> order = ColumnOrderFromText(text);
-            if (!order) {
-              throw CLI::ValidationError("--columns",
-                                         "needs letters of P N E Z D X Y (- a skipped column) with one column "
-                                         "each for X (X or E), Y (Y or N) and Z");
-            }
-            import.columns = *order;
+            PointColumns columns;
+            std::string message;
+            if (!ParseColumnOrder(text, columns, message)) throw CLI::ValidationError("--columns", message);
+            import.columns = text;
           },
           "point files: the order of the columns, e.g. PNEZD, PENZD or XYZ (P point number, N\n"
           "northing, E easting, Z height, D description, X, Y, - skipped); overrides a header")

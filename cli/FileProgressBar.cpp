@@ -38,7 +38,7 @@ int WarnAboutLoad(const LoadOutcome& outcome) {
                  report.badLines.size(), static_cast<unsigned long long>(first.line), first.reason.c_str());
   }
   if (outcome.completeReaderReadsMore) {
-    std::fprintf(stderr, "warning: %s\n", CompleteReaderHint("--dxf-3d").c_str());
+    std::fprintf(stderr, "warning: %s\n", CompleteReaderHintText("--dxf-3d").c_str());
   }
   return kExitOk;
 }

@@ -41,8 +41,6 @@ struct ImportedData {
 struct ImportOutcome {
   bool ok = false;
   std::string message;
-  // A point file whose column order is neither given, nor in a header, nor plain X Y Z.
-  bool needsColumns = false;
 };
 
 }  // namespace varnelo

@@ -34,35 +34,4 @@ SourceKind SourceKindOf(const std::string& path, const ImportOptions& options) {
   return options.completeDxf ? SourceKind::kCompleteDxf : SourceKind::kPlainDxf;
 }
 
-std::optional<std::string> ColumnOrderFromText(const std::string& text) {
-  std::string order;
-  int x = 0, y = 0, z = 0;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') continue;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    switch (letter) {
-      case 'X':
-      case 'E':
-        ++x;
-        break;
-      case 'Y':
-      case 'N':
-        ++y;
-        break;
-      case 'Z':
-        ++z;
-        break;
-      case 'P':
-      case 'D':
-      case '-':
-        break;
-      default:
-        return std::nullopt;
-    }
-    order += letter;
-  }
-  if (x != 1 || y != 1 || z != 1) return std::nullopt;
-  return order;
-}
-
 }  // namespace varnelo

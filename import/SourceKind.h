@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +25,5 @@ struct ImportOptions {
 // The reader for path, by its extension (any case). A name without one of the known
 // extensions goes to the drawing reader, as every file did before there were others.
 SourceKind SourceKindOf(const std::string& path, const ImportOptions& options);
-
-// A point file's column order as typed (letters P N E Z D X Y, - for a skipped column, any
-// case, blanks ignored) in upper case; nothing when it is not one: a letter outside those,
-// or not exactly one column each for X (X or E), Y (Y or N) and Z.
-std::optional<std::string> ColumnOrderFromText(const std::string& text);
 
 }  // namespace varnelo

@@ -6,7 +6,8 @@
 
 #include "dxf/DxfParser.h"
 #include "geometry/InputData.h"
-#include "import/CompleteDxfReader.h"
+#include "import/CompleteDxf.h"
+#include "import/CompleteDxfHint.h"
 #include "import/GisReader.h"
 #include "import/LasReader.h"
 #include "import/PointFileReader.h"
@@ -28,20 +29,21 @@ LoadOutcome LoadPlainDxf(Workspace& ws, const std::string& path, FileProgress* p
   parser.SetProgress({progress, size, 2 * size});
   outcome.polylinesOk = parser.ReadPolylines(ws.m_polylines);
   outcome.errorText = parser.m_errorText;
-  outcome.completeReaderReadsMore = HoldsEntitiesForCompleteReader(path);
+  outcome.completeReaderReadsMore = FindEntitiesForCompleteReader(path).Any();
   return outcome;
 }
 
 ImportOutcome ReadSource(SourceKind source, const std::string& path, const ImportOptions& options,
-                         ImportedData& data, FileProgress::Part progress) {
+                         ImportedData& data, FileProgress::Part progress, PointFileColumnsNeeded& needed) {
   switch (source) {
     case SourceKind::kCompleteDxf:
       return ReadCompleteDxf(path, data, progress);
     case SourceKind::kPointFile:
-      return ReadPointFile(path, options.columns, data, progress);
+      return ReadPointFile(path, options.columns, data, progress, &needed);
     case SourceKind::kLas:
-    case SourceKind::kLaz:
       return ReadLasFile(path, options.classes, data, progress);
+    case SourceKind::kLaz:
+      return LazNotSupported();
     case SourceKind::kGis:
       return ReadGisFile(path, data, progress);
     case SourceKind::kPlainDxf:
@@ -66,10 +68,11 @@ LoadOutcome LoadInputData(Workspace& ws, const std::string& path, FileProgress* 
   outcome.source = source;
   if (!outcome.opened) return outcome;
   ImportedData data;
-  const ImportOutcome read = ReadSource(source, path, options, data, {progress, 0, 0});
+  PointFileColumnsNeeded needed;
+  const ImportOutcome read = ReadSource(source, path, options, data, {progress, 0, 0}, needed);
   if (!read.ok) {
     outcome.failure = read.message.empty() ? std::string("Error reading ") + path : read.message;
-    outcome.needsColumns = read.needsColumns;
+    outcome.needsColumns = needed.columns != 0;
     return outcome;
   }
   ClearPoints(ws.m_points);
@@ -154,7 +157,7 @@ std::string LoadReportText(const Workspace& ws, const LoadOutcome& o) {
   return text;
 }
 
-std::string CompleteReaderHint(const std::string& how) {
+std::string CompleteReaderHintText(const std::string& how) {
   return "This drawing also holds entities this reader passes over (3D polylines, 3D faces, lines, blocks "
          "or a drawing without subclass markers): " +
          how + " reads them.";

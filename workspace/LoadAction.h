@@ -54,7 +54,7 @@ std::string LoadReportText(const Workspace& ws, const LoadOutcome& o);
 
 // The line a load report gains when the drawing reader left out what the complete reader
 // would read; `how` names the way to it (the option or the file dialog's filter).
-std::string CompleteReaderHint(const std::string& how);
+std::string CompleteReaderHintText(const std::string& how);
 
 // The report's list of lines that could not be read shows this many.
 inline constexpr std::size_t kShownBadLines = 10;

@@ -133,7 +133,7 @@ TEST_F(GuiTest, PointFileWithoutAKnownOrderAsksForIt) {
   ASSERT_EQ(prompts.m_textQuestions.size(), 3u);
   EXPECT_NE(prompts.m_textQuestions[0].find(kColumnOrderQuestion), std::string::npos);
   ASSERT_EQ(prompts.m_messages.size(), 3u);
-  EXPECT_EQ(prompts.m_messages[1].text, kColumnOrderRefused);
+  EXPECT_NE(prompts.m_messages[1].text.find("--columns"), std::string::npos) << prompts.m_messages[1].text;
   EXPECT_EQ(prompts.m_messages[2].text.rfind("INPUT DATA SUCCESFULLY LOADED!\n\nPoints: 2\n", 0), 0u);
   ASSERT_EQ(dialog.m_workspace.m_points.size(), 2u);
   EXPECT_EQ(dialog.m_workspace.m_points[1]->x, 500010.0);

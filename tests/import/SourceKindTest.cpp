@@ -37,21 +37,5 @@ TEST(SourceKindTest, ExtensionChoosesTheReader) {
   }
 }
 
-TEST(SourceKindTest, ColumnOrderIsReadOrRefused) {
-  struct Case {
-    const char* text;
-    std::optional<std::string> order;
-  };
-  const Case cases[] = {
-      {"PNEZD", "PNEZD"},        {"penzd", "PENZD"},     {"X Y Z", "XYZ"},
-      {"-xyz-", "-XYZ-"},        {"PNEZ", "PNEZ"},       {"", std::nullopt},
-      {"XY", std::nullopt},      {"XXYZ", std::nullopt},  // two columns for X
-      {"ENXZ", std::nullopt},                             // E and X both give X
-      {"PNEZQ", std::nullopt},                            // Q is no column
-      {"P,N,E,Z", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ColumnOrderFromText(c.text), c.order) << c.text;
-}
-
 }  // namespace
 }  // namespace varnelo
