@@ -26,8 +26,10 @@ std::string_view TrimBlanks(std::string_view text) {
 
 // A comment or a blank line: passed over wherever it stands.
 bool IsSkipped(std::string_view line) {
-  const std::string_view text = TrimBlanks(line);
-  return text.empty() || text.front() == '#';
+  for (const char c : line) {
+    if (!IsBlank(c)) return c == '#';
+  }
+  return true;
 }
 
 // Between the fields of a line: the delimiter character, or 0 for runs of blanks and tabs.
@@ -166,6 +168,74 @@ std::string Quoted(std::string_view field) {
   return "\"" + std::string(field.substr(0, kShown)) + "...\"";
 }
 
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A number as coordinates are mostly written, "-123456.789": at most 15 digits, no exponent,
+// no "+". The digits then make an exact integer, and one division by an exact power of ten
+// rounds correctly (what FieldNumber gives). The end of the number, or nullptr for any other
+// text.
+inline const char* PlainNumber(const char* p, const char* end, double& value) {
+  const bool negative = p != end && *p == '-';
+  p += negative ? 1 : 0;
+  std::uint64_t mantissa = 0;
+  const char* digits = p;
+  for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+    mantissa = mantissa * 10 + d;
+  }
+  std::size_t count = static_cast<std::size_t>(p - digits);
+  std::size_t fraction = 0;
+  if (p != end && *p == '.') {
+    const char* first = ++p;
+    for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+      mantissa = mantissa * 10 + d;
+    }
+    fraction = static_cast<std::size_t>(p - first);
+    count += fraction;
+  }
+  if (count == 0 || count > 15 || (p != end && (*p == 'e' || *p == 'E'))) return nullptr;
+  const double magnitude = static_cast<double>(mantissa) / kExactPowersOfTen[fraction];
+  value = negative ? -magnitude : magnitude;
+  return p;
+}
+
+// The common data line read in one pass: plain numbers (see PlainNumber) in the X, Y and Z
+// fields, other fields without quotes. False for any other line, which the general road
+// then reads (or gives the reason for).
+bool ReadPlainLine(std::string_view line, Delimiter delimiter, const PointColumns& columns, Point25D& point) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (std::size_t i = 0; i < columns.needed; ++i) {
+    while (p != end && IsBlank(*p)) ++p;
+    if (p == end) return false;
+    double* value = i == columns.x   ? &point.x
+                    : i == columns.y ? &point.y
+                    : i == columns.z ? &point.z
+                                     : nullptr;
+    if (value != nullptr) {
+      p = PlainNumber(p, end, *value);
+      if (p == nullptr) return false;
+      if (delimiter == kBlanks) {
+        if (p != end && !IsBlank(*p)) return false;
+        continue;
+      }
+      while (p != end && IsBlank(*p)) ++p;
+    } else {
+      if (*p == '"') return false;
+      while (p != end && *p != delimiter && !(delimiter == kBlanks && IsBlank(*p))) ++p;
+      if (delimiter == kBlanks) continue;
+    }
+    // After a delimited field: its delimiter, or the end of the line after the last field.
+    if (p != end) {
+      if (*p != delimiter) return false;
+      ++p;
+    } else if (i + 1 != columns.needed) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Reads the point of a data line; false with the reason when it cannot.
 bool ReadPointLine(std::string_view line, Delimiter delimiter, const PointColumns& columns, Point25D& point,
                    std::string& reason) {
@@ -250,7 +320,8 @@ ImportOutcome ReadPointFile(const std::string& path, const std::string& columnOr
       continue;
     }
     Point25D point{};
-    if (ReadPointLine(line, delimiter, columns, point, reason)) {
+    if (ReadPlainLine(line, delimiter, columns, point) ||
+        ReadPointLine(line, delimiter, columns, point, reason)) {
       out.points.push_back(std::make_unique<Point25D>(point));
     } else {
       out.report.badLines.push_back({lines.LineNumber(), reason});
