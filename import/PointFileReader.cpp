@@ -168,37 +168,6 @@ std::string Quoted(std::string_view field) {
   return "\"" + std::string(field.substr(0, kShown)) + "...\"";
 }
 
-constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// A number as coordinates are mostly written, "-123456.789": at most 15 digits, no exponent,
-// no "+". The digits then make an exact integer, and one division by an exact power of ten
-// rounds correctly (what FieldNumber gives). The end of the number, or nullptr for any other
-// text.
-inline const char* PlainNumber(const char* p, const char* end, double& value) {
-  const bool negative = p != end && *p == '-';
-  p += negative ? 1 : 0;
-  std::uint64_t mantissa = 0;
-  const char* digits = p;
-  for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
-    mantissa = mantissa * 10 + d;
-  }
-  std::size_t count = static_cast<std::size_t>(p - digits);
-  std::size_t fraction = 0;
-  if (p != end && *p == '.') {
-    const char* first = ++p;
-    for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
-      mantissa = mantissa * 10 + d;
-    }
-    fraction = static_cast<std::size_t>(p - first);
-    count += fraction;
-  }
-  if (count == 0 || count > 15 || (p != end && (*p == 'e' || *p == 'E'))) return nullptr;
-  const double magnitude = static_cast<double>(mantissa) / kExactPowersOfTen[fraction];
-  value = negative ? -magnitude : magnitude;
-  return p;
-}
-
 // The common data line read in one pass: plain numbers (see PlainNumber) in the X, Y and Z
 // fields, other fields without quotes. False for any other line, which the general road
 // then reads (or gives the reason for).

@@ -265,7 +265,7 @@ TEST(PointFileReaderTest, ReportsProgressAndStopsWhenCancelled) {
 }
 
 // The field conversion gives what the library's correctly rounded conversion gives, on its
-// quick road (up to 15 digits) and beyond it.
+// plain road (up to 15 digits, PlainNumber) and beyond it.
 TEST(FieldNumberTest, AgreesWithFromChars) {
   std::mt19937_64 rng(11);
   std::vector<std::string> texts = {"0",
@@ -291,6 +291,7 @@ TEST(FieldNumberTest, AgreesWithFromChars) {
     }
     texts.push_back(text);
   }
+  std::size_t plainRoad = 0;
   for (const std::string& text : texts) {
     double expected = 0.0;
     const char* digitsStart = text.data() + (text[0] == '-' ? 1 : 0);
@@ -299,7 +300,16 @@ TEST(FieldNumberTest, AgreesWithFromChars) {
     double value = 0.0;
     ASSERT_TRUE(FieldNumber(text.data(), text.data() + text.size(), value)) << text;
     EXPECT_EQ(value, expected) << text;
+    double plain = 0.0;
+    if (const char* stop = PlainNumber(text.data(), text.data() + text.size(), plain)) {
+      ++plainRoad;
+      EXPECT_EQ(stop, text.data() + text.size()) << text;
+      EXPECT_EQ(plain, expected) << text;
+    }
   }
+  // Both roads were taken.
+  EXPECT_GT(plainRoad, texts.size() / 2);
+  EXPECT_LT(plainRoad, texts.size());
   for (const char* text : {"", "-", ".", "+.", "1e", "1e+", "e5", "1.2.3", "1 ", " 1", "inf", "nan", "1e400",
                            "0x10", "1,5", "--1"}) {
     double value = 42.0;
