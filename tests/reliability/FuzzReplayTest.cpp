@@ -35,6 +35,10 @@ TEST(FuzzReplay, KeptFindings) {
   const std::filesystem::path folder =
       std::filesystem::path(VARNELO_SOURCE_DIR) / "fuzz" / "regressions" / VARNELO_FUZZ_TARGET;
   const auto files = FilesIn(folder);
+#if defined(VARNELO_FUZZ_SEED_FOLDER)
+  // A target fuzzed from seeds may have failed on nothing yet; its seeds are replayed below.
+  if (files.empty()) GTEST_SKIP() << "no kept inputs in " << folder;
+#endif
   ASSERT_FALSE(files.empty()) << "no kept inputs in " << folder;
   for (const auto& file : files) Replay(file);
 }
@@ -51,6 +55,15 @@ TEST(FuzzReplay, Seeds) {
     ++drawings;
   }
   EXPECT_GT(drawings, 0u);
+}
+#endif
+
+#if defined(VARNELO_FUZZ_SEED_FOLDER)
+// The target's seeds: files of the source the reader reads.
+TEST(FuzzReplay, Seeds) {
+  const auto files = FilesIn(std::filesystem::path(VARNELO_SOURCE_DIR) / "fuzz" / "seeds" / VARNELO_FUZZ_TARGET);
+  ASSERT_FALSE(files.empty()) << "no seeds for " << VARNELO_FUZZ_TARGET;
+  for (const auto& file : files) Replay(file);
 }
 #endif
 
