@@ -173,18 +173,6 @@ bool DxfPairReader::Refill(const char*& start, const char*& scanFrom) {
     if (m_fileSize != 0) m_progress.Advance(std::min(m_bytesRead, m_fileSize), m_fileSize);
     if (m_progress.Cancelled()) return FailWith(kCancelled);
   }
-  if (!m_started) {
-    m_started = true;
-    const std::string_view head(m_pos, static_cast<std::size_t>(m_end - m_pos));
-    if (head.starts_with(kBinarySentinel)) {
-      return FailWith("This is a binary DXF file: only ASCII DXF is read (save the drawing as ASCII DXF)");
-    }
-    // A byte order mark before the first code is not part of it.
-    if (head.starts_with(kByteOrderMark)) {
-      m_pos += kByteOrderMark.size();
-      start = scanFrom = m_pos;
-    }
-  }
   return true;
 }
 
@@ -217,6 +205,15 @@ bool DxfPairReader::Next() {
   if (!NextLine(codeLine)) {
     m_value = {};
     return false;
+  }
+  if (!m_started) {
+    m_started = true;
+    if (codeLine.starts_with(kBinarySentinel)) {
+      return FailWith("This is a binary DXF file: only ASCII DXF is read (save the drawing as ASCII DXF)");
+    }
+    // A byte order mark before the first code is not part of it.
+    if (codeLine.starts_with(kByteOrderMark))
+      codeLine = Trim(codeLine.data() + kByteOrderMark.size(), codeLine.data() + codeLine.size());
   }
   // Group codes run from -5 to 1071: up to four digits and a sign.
   const char* p = codeLine.data();

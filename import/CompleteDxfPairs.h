@@ -83,7 +83,7 @@ class DxfPairReader {
   const char* m_pos = nullptr;  // next unread byte
   const char* m_end = nullptr;  // end of the bytes in the buffer
   bool m_drained = false;       // the file has no more bytes to give
-  bool m_started = false;       // the first bytes were read (and a byte order mark passed over)
+  bool m_started = false;       // the first line was read (and a byte order mark passed over)
   bool m_failed = false;
   std::uint64_t m_fileSize = 0;
   std::uint64_t m_bytesRead = 0;
