@@ -10,6 +10,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "support/NumberText.h"
 
 namespace varnelo {
@@ -27,6 +31,21 @@ inline bool IsBlank(char c) {
 
 inline bool IsDigit(char c) {
   return static_cast<unsigned char>(c - '0') <= 9;
+}
+
+// The first line end in [p, end), or nullptr. Most lines of a drawing are shorter than
+// sixteen bytes: one compare finds their end, where a call of memchr costs more than that.
+inline const char* FindLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
 }
 
 std::string_view Trim(const char* first, const char* last) {
@@ -176,18 +195,10 @@ bool DxfPairReader::Refill(const char*& start, const char*& scanFrom) {
   return true;
 }
 
-bool DxfPairReader::NextLine(std::string_view& line) {
+bool DxfPairReader::NextLineAcrossRefill(std::string_view& line) {
   const char* start = m_pos;
-  const char* scanFrom = m_pos;
+  const char* scanFrom = m_end;
   for (;;) {
-    const void* newline = std::memchr(scanFrom, '\n', static_cast<std::size_t>(m_end - scanFrom));
-    if (newline != nullptr) {
-      const char* last = static_cast<const char*>(newline);
-      line = Trim(start, last);
-      m_pos = last + 1;
-      return true;
-    }
-    scanFrom = m_end;
     if (!Refill(start, scanFrom)) {
       if (m_failed || start == m_end) return false;
       // The last line of a file without a final line end.
@@ -195,7 +206,22 @@ bool DxfPairReader::NextLine(std::string_view& line) {
       m_pos = m_end;
       return true;
     }
+    if (const char* last = FindLineEnd(scanFrom, m_end)) {
+      line = Trim(start, last);
+      m_pos = last + 1;
+      return true;
+    }
+    scanFrom = m_end;
   }
+}
+
+inline bool DxfPairReader::NextLine(std::string_view& line) {
+  if (const char* last = FindLineEnd(m_pos, m_end)) {
+    line = Trim(m_pos, last);
+    m_pos = last + 1;
+    return true;
+  }
+  return NextLineAcrossRefill(line);
 }
 
 bool DxfPairReader::Next() {

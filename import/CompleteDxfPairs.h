@@ -74,6 +74,7 @@ class DxfPairReader {
   };
 
   bool NextLine(std::string_view& line);
+  [[gnu::noinline]] bool NextLineAcrossRefill(std::string_view& line);
   bool Refill(const char*& start, const char*& scanFrom);
   bool FailWith(std::string message);
 
