@@ -16,16 +16,16 @@ inline constexpr const char* kErrorOpeningFile = "Error opening file!";
 // the reader's accumulated error text; for the other sources also what they report, and
 // the reason when the source could not be read at all.
 struct LoadOutcome {
-  bool opened;
-  bool pointsOk;
-  bool polylinesOk;
-  std::string errorText;
+  bool opened = false;
+  bool pointsOk = false;
+  bool polylinesOk = false;
+  std::string errorText{};
   SourceKind source = SourceKind::kPlainDxf;
   // A source that opened but could not be read: why. The workspace is as it was.
-  std::string failure;
+  std::string failure{};
   // The failure is a point file's unknown column order: another load with one may succeed.
   bool needsColumns = false;
-  ImportReport report;
+  ImportReport report{};
   // The drawing reader left out entities the complete reader takes (3D polylines, 3D faces,
   // lines, blocks, drawings without subclass markers).
   bool completeReaderReadsMore = false;
