@@ -194,12 +194,10 @@ bool ReadPlainLine(std::string_view line, Delimiter delimiter, const PointColumn
       while (p != end && *p != delimiter && !(delimiter == kBlanks && IsBlank(*p))) ++p;
       if (delimiter == kBlanks) continue;
     }
-    // After a delimited field: its delimiter, or the end of the line after the last field.
+    // After a delimited field: its delimiter or the end of the line.
     if (p != end) {
       if (*p != delimiter) return false;
       ++p;
-    } else if (i + 1 != columns.needed) {
-      return false;
     }
   }
   return true;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -236,6 +237,57 @@ TEST(PointFileReaderTest, BufferSizeChangesNothing) {
     ASSERT_EQ(read.data.report.badLines.size(), whole.data.report.badLines.size());
     for (std::size_t i = 0; i < read.data.report.badLines.size(); ++i) {
       EXPECT_EQ(read.data.report.badLines[i].line, whole.data.report.badLines[i].line);
+    }
+  }
+}
+
+// Lines of plain numbers take a one-pass road; quoting every field sends the same lines
+// down the general one. Both must read the same points and find the same lines bad.
+TEST(PointFileReaderTest, PlainLinesReadAsTheGeneralRoadReadsThem) {
+  testing::ScratchFolder folder;
+  const char* const tokens[] = {"12.5",       "-0.001",
+                                "500000.125", "5000000",
+                                "7.",         ".5",
+                                "-",          "1e3",
+                                "+4",         "0012",
+                                "1.2.3",      "abc",
+                                "",           "123456789012345678",
+                                "-0.0",       "1234567.12345678",
+                                "9e999"};
+  std::mt19937_64 rng(3);
+  for (const char* delimiter : {" ", "\t ", ",", " ; "}) {
+    for (const char* order : {"", "PNEZD", "-XYZ"}) {
+      SCOPED_TRACE(std::string("delimiter '") + delimiter + "', order " + order);
+      const std::size_t fields = order[0] == '\0' ? 3 : std::strlen(order);
+      std::string plain, quoted;
+      for (int line = 0; line < 300; ++line) {
+        const std::size_t count = fields - 1 + rng() % 3;  // one too few to one too many
+        for (std::size_t i = 0; i < count; ++i) {
+          std::string token = tokens[rng() % std::size(tokens)];
+          // Between blanks an empty field is no field; in quotes it is one.
+          if (token.empty() && std::strpbrk(delimiter, ",;") == nullptr) token = "x";
+          if (i != 0) {
+            plain += delimiter;
+            quoted += delimiter;
+          }
+          plain += token;
+          quoted += "\"" + token + "\"";
+        }
+        plain += "\n";
+        quoted += "\n";
+      }
+      // A first line of three numbers decides the delimiter and, without an order, the columns.
+      const std::string first = std::string("1") + delimiter + "2" + delimiter + "3\n";
+      const Read a = ReadText(folder, first + plain, order);
+      const Read b = ReadText(folder, first + quoted, order);
+      ASSERT_TRUE(a.outcome.ok) << a.outcome.message;
+      ASSERT_TRUE(b.outcome.ok) << b.outcome.message;
+      EXPECT_GT(a.data.points.size(), 20u);
+      ExpectPoints(a.data, Points(b.data));
+      ASSERT_EQ(a.data.report.badLines.size(), b.data.report.badLines.size());
+      for (std::size_t i = 0; i < a.data.report.badLines.size(); ++i) {
+        EXPECT_EQ(a.data.report.badLines[i].line, b.data.report.badLines[i].line);
+      }
     }
   }
 }

@@ -61,7 +61,8 @@ TEST(FuzzReplay, Seeds) {
 #if defined(VARNELO_FUZZ_SEED_FOLDER)
 // The target's seeds: files of the source the reader reads.
 TEST(FuzzReplay, Seeds) {
-  const auto files = FilesIn(std::filesystem::path(VARNELO_SOURCE_DIR) / "fuzz" / "seeds" / VARNELO_FUZZ_TARGET);
+  const auto files =
+      FilesIn(std::filesystem::path(VARNELO_SOURCE_DIR) / "fuzz" / "seeds" / VARNELO_FUZZ_TARGET);
   ASSERT_FALSE(files.empty()) << "no seeds for " << VARNELO_FUZZ_TARGET;
   for (const auto& file : files) Replay(file);
 }
