@@ -10,10 +10,6 @@
 
 #include <sys/stat.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "support/NumberText.h"
 
 namespace varnelo {
@@ -33,18 +29,8 @@ inline bool IsDigit(char c) {
   return static_cast<unsigned char>(c - '0') <= 9;
 }
 
-// The first line end in [p, end), or nullptr. Most lines of a drawing are shorter than
-// sixteen bytes: one compare finds their end, where a call of memchr costs more than that.
+// The first line end in [p, end), or nullptr.
 inline const char* FindLineEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i newline = _mm_set1_epi8('\n');
-  while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
-    if (mask != 0) return p + __builtin_ctz(mask);
-    p += 16;
-  }
-#endif
   return static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
 }
 
