@@ -160,7 +160,7 @@ void CVRNDlg::LoadFile(const std::string& path, ImportOptions options) {
   WorkspaceChanged(true);
   // A pass that ended with an error is no success: the report says so and warns.
   std::string report = LoadReportText(m_workspace, outcome);
-  if (outcome.completeReaderReadsMore) report += "\n" + CompleteReaderHintText(kCompleteReaderHow) + "\n";
+  if (!outcome.passedOver.empty()) report += "\n" + CompleteReaderHintText(outcome, kCompleteReaderHow) + "\n";
   AppMessageBox(report, LoadHadErrors(outcome) ? MessageIcon::Exclamation : MessageIcon::Information);
 }
 

@@ -24,7 +24,7 @@ class CMapViewWnd;
 std::string LoadedFileText(const std::string& name, const Workspace& ws);
 
 // How the load report names the way to the complete reader.
-inline constexpr const char* kCompleteReaderHow = "Load with the filter \"DXF, all 3D entities (*.dxf)\"";
+inline constexpr const char* kCompleteReaderHow = "Loading with the filter \"DXF, all 3D entities (*.dxf)\"";
 // What the column order dialog asks.
 inline constexpr const char* kColumnOrderQuestion =
     "Column order (P point number, N northing, E easting, Z height, D description, X, Y, - skipped), e.g. PNEZD:";

@@ -37,8 +37,8 @@ int WarnAboutLoad(const LoadOutcome& outcome) {
     std::fprintf(stderr, "warning: %zu lines could not be read; the first, line %llu: %s\n",
                  report.badLines.size(), static_cast<unsigned long long>(first.line), first.reason.c_str());
   }
-  if (outcome.completeReaderReadsMore) {
-    std::fprintf(stderr, "warning: %s\n", CompleteReaderHintText("--dxf-3d").c_str());
+  if (!outcome.passedOver.empty()) {
+    std::fprintf(stderr, "warning: %s\n", CompleteReaderHintText(outcome, "--dxf-3d").c_str());
   }
   return kExitOk;
 }

@@ -29,7 +29,7 @@ LoadOutcome LoadPlainDxf(Workspace& ws, const std::string& path, FileProgress* p
   parser.SetProgress({progress, size, 2 * size});
   outcome.polylinesOk = parser.ReadPolylines(ws.m_polylines);
   outcome.errorText = parser.m_errorText;
-  outcome.completeReaderReadsMore = FindEntitiesForCompleteReader(path).Any();
+  outcome.passedOver = FindEntitiesForCompleteReader(path).Kinds();
   return outcome;
 }
 
@@ -157,10 +157,12 @@ std::string LoadReportText(const Workspace& ws, const LoadOutcome& o) {
   return text;
 }
 
-std::string CompleteReaderHintText(const std::string& how) {
-  return "This drawing also holds entities this reader passes over (3D polylines, 3D faces, lines, blocks "
-         "or a drawing without subclass markers): " +
-         how + " reads them.";
+std::string CompleteReaderHintText(const LoadOutcome& o, const std::string& how) {
+  std::string kinds;
+  for (const auto& [kind, count] : o.passedOver) {
+    kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+  }
+  return "The drawing also holds what this reader passes over (" + kinds + "): " + how + " reads it.";
 }
 
 }  // namespace varnelo

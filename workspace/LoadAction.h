@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "import/ImportedData.h"
 #include "import/SourceKind.h"
@@ -26,9 +29,10 @@ struct LoadOutcome {
   // The failure is a point file's unknown column order: another load with one may succeed.
   bool needsColumns = false;
   ImportReport report{};
-  // The drawing reader left out entities the complete reader takes (3D polylines, 3D faces,
-  // lines, blocks, drawings without subclass markers).
-  bool completeReaderReadsMore = false;
+  // What the drawing reader left out that the complete reader takes (3D polylines, 3D faces,
+  // lines, blocks, entities without subclass markers), by kind with its count; empty when
+  // it left out nothing of that.
+  std::vector<std::pair<std::string, std::uint64_t>> passedOver{};
 };
 
 // Replaces the loaded points and polylines with those of the file at path, read by the
@@ -53,8 +57,9 @@ bool LoadFailed(const LoadOutcome& o);
 std::string LoadReportText(const Workspace& ws, const LoadOutcome& o);
 
 // The line a load report gains when the drawing reader left out what the complete reader
-// would read; `how` names the way to it (the option or the file dialog's filter).
-std::string CompleteReaderHintText(const std::string& how);
+// would read: the kinds and counts passed over; `how` names the way to them (the option or
+// the file dialog's filter).
+std::string CompleteReaderHintText(const LoadOutcome& o, const std::string& how);
 
 // The report's list of lines that could not be read shows this many.
 inline constexpr std::size_t kShownBadLines = 10;

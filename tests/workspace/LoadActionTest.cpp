@@ -162,5 +162,67 @@ TEST(LoadAction, ProgressShowsBothPassesAsOneJob) {
   EXPECT_TRUE(progress.StartedOnce());
 }
 
+
+// Each source goes to its reader; one that cannot be read replaces nothing, and the report
+// of one that could lists what it holds beyond the counts.
+TEST(LoadAction, OtherSourcesLoadWholeOrNotAtAll) {
+  ScratchFolder dir;
+  Workspace ws;
+  ASSERT_TRUE(LoadInputData(ws, dir.Write("survey.dxf", SurveyFixture())).opened);
+  ASSERT_EQ(ws.m_points.size(), 120u);
+
+  struct Case {
+    const char* name;
+    std::string content;
+    ImportOptions options;
+    bool needsColumns;
+  };
+  const Case failing[] = {
+      {"cloud.laz", "anything", {}, false},
+      {"cloud.las", "LASF but far too short", {}, false},
+      {"shots.txt", "1 2 3 4\n5 6 7 8\n", {}, true},
+      {"shots.csv", "1,2,3,4\n", ImportOptions{false, "PNE", {}}, false},  // no Z column
+      {"lines.geojson", "{\"type\": \"Feature", {}, false},
+  };
+  for (const Case& c : failing) {
+    SCOPED_TRACE(c.name);
+    const LoadOutcome o = LoadInputData(ws, dir.Write(c.name, c.content), nullptr, c.options);
+    EXPECT_TRUE(o.opened);
+    EXPECT_TRUE(LoadFailed(o));
+    EXPECT_FALSE(o.failure.empty());
+    EXPECT_EQ(o.needsColumns, c.needsColumns);
+    EXPECT_EQ(ws.m_points.size(), 120u) << "a failed read replaces nothing";
+    EXPECT_EQ(ws.m_polylines.size(), 2u);
+  }
+
+  const LoadOutcome o = LoadInputData(ws, dir.Write("shots.xyz", "x y z\n1 2 3\nbad line\n4 5 6\n"));
+  ASSERT_FALSE(LoadFailed(o)) << o.failure;
+  EXPECT_TRUE(LoadHadErrors(o));
+  EXPECT_EQ(o.source, SourceKind::kPointFile);
+  EXPECT_EQ(ws.m_points.size(), 2u);
+  EXPECT_TRUE(ws.m_polylines.empty());
+  const std::string report = LoadReportText(ws, o);
+  EXPECT_EQ(report.rfind("INPUT DATA LOADED WITH ERRORS!\n\nPoints: 2\nPolylines: 0\n--------------------\n"
+                         "Total Points: 0\nLines not read: 1\n  line 3: ",
+                         0),
+            0u)
+      << report;
+}
+
+// The report names at most kShownBadLines of the lines not read, and how many more there are.
+TEST(LoadAction, ReportShowsTheFirstLinesNotRead) {
+  ScratchFolder dir;
+  std::string text = "1 2 3\n";
+  for (int i = 0; i < 25; ++i) text += "x\n";
+  Workspace ws;
+  const LoadOutcome o = LoadInputData(ws, dir.Write("shots.pts", text));
+  ASSERT_EQ(o.report.badLines.size(), 25u);
+  const std::string report = LoadReportText(ws, o);
+  EXPECT_NE(report.find("Lines not read: 25\n  line 2: "), std::string::npos) << report;
+  EXPECT_NE(report.find("  line 11: "), std::string::npos) << report;
+  EXPECT_EQ(report.find("  line 12: "), std::string::npos) << report;
+  EXPECT_NE(report.find("  (15 more)\n"), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace varnelo
