@@ -17,6 +17,19 @@ namespace {
 
 UserPrompts* g_installed = nullptr;
 
+// The entry of the dialog's filters that is chosen. With the patterns hidden the toolkit
+// may name the entry without its patterns, and two entries may share their patterns, so the
+// entry is found by its description too.
+int SelectedFilterIndex(const QFileDialog& dialog) {
+  const QString selected = dialog.selectedNameFilter();
+  const QStringList filters = dialog.nameFilters();
+  for (int i = 0; i < filters.size(); ++i) {
+    const QString& entry = filters[i];
+    if (entry == selected || entry.left(entry.lastIndexOf(QStringLiteral(" ("))) == selected) return i;
+  }
+  return 0;
+}
+
 std::optional<OpenChoice> AskFile(bool save, const std::string& filter, const std::string& defaultExtension) {
   QFileDialog dialog(QApplication::activeWindow());
   ConfigureFileDialog(dialog, save, filter, defaultExtension);
@@ -26,11 +39,11 @@ std::optional<OpenChoice> AskFile(bool save, const std::string& filter, const st
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString chosen = dialog.selectedFiles().front();
   RememberFolderOf(kind, chosen);
-  const int index = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
-  return OpenChoice{QFile::encodeName(chosen).toStdString(), index < 0 ? 0 : index};
+  return OpenChoice{QFile::encodeName(chosen).toStdString(), SelectedFilterIndex(dialog)};
 }
 
-std::optional<std::string> AskPath(bool save, const std::string& filter, const std::string& defaultExtension) {
+std::optional<std::string> AskPath(bool save, const std::string& filter,
+                                   const std::string& defaultExtension) {
   std::optional<OpenChoice> choice = AskFile(save, filter, defaultExtension);
   if (!choice) return std::nullopt;
   return std::move(choice->path);
@@ -124,16 +137,17 @@ std::optional<std::string> QtPrompts::AskSavePath(const std::string& filter,
   return AskPath(true, filter, defaultExtension);
 }
 
-std::optional<OpenChoice> QtPrompts::AskOpenFile(const std::string& filter, const std::string& defaultExtension) {
+std::optional<OpenChoice> QtPrompts::AskOpenFile(const std::string& filter,
+                                                 const std::string& defaultExtension) {
   return AskFile(false, filter, defaultExtension);
 }
 
 std::optional<std::string> QtPrompts::AskText(const std::string& title, const std::string& label,
                                               const std::string& initial) {
   bool ok = false;
-  const QString text =
-      QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(title),
-                            QString::fromStdString(label), QLineEdit::Normal, QString::fromStdString(initial), &ok);
+  const QString text = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(title),
+                                             QString::fromStdString(label), QLineEdit::Normal,
+                                             QString::fromStdString(initial), &ok);
   if (!ok) return std::nullopt;
   return text.toStdString();
 }

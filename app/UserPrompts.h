@@ -44,7 +44,8 @@ class UserPrompts {
                                                  const std::string& defaultExtension) = 0;
   // AskOpenPath that also tells which filter entry was chosen; without its own answer the
   // first entry.
-  virtual std::optional<OpenChoice> AskOpenFile(const std::string& filter, const std::string& defaultExtension) {
+  virtual std::optional<OpenChoice> AskOpenFile(const std::string& filter,
+                                                const std::string& defaultExtension) {
     std::optional<std::string> path = AskOpenPath(filter, defaultExtension);
     if (!path) return std::nullopt;
     return OpenChoice{std::move(*path), 0};
@@ -86,7 +87,8 @@ class QtPrompts final : public UserPrompts {
                                          const std::string& defaultExtension) override;
   std::optional<std::string> AskSavePath(const std::string& filter,
                                          const std::string& defaultExtension) override;
-  std::optional<OpenChoice> AskOpenFile(const std::string& filter, const std::string& defaultExtension) override;
+  std::optional<OpenChoice> AskOpenFile(const std::string& filter,
+                                        const std::string& defaultExtension) override;
   std::optional<std::string> AskText(const std::string& title, const std::string& label,
                                      const std::string& initial) override;
 };

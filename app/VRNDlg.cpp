@@ -133,8 +133,10 @@ void CVRNDlg::LoadFile(const std::string& path, ImportOptions options) {
   }
   // A point file whose columns say nothing of their order: ask for it, then read it again.
   while (outcome.needsColumns) {
-    const std::optional<std::string> order =
-        Prompts().AskText(AppTitle(), outcome.failure + "\n\n" + kColumnOrderQuestion, options.columns);
+    const std::string question = "Line " + std::to_string(outcome.columnsLine) + " has " +
+                                 std::to_string(outcome.columnsFound) +
+                                 " columns and no header names them.\n\n" + kColumnOrderQuestion;
+    const std::optional<std::string> order = Prompts().AskText(AppTitle(), question, options.columns);
     if (!order) return;
     PointColumns columns;
     std::string refused;
@@ -160,7 +162,8 @@ void CVRNDlg::LoadFile(const std::string& path, ImportOptions options) {
   WorkspaceChanged(true);
   // A pass that ended with an error is no success: the report says so and warns.
   std::string report = LoadReportText(m_workspace, outcome);
-  if (!outcome.passedOver.empty()) report += "\n" + CompleteReaderHintText(outcome, kCompleteReaderHow) + "\n";
+  if (!outcome.passedOver.empty())
+    report += "\n" + CompleteReaderHintText(outcome, kCompleteReaderHow) + "\n";
   AppMessageBox(report, LoadHadErrors(outcome) ? MessageIcon::Exclamation : MessageIcon::Information);
 }
 

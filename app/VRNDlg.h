@@ -27,7 +27,8 @@ std::string LoadedFileText(const std::string& name, const Workspace& ws);
 inline constexpr const char* kCompleteReaderHow = "Loading with the filter \"DXF, all 3D entities (*.dxf)\"";
 // What the column order dialog asks.
 inline constexpr const char* kColumnOrderQuestion =
-    "Column order (P point number, N northing, E easting, Z height, D description, X, Y, - skipped), e.g. PNEZD:";
+    "Column order (P point number, N northing, E easting, Z height, D description, X, Y, - skipped), e.g. "
+    "PNEZD:";
 
 // The .dxf file among dropped data (the first local file with that extension); empty when
 // there is none.

@@ -204,7 +204,8 @@ void AddInputFile(CLI::App& command, std::string& path, ImportOptions& import) {
               const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
               if (item.empty() || error != std::errc() || end != item.data() + item.size() || value < 0 ||
                   value > 255) {
-                throw CLI::ValidationError("--classes", "needs classification numbers 0 to 255 separated by commas");
+                throw CLI::ValidationError("--classes",
+                                           "needs classification numbers 0 to 255 separated by commas");
               }
               classes.push_back(value);
               start = comma + 1;

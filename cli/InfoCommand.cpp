@@ -137,12 +137,15 @@ CLI::App* AddInfoCommand(CLI::App& app, InfoArguments& arguments) {
       "those inside block definitions); polylines are 2D POLYLINEs and LWPOLYLINEs outside block\n"
       "definitions. A problem the reader meets ends its pass: what was read before it is still\n"
       "counted, the report says \"LOADED WITH ERRORS\" and each message also goes to stderr as a\n"
-      "\"warning:\" line.");
+      "\"warning:\" line. Point files, LAS point clouds and GIS vector files are read by their\n"
+      "extensions, and --dxf-3d reads every 3D entity of a drawing; their reports add what the\n"
+      "source holds (lines not read, classes, kinds read).");
   AddInputFile(*command, arguments.input, arguments.import);
-  CLI::Option* json = AddFlag(*command, "--json", arguments.json,
-                              "print {\"points\", \"polylines\", \"polyline_vertices\", \"errors\", \"bad_lines\"} as\n"
-                              "JSON, with \"bad_line_list\", \"classes\", \"kinds\" and \"warnings\" where the\n"
-                              "source has them");
+  CLI::Option* json =
+      AddFlag(*command, "--json", arguments.json,
+              "print {\"points\", \"polylines\", \"polyline_vertices\", \"errors\", \"bad_lines\"} as\n"
+              "JSON, with \"bad_line_list\", \"classes\", \"kinds\" and \"warnings\" where the\n"
+              "source has them");
   AddFlag(*command, "--full", arguments.full,
           "with --json, also \"point_list\": [[x, y, z], ...] and \"polyline_list\": [{\"layer\",\n"
           "\"closed\", \"vertices\": [[x, y, z], ...]}, ...] in file order; numbers read back exactly")

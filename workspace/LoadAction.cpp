@@ -73,6 +73,8 @@ LoadOutcome LoadInputData(Workspace& ws, const std::string& path, FileProgress* 
   if (!read.ok) {
     outcome.failure = read.message.empty() ? std::string("Error reading ") + path : read.message;
     outcome.needsColumns = needed.columns != 0;
+    outcome.columnsLine = needed.line;
+    outcome.columnsFound = needed.columns;
     return outcome;
   }
   ClearPoints(ws.m_points);
@@ -88,19 +90,20 @@ bool LoadHadErrors(const LoadOutcome& o) {
   return o.opened && o.failure.empty() && (!o.pointsOk || !o.polylinesOk || !o.report.badLines.empty());
 }
 
-bool LoadFailed(const LoadOutcome& o) { return o.opened && !o.failure.empty(); }
+bool LoadFailed(const LoadOutcome& o) {
+  return o.opened && !o.failure.empty();
+}
 
 namespace {
 
 // The ASPRS names of the standard classes, for the report.
 const char* ClassName(int code) {
-  static const char* const kNames[] = {"never classified",  "unclassified",      "ground",
-                                       "low vegetation",    "medium vegetation", "high vegetation",
-                                       "building",          "low point (noise)", "model key",
-                                       "water",             "rail",              "road surface",
-                                       "overlap",           "wire guard",        "wire conductor",
-                                       "transmission tower", "wire connector",   "bridge deck",
-                                       "high noise"};
+  static const char* const kNames[] = {
+      "never classified",  "unclassified",    "ground",         "low vegetation",
+      "medium vegetation", "high vegetation", "building",       "low point (noise)",
+      "model key",         "water",           "rail",           "road surface",
+      "overlap",           "wire guard",      "wire conductor", "transmission tower",
+      "wire connector",    "bridge deck",     "high noise"};
   return code >= 0 && code < static_cast<int>(std::size(kNames)) ? kNames[code] : nullptr;
 }
 
@@ -118,8 +121,8 @@ void AppendSourceReport(std::string& text, const ImportReport& report) {
     text += "Points by class:\n";
     for (const auto& [code, count] : report.classes) {
       const char* name = ClassName(code);
-      text += "  " + std::to_string(code) + (name != nullptr ? std::string(" ") + name : std::string()) + ": " +
-              std::to_string(count) + "\n";
+      text += "  " + std::to_string(code) + (name != nullptr ? std::string(" ") + name : std::string()) +
+              ": " + std::to_string(count) + "\n";
     }
   }
   if (!report.kinds.empty()) {

@@ -27,7 +27,10 @@ struct LoadOutcome {
   // A source that opened but could not be read: why. The workspace is as it was.
   std::string failure{};
   // The failure is a point file's unknown column order: another load with one may succeed.
+  // The line that left the order open and its number of fields.
   bool needsColumns = false;
+  std::uint64_t columnsLine = 0;
+  std::size_t columnsFound = 0;
   ImportReport report{};
   // What the drawing reader left out that the complete reader takes (3D polylines, 3D faces,
   // lines, blocks, entities without subclass markers), by kind with its count; empty when

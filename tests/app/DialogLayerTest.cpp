@@ -340,5 +340,28 @@ TEST_F(GuiTest, ToolkitSaveDialogAddsTheExtensionAndAsksBeforeReplacing) {
   EXPECT_EQ(QtPrompts().AskOpenPath(kDxfFilter, kDxfExtension), std::nullopt);
 }
 
+// The open dialog tells which of its filters the file was chosen under, also where two
+// entries share their patterns.
+TEST_F(GuiTest, ToolkitOpenDialogTellsTheChosenFilter) {
+  testing::ScratchFolder dir;
+  for (const int chosen : {0, 1, 2, 5}) {
+    WhenModalShows([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
+      ASSERT_NE(combo, nullptr);
+      ASSERT_EQ(combo->count(), 6);
+      combo->setCurrentIndex(chosen);
+      emit combo->activated(chosen);
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(dir.Path("site.dxf")));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const std::optional<OpenChoice> choice = QtPrompts().AskOpenFile(kLoadFilter, kDxfExtension);
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->path, dir.Path("site.dxf"));
+    EXPECT_EQ(choice->filterIndex, chosen);
+  }
+}
+
 }  // namespace
 }  // namespace varnelo

@@ -67,7 +67,8 @@ class ScriptedPrompts final : public UserPrompts {
                                          const std::string& defaultExtension) override;
   std::optional<std::string> AskSavePath(const std::string& filter,
                                          const std::string& defaultExtension) override;
-  std::optional<OpenChoice> AskOpenFile(const std::string& filter, const std::string& defaultExtension) override;
+  std::optional<OpenChoice> AskOpenFile(const std::string& filter,
+                                        const std::string& defaultExtension) override;
   std::optional<std::string> AskText(const std::string& title, const std::string& label,
                                      const std::string& initial) override;
 

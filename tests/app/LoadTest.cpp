@@ -102,10 +102,12 @@ TEST_F(GuiTest, LoadFilterChoosesTheCompleteReader) {
   prompts.m_filterIndexes = {0, kCompleteDxfFilterIndex};
   dialog.OnLoadInputData();
   ASSERT_EQ(prompts.m_messages.size(), 1u);
-  EXPECT_EQ(prompts.m_messages[0].text.rfind(
-                "INPUT DATA SUCCESFULLY LOADED!\n\nPoints: 0\nPolylines: 0\n--------------------\nTotal Points: 0\n", 0),
+  EXPECT_EQ(prompts.m_messages[0].text.rfind("INPUT DATA SUCCESFULLY LOADED!\n\nPoints: 0\nPolylines: "
+                                             "0\n--------------------\nTotal Points: 0\n",
+                                             0),
             0u);
-  EXPECT_NE(prompts.m_messages[0].text.find(kCompleteReaderHow), std::string::npos) << prompts.m_messages[0].text;
+  EXPECT_NE(prompts.m_messages[0].text.find(kCompleteReaderHow), std::string::npos)
+      << prompts.m_messages[0].text;
 
   dialog.OnLoadInputData();
   ASSERT_EQ(dialog.m_workspace.m_polylines.size(), 1u);
@@ -131,7 +133,8 @@ TEST_F(GuiTest, PointFileWithoutAKnownOrderAsksForIt) {
 
   dialog.OnLoadInputData();
   ASSERT_EQ(prompts.m_textQuestions.size(), 3u);
-  EXPECT_NE(prompts.m_textQuestions[0].find(kColumnOrderQuestion), std::string::npos);
+  EXPECT_EQ(prompts.m_textQuestions[0],
+            std::string("Line 1 has 5 columns and no header names them.\n\n") + kColumnOrderQuestion);
   ASSERT_EQ(prompts.m_messages.size(), 3u);
   EXPECT_NE(prompts.m_messages[1].text.find("--columns"), std::string::npos) << prompts.m_messages[1].text;
   EXPECT_EQ(prompts.m_messages[2].text.rfind("INPUT DATA SUCCESFULLY LOADED!\n\nPoints: 2\n", 0), 0u);

@@ -29,7 +29,8 @@ TEST(CliSources, PointFileReportsItsCountsAndTheLinesNotRead) {
   EXPECT_EQ(text.status, 0);
   EXPECT_EQ(text.out.rfind("INPUT DATA LOADED WITH ERRORS!\n\nPoints: 3\nPolylines: 0\n", 0), 0u) << text.out;
   EXPECT_NE(text.out.find("Lines not read: 1\n  line 3: "), std::string::npos) << text.out;
-  EXPECT_NE(text.err.find("warning: 1 lines could not be read; the first, line 3: "), std::string::npos) << text.err;
+  EXPECT_NE(text.err.find("warning: 1 lines could not be read; the first, line 3: "), std::string::npos)
+      << text.err;
 
   const CliResult json = RunCli(dir, {"info", "--json", "--full", path});
   ASSERT_EQ(json.status, 0) << json.err;
@@ -44,8 +45,9 @@ TEST(CliSources, PointFileReportsItsCountsAndTheLinesNotRead) {
 
 TEST(CliSources, ColumnsWithoutAHeaderAreAskedFor) {
   ScratchFolder dir;
-  const std::string path = dir.Write("pnezd.txt", "1 5000000 500000 100 A\n2 5000000 500010 101 B\n"
-                                                  "3 5000010 500010 102 C\n");
+  const std::string path = dir.Write("pnezd.txt",
+                                     "1 5000000 500000 100 A\n2 5000000 500010 101 B\n"
+                                     "3 5000010 500010 102 C\n");
   const CliResult refused = RunCli(dir, {"info", path});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
@@ -117,8 +119,9 @@ TEST(CliSources, DrawingWithThreeDimensionalEntitiesPointsAtTheCompleteReader) {
   const std::string path = dir.Write("faces.dxf", drawing);
   const CliResult plain = RunCli(dir, {"info", path});
   EXPECT_EQ(plain.status, 0);
-  EXPECT_EQ(plain.out,
-            "INPUT DATA SUCCESFULLY LOADED!\n\nPoints: 0\nPolylines: 0\n--------------------\nTotal Points: 0\n");
+  EXPECT_EQ(
+      plain.out,
+      "INPUT DATA SUCCESFULLY LOADED!\n\nPoints: 0\nPolylines: 0\n--------------------\nTotal Points: 0\n");
   EXPECT_NE(plain.err.find("warning: "), std::string::npos);
   EXPECT_NE(plain.err.find("--dxf-3d"), std::string::npos) << plain.err;
 

@@ -162,7 +162,6 @@ TEST(LoadAction, ProgressShowsBothPassesAsOneJob) {
   EXPECT_TRUE(progress.StartedOnce());
 }
 
-
 // Each source goes to its reader; one that cannot be read replaces nothing, and the report
 // of one that could lists what it holds beyond the counts.
 TEST(LoadAction, OtherSourcesLoadWholeOrNotAtAll) {
