@@ -139,7 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // vertex is exact and nothing may fail.
   if (crossings == 0 && counts.failed != 0)
     Fail(std::to_string(counts.failed) + " segments left incomplete", mesh);
-  if (mesh.m_faces.empty()) return 0;  // every vertex on one line: no TIN to hold a segment
+  // Every vertex on one line: no TIN to hold a segment, only the flat faces of copies.
+  if (std::none_of(mesh.m_faces.begin(), mesh.m_faces.end(), [](const Face25D* f) {
+        return varnelo::Orientation(*f->m_v[0], *f->m_v[1], *f->m_v[2]) != 0;
+      }))
+    return 0;
 
   std::int32_t missing = 0;
   for (const auto& [a, b] : pieceEnds) {
