@@ -65,7 +65,7 @@ bool TinBuilder::InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside
   // origin its tolerances can take a point beside a side for one on it, or miss the face
   // altogether; the exact search settles those.
   if (found) {
-    // A face that holds a vertex's position has that vertex as a corner.
+    // A copy (welding off): the face that holds a vertex's position has it as a corner.
     if (Vertex25D* twin = TwinCorner(*t, *p)) {
       KeepCopy(p, twin);
       return true;

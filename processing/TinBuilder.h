@@ -26,8 +26,8 @@ namespace varnelo {
 // It takes its place in the vertex list at its turn, but no face until AttachCopies: the
 // insertions, flips, hull covering and constraints work on one vertex per position, as
 // with welding on, and never meet a flat face or an edge between two copies. Attached
-// last, each copy splits a side at its twin's position, the faces of that side beyond it
-// staying as they were; the copies of one position form a row of flat faces along that side.
+// last, each copy splits a side at its twin's position without a flip, so the faces with
+// area keep their shapes; the copies of one position form a row of flat faces there.
 class TinBuilder {
  public:
   // Adds the three enclosing vertices (positions 0, 1, 2, z = 0) and the enclosing face,

@@ -29,13 +29,13 @@ void TinBuilder::KeepCopy(Vertex25D* p, Vertex25D* twin) {
  * across it: P takes A's place in the faces along A-B, and flat faces close the gap of zero
  * length between A and P.
  *
- *            C
- *          / | \               fb = (B, C, P)   fa = (C, A, P), flat: A and P share a position
- *        /   |   \             fd = (D, B, P)   fc = (A, D, P), flat
- *     A=P ------- B
- *        \   |   /             The faces with area come first among the children: a search
- *          \ | /               that reaches them never tries the flat ones.
- *            D
+ *          C               fb = (B, C, P)   fa = (C, A, P), flat along A-C
+ *        // \              fd = (D, B, P)   fc = (A, D, P), flat along A-D
+ *       //   \
+ *    A=P ----- B           The faces with area come first among the children: a search
+ *       \\   /             that reaches them never tries the flat ones, whose weights
+ *        \\ /              are 0/0 on the line they lie on.
+ *          D
  */
 Face25D* TinBuilder::AttachCopy(Face25D& t, std::int32_t corner, Vertex25D* p) {
   const auto s = static_cast<std::size_t>(corner);
