@@ -8,9 +8,10 @@
 //   2: a run of up to 16 collinear small-integer points, 4 bytes;
 //   3: a segment between two points (2 bytes pick them; after welding, the vertices they
 //      name), segments crossing, touching, overlapping and through vertices included.
-// Every run: sound topology. With welding on (no duplicates): every piece between crossings
-// a chain of edges or counted as failed, and without crossings none failed. Without crossings the
-// vertices are all on the integer grid, and then every edge that lies on no segment is
+// Every run: sound topology (with welding off, flat faces only between copies of one
+// position), every piece between crossings a chain of edges or counted as failed, and
+// without crossings none failed. Copies stand for one another in a chain. Without crossings
+// the vertices are all on the integer grid, and then every edge that lies on no segment is
 // locally Delaunay by an exact in-circle test: the TIN is the constrained Delaunay one.
 #include <algorithm>
 #include <array>
@@ -93,11 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       add(c[0], c[1], 1.0);
     } else if (tag == 2 && has(4)) {
       const auto x0 = static_cast<std::int8_t>(data[at]), y0 = static_cast<std::int8_t>(data[at + 1]);
-      // A run always moves: sixteen copies of one point (welding off) would only exercise
-      // the slow hull covering of many duplicates, which is no breakline matter.
-      int dx = data[at + 2] % 7 - 3;
-      const int dy = data[at + 3] % 7 - 3;
-      if (dx == 0 && dy == 0) dx = 1;
+      const int dx = data[at + 2] % 7 - 3, dy = data[at + 3] % 7 - 3;  // both 0: sixteen copies
       at += 4;
       for (int k = 0; k < 16; ++k)
         add(std::clamp(x0 + k * dx, -128, 127), std::clamp(y0 + k * dy, -128, 127), k);
@@ -137,16 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string problem = varnelo::fuzz::MeshProblem(mesh, orientation);
   if (!problem.empty()) Fail("mesh invariant broken: " + problem, mesh);
   if (counts.crossings != crossings) Fail("crossings counted apart from the split's", mesh);
-  // Welding off keeps duplicates, joined by flat faces that a segment cannot always pass
-  // (and, with many at one hull corner, the faces may not cover the hull): only the
-  // soundness of the mesh is checked then.
-  if (!weld) return 0;
   // Crossing points are rounded to doubles: where one lands within a rounding of another
   // segment, a piece may be left incomplete, but it must be counted. Without crossings every
   // vertex is exact and nothing may fail.
   if (crossings == 0 && counts.failed != 0)
     Fail(std::to_string(counts.failed) + " segments left incomplete", mesh);
-  if (mesh.m_faces.empty()) return 0;  // every vertex on one line: no TIN to hold a segment
+  // Every vertex on one line: no TIN to hold a segment, only the flat faces of copies.
+  if (std::none_of(mesh.m_faces.begin(), mesh.m_faces.end(), [](const Face25D* f) {
+        return varnelo::Orientation(*f->m_v[0], *f->m_v[1], *f->m_v[2]) != 0;
+      }))
+    return 0;
 
   std::int32_t missing = 0;
   for (const auto& [a, b] : pieceEnds) {

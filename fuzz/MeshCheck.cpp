@@ -1,7 +1,6 @@
 #include "fuzz/MeshCheck.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -94,8 +93,14 @@ std::string ChainProblem(const Mesh25D& mesh, const Vertex25D& a, const Vertex25
   for (const Vertex25D* v : mesh.m_vertices) {
     if (OnSegment(a, b, *v)) on.push_back(v);
   }
+  // In order from a, compared exactly: on a line that is not vertical X changes monotonically,
+  // on a vertical one Y. (A distance from a rounds, and two crossing points a rounding apart
+  // would tie.)
+  const bool byX = a.x != b.x;
+  const bool up = byX ? a.x < b.x : a.y < b.y;
   std::sort(on.begin(), on.end(), [&](const Vertex25D* p, const Vertex25D* q) {
-    return std::fabs(p->x - a.x) + std::fabs(p->y - a.y) < std::fabs(q->x - a.x) + std::fabs(q->y - a.y);
+    const double u = byX ? p->x : p->y, w = byX ? q->x : q->y;
+    return up ? u < w : w < u;
   });
   on.erase(std::unique(on.begin(), on.end(),
                        [](const Vertex25D* p, const Vertex25D* q) { return SamePosition(*p, *q); }),

@@ -10,9 +10,11 @@
 //   4: a run of up to 16 collinear small-integer points, 4 bytes.
 // Every run: no face clockwise or flat with three distinct corners, and every point
 // between two inserted vertices is located in a current face. With small-integer points
-// only (a power of two times integers keeps the enclosing triangle exact) and welding on,
-// no vertex may be lost either: distinct points of that grid are too far apart for any to
-// lie within 1e-8 in weight of another.
+// only (a power of two times integers keeps the enclosing triangle exact), welding on or
+// off, no vertex may be lost either: distinct points of that grid are too far apart for
+// any to lie within 1e-8 in weight of another, and a copy of a position is kept like the
+// first. There the faces must also cover the convex hull of the distinct positions: their
+// areas, exact on that grid, add up to the hull's.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz/MeshCheck.h"
 #include "geometry/InputData.h"
@@ -59,6 +62,36 @@ class Reader {
 
 constexpr int kCircle[12][2] = {{5, 0},  {4, 3},   {3, 4},   {0, 5},  {-3, 4}, {-4, 3},
                                 {-5, 0}, {-4, -3}, {-3, -4}, {0, -5}, {3, -4}, {4, -3}};
+
+double TwiceArea(const varnelo::Vertex25D& a, const varnelo::Vertex25D& b, const varnelo::Vertex25D& c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// Twice the area of the convex hull of the vertices' positions (monotone chain).
+double TwiceHullArea(const std::vector<varnelo::Vertex25D*>& vertices) {
+  std::vector<const varnelo::Vertex25D*> p(vertices.begin(), vertices.end());
+  std::sort(p.begin(), p.end(),
+            [](const auto* a, const auto* b) { return a->x != b->x ? a->x < b->x : a->y < b->y; });
+  p.erase(std::unique(p.begin(), p.end(),
+                      [](const auto* a, const auto* b) { return varnelo::SamePosition(*a, *b); }),
+          p.end());
+  if (p.size() < 3) return 0.0;
+  std::vector<const varnelo::Vertex25D*> hull;
+  const auto chain = [&](auto begin, auto end) {
+    const std::size_t base = hull.size();
+    for (auto it = begin; it != end; ++it) {
+      while (hull.size() >= base + 2 && varnelo::Orientation(*hull[hull.size() - 2], *hull.back(), **it) <= 0)
+        hull.pop_back();
+      hull.push_back(*it);
+    }
+    hull.pop_back();
+  };
+  chain(p.begin(), p.end());
+  chain(p.rbegin(), p.rend());
+  double area = 0.0;
+  for (std::size_t i = 1; i + 1 < hull.size(); ++i) area += TwiceArea(*hull[0], *hull[i], *hull[i + 1]);
+  return area;
+}
 
 }  // namespace
 
@@ -120,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::size_t welded = mesh.m_vertices.size();
+  const double hullArea = exact ? TwiceHullArea(mesh.m_vertices) : 0.0;
   varnelo::NullProgressReporter progress;
   const std::unique_ptr<varnelo::TinBuilder> builder =
       varnelo::BuildTin(mesh, progress, static_cast<std::uint32_t>(size));
@@ -159,9 +193,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  points.size(), mesh.m_vertices.size(), mesh.m_faces.size());
     std::abort();
   }
-  if (exact && weld && tolerance > 0.0 && mesh.m_vertices.size() != welded) {
+  if (exact && mesh.m_vertices.size() != welded) {
     std::fprintf(stderr, "%zu of %zu vertices lost\n", welded - mesh.m_vertices.size(), welded);
     std::abort();
+  }
+  if (exact) {
+    double area = 0.0;
+    for (const varnelo::Face25D* f : mesh.m_faces) area += TwiceArea(*f->m_v[0], *f->m_v[1], *f->m_v[2]);
+    if (area != hullArea) {
+      std::fprintf(stderr, "faces cover %.17g of the hull's %.17g (twice the areas)\n", area, hullArea);
+      std::abort();
+    }
   }
   if (mesh.m_vertices.size() > points.size()) {
     std::fprintf(stderr, "more vertices than points\n");

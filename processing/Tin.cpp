@@ -86,8 +86,8 @@ bool InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressRepo
   return true;
 }
 
-// BuildTin; byPosition, when given, receives the vertex records in the order of the vertex
-// list before the build.
+// BuildTin up to the hull covering, the copies not yet attached; byPosition, when given,
+// receives the vertex records in the order of the vertex list before the build.
 std::unique_ptr<TinBuilder> BuildTinKeeping(Mesh25D& mesh, ProgressReporter& progress,
                                             std::optional<std::uint32_t> seed,
                                             std::vector<Vertex25D*>* byPosition);
@@ -96,7 +96,9 @@ std::unique_ptr<TinBuilder> BuildTinKeeping(Mesh25D& mesh, ProgressReporter& pro
 
 std::unique_ptr<TinBuilder> BuildTin(Mesh25D& mesh, ProgressReporter& progress,
                                      std::optional<std::uint32_t> seed) {
-  return BuildTinKeeping(mesh, progress, seed, nullptr);
+  std::unique_ptr<TinBuilder> builder = BuildTinKeeping(mesh, progress, seed, nullptr);
+  if (builder != nullptr) builder->AttachCopies();
+  return builder;
 }
 
 namespace {
@@ -135,6 +137,8 @@ std::unique_ptr<TinBuilder> BuildConstrainedTin(Mesh25D& mesh, ProgressReporter&
     if (!builder->InsertConstraint(a, b, counts.segments)) ++counts.failed;
   }
   counts.seconds += SecondsSince(started);
+  // Copies join the faces only now: the segments' walks meet one vertex per position.
+  builder->AttachCopies();
   return builder;
 }
 

@@ -65,6 +65,11 @@ bool TinBuilder::InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside
   // origin its tolerances can take a point beside a side for one on it, or miss the face
   // altogether; the exact search settles those.
   if (found) {
+    // A copy (welding off): the face that holds a vertex's position has it as a corner.
+    if (Vertex25D* twin = TwinCorner(*t, *p)) {
+      KeepCopy(p, twin);
+      return true;
+    }
     if (inside) {
       const Vertex25D &a = *t->m_v[0], &b = *t->m_v[1], &c = *t->m_v[2];
       if (IsSoundFace(a, b, *p) && IsSoundFace(b, c, *p) && IsSoundFace(c, a, *p)) {
@@ -79,8 +84,15 @@ bool TinBuilder::InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside
         return true;
       }
       // On the boundary of its face but on no side: within about 1e-8 in weight of a
-      // corner, or at a side too short to tell. Such a vertex is not inserted.
-      if (!accepted) return false;
+      // corner, or at a side too short to tell. Such a vertex is not inserted, unless it
+      // repeats a vertex's position exactly and the tolerant search found a face beside it.
+      if (!accepted) {
+        Face25D* exact = nullptr;
+        Vertex25D* twin = m_hierarchy.LocateExactly(p->x, p->y, exact) ? TwinCorner(*exact, *p) : nullptr;
+        if (twin == nullptr) return false;
+        KeepCopy(p, twin);
+        return true;
+      }
     }
   }
   return InsertExactly(p);
@@ -141,6 +153,10 @@ bool TinBuilder::FaceBeyondFlat(const Face25D& t2, const Vertex25D* a, const Ver
 bool TinBuilder::InsertExactly(Vertex25D* p) {
   Face25D* t = nullptr;
   if (!m_hierarchy.LocateExactly(p->x, p->y, t)) return false;  // outside the enclosing triangle
+  if (Vertex25D* twin = TwinCorner(*t, *p)) {
+    KeepCopy(p, twin);
+    return true;
+  }
   const Vertex25D &a = *t->m_v[0], &b = *t->m_v[1], &c = *t->m_v[2];
   const int turns[3] = {Orientation(a, b, *p), Orientation(b, c, *p), Orientation(c, a, *p)};
   if (turns[0] > 0 && turns[1] > 0 && turns[2] > 0) {

@@ -21,6 +21,13 @@ namespace varnelo {
 // because two corners share a position (duplicates kept when welding is off). So the
 // children of a face in the history cover it exactly, and a point inside the enclosing
 // triangle always leads to a current face.
+//
+// Copies (welding off): a vertex at exactly the position of one inserted before is a copy.
+// It takes its place in the vertex list at its turn, but no face until AttachCopies: the
+// insertions, flips, hull covering and constraints work on one vertex per position, as
+// with welding on, and never meet a flat face or an edge between two copies. Attached
+// last, each copy splits a side at its twin's position without a flip, so the faces with
+// area keep their shapes; the copies of one position form a row of flat faces there.
 class TinBuilder {
  public:
   // Adds the three enclosing vertices (positions 0, 1, 2, z = 0) and the enclosing face,
@@ -31,7 +38,8 @@ class TinBuilder {
 
   // Inserts a vertex made by the mesh but not in its list. Returns false when the vertex
   // cannot be placed (outside the enclosing triangle, a NaN or infinite coordinate, on the
-  // boundary of its face but on no side); it is then not inserted.
+  // boundary of its face but on no side); it is then not inserted. A copy of an inserted
+  // vertex is appended to the vertex list and kept for AttachCopies.
   bool Insert(Vertex25D* p);
   // The same with the search already done: found, t and inside are what Locate gave for p
   // just now.
@@ -53,6 +61,15 @@ class TinBuilder {
   // pieces made up to there stay.
   bool InsertConstraint(Vertex25D* a, Vertex25D* b, std::int32_t& pieces);
   bool IsConstrained(const Edge25D* e) const { return m_constrained.contains(e); }
+
+  // The last step of a build, after the hull covering and the constraints: joins the copies
+  // kept by the insertions to the faces, in insertion order within each position. The first
+  // copy of a position splits the side of its twin's face that leads from the twin to the
+  // next corner, the face found by an exact search at the position; each further copy splits
+  // that side again at the copy before it. A split side that was constrained stays so in
+  // its pieces. Nothing is flipped: no face changes its shape. Where no face with area holds
+  // the position (every vertex at one place) the copies stay vertices without faces.
+  void AttachCopies();
 
   Face25D& Root() const { return m_hierarchy.Root(); }
   LocationHierarchy& Hierarchy() { return m_hierarchy; }
@@ -89,6 +106,14 @@ class TinBuilder {
   bool SideSplitIsSound(const Face25D& t, std::int32_t slot, const Vertex25D& p) const;
   // Inserts p into the face that holds it by exact orientation tests.
   bool InsertExactly(Vertex25D* p);
+  // The inserted corner of f at p's position, nullptr when there is none. Copies are not in
+  // any face yet, so that corner is the one vertex at the position.
+  static Vertex25D* TwinCorner(const Face25D& f, const Vertex25D& p);
+  void KeepCopy(Vertex25D* p, Vertex25D* twin);
+  // Splits the side of f from its corner `corner` to the next at the copy p, which shares
+  // the corner's position. Returns the face that keeps the rest of f, with p in its last
+  // corner: the next copy of the position splits its last side.
+  Face25D* AttachCopy(Face25D& f, std::int32_t corner, Vertex25D* p);
   void SplitFace(Face25D& t, Vertex25D* p);
   void SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p);
   void SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p);
@@ -140,6 +165,13 @@ class TinBuilder {
   std::unordered_set<const Edge25D*> m_constrained;
   // Per enclosing vertex, the last face made with it: always a current face.
   std::array<FaceCorner, 3> m_enclosingFaces{};
+  // The copies kept by the insertions, in insertion order, each with its twin: the vertex
+  // inserted at the position.
+  struct Copy {
+    Vertex25D* copy;
+    Vertex25D* twin;
+  };
+  std::vector<Copy> m_copies;
 };
 
 }  // namespace varnelo

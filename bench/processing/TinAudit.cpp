@@ -3,7 +3,7 @@
 // of the convex hull, and grid nodes inside the hull whose height is not the height of the
 // final face that holds them.
 //
-//   tin_audit INPUT.dxf [--seed N] [--resolution R]
+//   tin_audit INPUT.dxf [--seed N] [--resolution R] [--no-weld]
 
 #include <algorithm>
 #include <cmath>
@@ -55,20 +55,34 @@ bool InsideHull(const std::vector<PlanarPoint>& hull, PlanarPoint q) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: tin_audit INPUT.dxf [--seed N] [--resolution R]\n");
+    std::fprintf(stderr, "usage: tin_audit INPUT.dxf [--seed N] [--resolution R] [--no-weld]\n");
     return 2;
   }
   std::uint32_t seed = 1;
   double resolution = 0.0;
-  for (int i = 2; i + 1 < argc; i += 2) {
+  bool weld = true;
+  for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option == "--seed") seed = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
-    if (option == "--resolution") resolution = std::strtod(argv[i + 1], nullptr);
+    if (option == "--no-weld") {
+      weld = false;
+      continue;
+    }
+    if (i + 1 == argc) break;
+    if (option == "--seed") seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    if (option == "--resolution") resolution = std::strtod(argv[++i], nullptr);
   }
   varnelo::Workspace ws;
+  ws.m_weldPoints = weld;
   varnelo::LoadInputData(ws, argv[1]);
   ws.m_createGrid = resolution > 0.0;
   ws.m_gridResolution = resolution > 0.0 ? resolution : 2.0;
+  // The hull of the input's distinct positions: a point the build drops still counts there.
+  std::vector<PlanarPoint> positions;
+  for (const auto& p : ws.m_points) positions.push_back({p->x, p->y});
+  for (const auto& line : ws.m_polylines) {
+    for (const varnelo::Vector3& v : line->m_vertices) positions.push_back({v.x, v.y});
+  }
+  const std::vector<PlanarPoint> hull = Hull(positions);
   std::int32_t rows = 0, columns = 0;
   varnelo::NullProgressReporter progress;
   const std::int32_t welded = *varnelo::RunCreate(ws, rows, columns, progress, seed);  // never cancelled
@@ -85,9 +99,6 @@ int main(int argc, char** argv) {
     if (turn == 0 && distinct) ++flat;
     area += 0.5 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
   }
-  std::vector<PlanarPoint> positions;
-  for (const varnelo::Vertex25D* v : mesh.m_vertices) positions.push_back({v->x, v->y});
-  const std::vector<PlanarPoint> hull = Hull(positions);
   double hullArea = 0.0;
   for (std::size_t i = 0; i < hull.size(); ++i) {
     const PlanarPoint p = hull[i], q = hull[(i + 1) % hull.size()];

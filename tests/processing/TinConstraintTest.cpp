@@ -250,6 +250,62 @@ TEST(TinConstraints, DuplicatesWithoutWeldingKeepTheBuildSound) {
   }
 }
 
+// Stations shot three times each: a segment may name any copy at either end and pass
+// through repeated positions. The copies join the faces after the segments, so every
+// segment is made, through a vertex at each position it passes, and the rest stays the
+// constrained Delaunay triangulation of the positions, covering their hull.
+TEST(TinConstraints, SegmentsThroughRepeatedPositionsHold) {
+  const double x0 = 500000, y0 = 5000000;
+  // (10, 2) lies on (0, 0)-(20, 4), (10, 18) on (0, 20)-(20, 16).
+  const std::vector<std::array<double, 2>> positions = {
+      {0, 0},  {10, 2},  {20, 4}, {0, 20}, {10, 18}, {20, 16}, {5, 10},  {15, 9},  {25, 12},
+      {-5, 8}, {12, 25}, {8, -6}, {30, 0}, {30, 20}, {-8, 22}, {22, -5}, {14, 12}, {6, 3}};
+  std::vector<InputVertex> points;
+  for (const auto& [x, y] : positions) {
+    for (int k = 0; k < 3; ++k) points.push_back({x0 + x, y0 + y, 10.0 * k + x});
+  }
+  const auto copy = [](std::int32_t position, std::int32_t k) { return 3 * position + k; };
+  const std::vector<BreaklineSegment> segments = {
+      {copy(0, 1), copy(2, 2)},    // through (10, 2)
+      {copy(5, 0), copy(3, 2)},    // through (10, 18)
+      {copy(6, 2), copy(8, 0)},    // not a Delaunay edge
+      {copy(12, 0), copy(13, 1)},  // along the hull
+      {copy(7, 0), copy(7, 2)},    // two copies of one position: no segment
+  };
+  const std::vector<InputVertex> distinct = [&] {
+    std::vector<InputVertex> out;
+    for (const auto& [x, y] : positions) out.push_back({x0 + x, y0 + y, 0});
+    return out;
+  }();
+  const std::vector<PlanarPoint> hull = testing::HullCorners(distinct);
+  double hullArea = 0;
+  for (std::size_t i = 1; i + 1 < hull.size(); ++i) {
+    hullArea += 0.5 * ((hull[i].x - hull[0].x) * (hull[i + 1].y - hull[0].y) -
+                       (hull[i].y - hull[0].y) * (hull[i + 1].x - hull[0].x));
+  }
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    Mesh25D mesh;
+    const Built built = BuildWith(mesh, points, segments, seed);
+    EXPECT_EQ(mesh.m_vertices.size(), points.size());
+    EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::AllowFlat), "");
+    EXPECT_EQ(built.counts.failed, 0);
+    EXPECT_EQ(built.counts.crossings, 0);
+    const auto ends = SegmentEnds(points, segments);
+    for (const auto& [a, b] : ends) {
+      if (SamePosition(a, b)) continue;
+      EXPECT_EQ(ChainProblem(mesh, a, b), "");
+    }
+    EXPECT_EQ(DelaunayProblem(mesh, ends, x0, y0), "");
+    double area = 0;
+    for (const Face25D* f : mesh.m_faces) {
+      const Vertex25D &a = *f->m_v[0], &b = *f->m_v[1], &c = *f->m_v[2];
+      area += 0.5 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+    }
+    EXPECT_NEAR(area, hullArea, 1e-9 * hullArea);
+  }
+}
+
 // A constraint changes the faces only where it has to: without segments the TIN is the
 // one CreateTin makes without breaklines.
 TEST(TinConstraints, NoSegmentsGiveTheUnconstrainedTin) {

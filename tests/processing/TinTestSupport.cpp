@@ -31,6 +31,7 @@ void BuildInOrder(Mesh25D& mesh, const std::vector<int>& order) {
   TinBuilder builder(mesh);
   for (int i : order) builder.Insert(loaded[static_cast<std::size_t>(i)]);
   builder.CoverHull();
+  builder.AttachCopies();
   NullProgressReporter progress;
   CleanupTin(mesh, builder.Hierarchy(), progress);
 }

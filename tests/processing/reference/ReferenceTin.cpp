@@ -1,5 +1,6 @@
 #include "tests/processing/reference/ReferenceTin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -133,6 +134,7 @@ class Build {
       Insert(p, found, node, inside);
     }
     CoverHull();
+    AttachCopies();
 
     Result result;
     if (grid) Grid(*grid, result);
@@ -306,7 +308,25 @@ class Build {
     LegalizeOpposite(hb, p);
   }
 
+  // The inserted corner of f at p's position: p is a copy of it.
+  static Vertex25D* Twin(const Face* f, const Vertex25D* p) {
+    for (Vertex25D* v : f->v) {
+      if (!Enclosing(v) && v->x == p->x && v->y == p->y) return v;
+    }
+    return nullptr;
+  }
+  void KeepCopy(Vertex25D* p, Vertex25D* twin) {
+    AppendVertex(p);
+    m_copies.push_back({p, twin});
+  }
+
   void Insert(Vertex25D* p, bool found, Node* node, bool inside) {
+    if (found) {
+      if (Vertex25D* twin = Twin(node->face, p)) {
+        KeepCopy(p, twin);
+        return;
+      }
+    }
     if (found && inside) {
       Face* t = node->face;
       if (Sound(t->v[0], t->v[1], p) && Sound(t->v[1], t->v[2], p) && Sound(t->v[2], t->v[0], p)) {
@@ -324,10 +344,19 @@ class Build {
           return;
         }
       }
-      if (!accepted) return;
+      if (!accepted) {
+        Node* exact = LocateExactly(p->x, p->y);
+        Vertex25D* twin = exact != nullptr ? Twin(exact->face, p) : nullptr;
+        if (twin != nullptr) KeepCopy(p, twin);
+        return;
+      }
     }
     Node* n = LocateExactly(p->x, p->y);
     if (n == nullptr) return;
+    if (Vertex25D* twin = Twin(n->face, p)) {
+      KeepCopy(p, twin);
+      return;
+    }
     Face* t = n->face;
     int turns[3];
     for (int i = 0; i < 3; ++i) turns[i] = Orientation(*t->v[i], *t->v[(i + 1) % 3], *p);
@@ -517,6 +546,72 @@ class Build {
     AddChild(f2->node, m1);
     AddChild(f2->node, m2);
     return {n1, n2};
+  }
+
+  // The copies, after everything else: per position in insertion order, each splits the
+  // side from the vertex before it (the twin, found by the exact search) to the next corner
+  // of its face, without flips. The faces with area come first among the children.
+  void AttachCopies() {
+    std::stable_sort(m_copies.begin(), m_copies.end(),
+                     [](const Copy& x, const Copy& y) { return x.twin->m_index < y.twin->m_index; });
+    const Vertex25D* twin = nullptr;
+    Face* face = nullptr;
+    int corner = -1;
+    for (const Copy& c : m_copies) {
+      if (c.twin != twin) {
+        twin = c.twin;
+        face = nullptr;
+        Node* n = LocateExactly(twin->x, twin->y);
+        if (n != nullptr) {
+          for (int k = 0; k < 3; ++k) {
+            if (n->face->v[k] == twin) {
+              face = n->face;
+              corner = k;
+            }
+          }
+        }
+      }
+      if (face == nullptr) continue;
+      face = AttachCopy(face, corner, c.copy);
+      corner = 2;
+    }
+  }
+
+  Face* AttachCopy(Face* t, int i, Vertex25D* p) {
+    Vertex25D *a = t->v[i], *b = t->v[(i + 1) % 3], *c = t->v[(i + 2) % 3];
+    Face* t2 = Across(t->e[i], t);
+    Face* fb = AddFace(b, c, p);
+    Face* fa = AddFace(c, a, p);
+    AddChild(t->node, fb);
+    AddChild(t->node, fa);
+    Edge* ap = nullptr;
+    Edge* bp = nullptr;
+    if (t2 == nullptr) {
+      ap = AddEdge(a, p, fa, nullptr);
+      bp = AddEdge(p, b, fb, nullptr);
+    } else {
+      Vertex25D* d = nullptr;
+      for (Vertex25D* v : t2->v) {
+        if (d == nullptr && v != a && v != b) d = v;
+      }
+      Face* fd = AddFace(d, b, p);
+      Face* fc = AddFace(a, d, p);
+      AddChild(t2->node, fd);
+      AddChild(t2->node, fc);
+      ap = AddEdge(a, p, fa, fc);
+      bp = AddEdge(b, p, fd, fb);
+      Edge* dp = AddEdge(d, p, fc, fd);
+      t2->ReplaceFaceOnEdge(a, d, fc);
+      t2->ReplaceFaceOnEdge(d, b, fd);
+      fc->e[1] = dp, fc->e[2] = ap;
+      fd->e[1] = bp, fd->e[2] = dp;
+    }
+    Edge* pc = AddEdge(p, c, fa, fb);
+    t->ReplaceFaceOnEdge(c, a, fa);
+    t->ReplaceFaceOnEdge(b, c, fb);
+    fa->e[1] = ap, fa->e[2] = pc;
+    fb->e[1] = pc, fb->e[2] = bp;
+    return fb;
   }
 
   // The hull: every side of the convex hull of the inserted vertices made an edge by
@@ -740,6 +835,12 @@ class Build {
   std::vector<Edge*> m_edges;
   Node* m_root = nullptr;
   bool m_interiorOnly = false;
+  // Vertices at the position of one inserted before, with that vertex: joined last.
+  struct Copy {
+    Vertex25D* copy;
+    Vertex25D* twin;
+  };
+  std::vector<Copy> m_copies;
   std::deque<std::unique_ptr<Vertex25D>> m_vertexStore;
   std::deque<std::unique_ptr<Face>> m_faceStore;
   std::deque<std::unique_ptr<Edge>> m_edgeStore;
