@@ -161,8 +161,11 @@ TEST(TinCopies, EveryCopyKeptAndTheHullOfThePositionsCovered) {
   for (const CopiesCase& c : cases) {
     const std::vector<InputVertex> distinct = DistinctPositions(c.points);
     const double hullArea = HullArea(distinct);
-    const std::size_t h = testing::BoundaryCount(distinct, testing::HullCorners(distinct));
-    const std::size_t expectedWithArea = hullArea > 0 ? 2 * distinct.size() - 2 - h : 0;
+    // A triangulation of the positions' hull: 2n - 2 - h faces, none without area.
+    const std::size_t expectedWithArea =
+        hullArea > 0
+            ? 2 * distinct.size() - 2 - testing::BoundaryCount(distinct, testing::HullCorners(distinct))
+            : 0;
     for (const std::uint32_t seed : c.seeds) {
       SCOPED_TRACE(::testing::Message() << c.name << ", seed " << seed);
       Mesh25D mesh;
