@@ -161,7 +161,7 @@ MapReadout CMapCanvas::ReadoutAt(QPointF position) {
     m_locatorFirstFace = faces.front();
   }
   if (const Face25D* face = m_locator->Locate(world.x, world.y))
-    readout.m_z = PlaneHeightAt(*face, world.x, world.y);
+    readout.m_z = FaceHeightAt(*face, world.x, world.y);
   return readout;
 }
 

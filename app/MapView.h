@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/MapPicture.h"
+#include "geometry/FacePlane.h"
 #include "render/FaceLocator.h"
 #include "render/LabelFont.h"
 #include "render/RgbaImage.h"
