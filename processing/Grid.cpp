@@ -172,6 +172,7 @@ bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
   lowerLeft = request.lowerLeft;
   upperRight = request.upperRight;
   results.noData = request.noData;
+  results.resolution = resolution;
 
   progress.SetStatusText("Creating Grid...");
   if (locator.FaceCount() == 0) return true;  // the build's face list

@@ -49,6 +49,7 @@ struct GridResults {
   Vector3 lowerLeft{0.0, 0.0, 0.0};  // the corners sampled: the request's or the mesh extents
   Vector3 upperRight{0.0, 0.0, 0.0};
   std::optional<double> noData;  // the request's, for the writers to declare
+  double resolution = 0.0;       // the request's spacing of the nodes, for the raster writers
 };
 
 // Samples the TIN under construction on a square grid: row by row from the lower-left
