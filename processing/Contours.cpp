@@ -321,25 +321,33 @@ ContourResult TraceContours(const Mesh25D& mesh, const ContourRequest& request, 
   return result;
 }
 
-double EstimateContourVertices(const Mesh25D& mesh, const ContourRequest& request) {
-  if (!(request.m_interval > 0.0) || !std::isfinite(request.m_interval) || mesh.m_faces.empty()) return 0.0;
+ContourEstimate EstimateContours(const Mesh25D& mesh, const ContourRequest& request) {
+  ContourEstimate estimate;
+  if (!(request.m_interval > 0.0) || !std::isfinite(request.m_interval) || mesh.m_faces.empty())
+    return estimate;
   // Each face a level crosses gives the level's line one vertex: the height span of a face
   // over the interval is the number of levels through it, on average.
   constexpr std::size_t kSample = 65536;
   const std::size_t total = mesh.m_faces.size();
   const std::size_t step = std::max<std::size_t>(1, total / kSample);
-  double levels = 0.0;
+  double crossings = 0.0;
+  double minZ = 0.0;
+  double maxZ = 0.0;
   std::size_t sampled = 0;
   for (std::size_t i = 0; i < total; i += step) {
     const Face25D& f = *mesh.m_faces[i];
     if (!HasFiniteHeights(f)) continue;
     const double low = std::min({f.m_v[0]->z, f.m_v[1]->z, f.m_v[2]->z});
     const double high = std::max({f.m_v[0]->z, f.m_v[1]->z, f.m_v[2]->z});
-    levels += (high - low) / request.m_interval;
+    crossings += (high - low) / request.m_interval;
+    minZ = sampled == 0 ? low : std::min(minZ, low);
+    maxZ = sampled == 0 ? high : std::max(maxZ, high);
     ++sampled;
   }
-  if (sampled == 0) return 0.0;
-  return levels * (static_cast<double>(total) / static_cast<double>(sampled));
+  if (sampled == 0) return estimate;
+  estimate.vertices = crossings * (static_cast<double>(total) / static_cast<double>(sampled));
+  estimate.levels = (maxZ - minZ) / request.m_interval;
+  return estimate;
 }
 
 }  // namespace varnelo

@@ -52,9 +52,13 @@ inline double ContourLevel(const ContourRequest& request, std::int64_t index) {
 ContourResult TraceContours(const Mesh25D& mesh, const ContourRequest& request,
                             FileProgress::Part progress = {});
 
-// About how many vertices the contours of the request would have, from the height spans of
-// a sample of the faces: cheap whatever the TIN's size, for asking before a trace that would
-// make more lines than a map can show. 0 for an interval that gives none.
-double EstimateContourVertices(const Mesh25D& mesh, const ContourRequest& request);
+// About how large the contours of a request would be, from the height spans of a sample of
+// the faces: cheap whatever the TIN's size, for asking before a trace that would make more
+// lines than a map can show. All 0 for an interval that gives none.
+struct ContourEstimate {
+  double vertices = 0.0;  // of all lines together
+  double levels = 0.0;    // across the heights sampled; above kMaxContourLevels the trace refuses
+};
+ContourEstimate EstimateContours(const Mesh25D& mesh, const ContourRequest& request);
 
 }  // namespace varnelo

@@ -262,8 +262,8 @@ TEST(ContoursTest, ACancelStopsTheTraceWithoutLines) {
   }
 }
 
-// The estimate before a trace is near the number of vertices the trace makes, and costs no
-// trace: a few levels or many, plane, hill or saddle.
+// The estimate before a trace is near the number of vertices and levels the trace makes, and
+// costs no trace: a few levels or many, plane, hill or saddle.
 TEST(ContoursTest, VertexEstimateIsNearTheTrace) {
   struct Case {
     const char* name;
@@ -281,17 +281,24 @@ TEST(ContoursTest, VertexEstimateIsNearTheTrace) {
     for (const double interval : {0.02, 0.5}) {
       SCOPED_TRACE(::testing::Message() << c.name << " every " << interval);
       const ContourRequest request{interval, 0.0};
-      const auto traced = static_cast<double>(VertexCount(TraceContours(mesh, request)));
+      const ContourResult result = TraceContours(mesh, request);
+      const auto traced = static_cast<double>(VertexCount(result));
       ASSERT_GT(traced, 1000.0);
-      EXPECT_NEAR(EstimateContourVertices(mesh, request), traced, 0.1 * traced);
+      const ContourEstimate estimate = EstimateContours(mesh, request);
+      EXPECT_NEAR(estimate.vertices, traced, 0.1 * traced);
+      const double levels =
+          static_cast<double>(result.m_lines.back().m_levelIndex - result.m_lines.front().m_levelIndex + 1);
+      EXPECT_NEAR(estimate.levels, levels, 0.05 * levels);
     }
   }
   Mesh25D empty;
-  EXPECT_EQ(EstimateContourVertices(empty, {1.0, 0.0}), 0.0);
+  EXPECT_EQ(EstimateContours(empty, {1.0, 0.0}).vertices, 0.0);
   Mesh25D hill;
   BuildDenseHill(hill);
-  EXPECT_EQ(EstimateContourVertices(hill, {0.0, 0.0}), 0.0);
-  EXPECT_EQ(EstimateContourVertices(hill, {std::nan(""), 0.0}), 0.0);
+  for (const double refused : {0.0, -1.0, std::nan("")}) {
+    EXPECT_EQ(EstimateContours(hill, {refused, 0.0}).vertices, 0.0) << refused;
+    EXPECT_EQ(EstimateContours(hill, {refused, 0.0}).levels, 0.0) << refused;
+  }
 }
 
 struct SurfaceCase {
