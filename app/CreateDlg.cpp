@@ -1,5 +1,6 @@
 #include "app/CreateDlg.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QString>
@@ -33,7 +34,7 @@ constexpr int kPaneGap = 4;
 std::string SavedFilesText(const std::vector<std::string>& paths) {
   if (paths.empty()) return {};
   const std::filesystem::path first(paths.front());
-  std::string text = "Saved " + first.filename().string();
+  std::string text = "Saved:\n" + first.filename().string();
   if (paths.size() == 1) return text;
   text += "\n+";
   for (std::size_t i = 1; i < paths.size(); ++i) {
@@ -183,9 +184,18 @@ void CCreateDlg::SetCountsText(const std::string& text, bool ownPaneOnly) {
 void CCreateDlg::ShowSavedFiles(const std::vector<std::string>& paths) {
   auto* line = qobject_cast<QLabel*>(Item(kIdSavedFilesText));
   if (line == nullptr) return;
-  // Each line shortened in its middle to the label's width; the whole paths in the tip.
-  const QFontMetrics metrics(line->font());
+  // The lines in a font small enough (down to three quarters of the dialog's) for all of
+  // them to fit the label's height, each shortened in its middle to its width; the whole
+  // paths in the tip.
   QStringList lines = QString::fromStdString(SavedFilesText(paths)).split(QLatin1Char('\n'));
+  QFont shrunk = this->font();
+  const qreal full = shrunk.pointSizeF();
+  for (qreal size = full; size >= full * 0.75; size -= 0.25) {
+    shrunk.setPointSizeF(size);
+    if (QFontMetrics(shrunk).lineSpacing() * lines.size() <= line->contentsRect().height()) break;
+  }
+  line->setFont(shrunk);
+  const QFontMetrics metrics(shrunk);
   for (QString& text : lines) text = metrics.elidedText(text, Qt::ElideMiddle, line->contentsRect().width());
   line->setText(paths.empty() ? QString() : lines.join(QLatin1Char('\n')));
   QStringList tip;

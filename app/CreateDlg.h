@@ -13,9 +13,9 @@
 
 namespace varnelo {
 
-// The line after a Save that names the files written: "Saved tin.dxf" and, below, the others
-// beside it by their extensions ("+ .xyz .tif"), or by their names where they differ more.
-// Empty when nothing was written.
+// The lines after a Save that name the files written: "Saved:", the first file's name and,
+// below, the others beside it by their extensions ("+ .xyz .tif"), or by their names where
+// they differ more. Empty when nothing was written.
 std::string SavedFilesText(const std::vector<std::string>& paths);
 
 // The Create TIN&Grid dialog: edits the TIN and grid parameters of the workspace, runs

@@ -72,7 +72,8 @@ void CMapCanvas::DataChanged(Refit refit) {
 void CMapCanvas::TakeDataChange(Refit refit) {
   m_extents = MapSceneExtents(m_workspace);
   m_extentsMeshRevision = m_workspace.m_mesh.Revision();
-  if (refit == Refit::Yes) {
+  // A view left as fitted shows the new data whole too, with room for a legend that came.
+  if (refit == Refit::Yes || m_showsFit) {
     FitToData();
   } else {
     ScheduleRender();
@@ -100,6 +101,7 @@ void CMapCanvas::FitToData() {
   const SceneExtents fit = MapFitExtents(m_workspace, m_extents, m_tinOfOtherData);
   const SceneOptions options = MapSceneOptions(m_workspace, m_layers, PictureData(nullptr));
   m_view = FitScene(fit, width(), height(), options);
+  m_showsFit = true;
   ScheduleRender();
 }
 
@@ -208,7 +210,7 @@ void CMapCanvas::paintEvent(QPaintEvent* /*event*/) {
 
 void CMapCanvas::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (!m_fitted) {
+  if (!m_fitted || m_showsFit) {
     m_fitted = true;
     FitToData();
     return;
@@ -225,6 +227,7 @@ void CMapCanvas::wheelEvent(QWheelEvent* event) {
   const QPointF at = event->position();
   m_cursor = at;
   m_view.ZoomAbout(at.x(), at.y(), std::pow(kZoomPerNotch, notches));
+  m_showsFit = false;
   ScheduleRender();
   Report(ReadoutAt(at));
   event->accept();
@@ -243,8 +246,9 @@ void CMapCanvas::mousePressEvent(QMouseEvent* event) {
 void CMapCanvas::mouseMoveEvent(QMouseEvent* event) {
   const QPointF at = event->position();
   m_cursor = at;
-  if (m_dragFrom && (event->buttons() & Qt::LeftButton)) {
+  if (m_dragFrom && (event->buttons() & Qt::LeftButton) && at != *m_dragFrom) {
     m_view.PanByPixels(at.x() - m_dragFrom->x(), at.y() - m_dragFrom->y());
+    m_showsFit = false;
     m_dragFrom = at;
     ScheduleRender();
   }
@@ -254,7 +258,10 @@ void CMapCanvas::mouseMoveEvent(QMouseEvent* event) {
 void CMapCanvas::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && m_dragFrom) {
     const QPointF at = event->position();
-    m_view.PanByPixels(at.x() - m_dragFrom->x(), at.y() - m_dragFrom->y());
+    if (at != *m_dragFrom) {
+      m_view.PanByPixels(at.x() - m_dragFrom->x(), at.y() - m_dragFrom->y());
+      m_showsFit = false;
+    }
     m_dragFrom.reset();
     unsetCursor();
     ScheduleRender();
@@ -395,7 +402,9 @@ void CMapViewWnd::PlaceBeside(const QWidget& owner) {
       m_remembered ? std::optional<QRect>(geometry().marginsAdded(frame)) : std::nullopt;
   const QSize size = geometry().marginsAdded(frame).size();
   const QRect placed = MapViewFrame(remembered, size, ownerFrame, screen->availableGeometry());
-  setGeometry(placed.marginsRemoved(frame));
+  // The size is the inside's, the position the frame's, as the window system places frames.
+  resize(placed.marginsRemoved(frame).size());
+  move(placed.topLeft());
 }
 
 void CMapViewWnd::DataChanged(CMapCanvas::Refit refit) {

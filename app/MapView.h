@@ -58,7 +58,7 @@ class CMapCanvas final : public QWidget {
   enum class Refit { Yes, No };
   // The workspace holds other data: takes its extents and ramp anew and draws it; with
   // Refit::Yes (new input) the view fits the data, else (results of a run on the same input)
-  // it stays.
+  // it stays where the user zoomed or panned to, and a view left as fitted is fitted anew.
   void DataChanged(Refit refit);
   // An action started or ended: at the end, a change told during the run is taken.
   void RunStateChanged();
@@ -114,6 +114,9 @@ class CMapCanvas final : public QWidget {
   const Workspace& m_workspace;
   View m_view;
   bool m_fitted = false;  // the first size the widget gets fits the data
+  // The view is the last fit, not zoomed or panned since: new results and a new size are
+  // fitted again.
+  bool m_showsFit = false;
   MapLayers m_layers;
   SceneExtents m_extents;                   // of the data as last taken
   std::uint64_t m_extentsMeshRevision = 0;  // the mesh's revision then

@@ -205,12 +205,11 @@ TEST_F(GuiTest, SaveNamesTheFilesItWrote) {
   EXPECT_TRUE(prompts.m_messages.empty());
   EXPECT_EQ(line->toolTip().toStdString(),
             dir.Path("site.dxf") + "\n" + dir.Path("site.xyz") + "\n" + dir.Path("site.tif"));
-  const QStringList shown = line->text().split(QLatin1Char('\n'));
-  ASSERT_EQ(shown.size(), 2);
-  EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Saved ")));
+  EXPECT_EQ(line->text().toStdString(), "Saved:\nsite.dxf\n+ .xyz .tif");
   const QFontMetrics metrics(line->font());
-  for (const QString& text : shown) EXPECT_LE(metrics.horizontalAdvance(text), line->contentsRect().width());
-  EXPECT_EQ(shown[1].toStdString(), "+ .xyz .tif");
+  EXPECT_LE(metrics.lineSpacing() * 3, line->contentsRect().height()) << "every line shown";
+  for (const QString& text : line->text().split(QLatin1Char('\n')))
+    EXPECT_LE(metrics.horizontalAdvance(text), line->contentsRect().width());
 
   Click(*dialog, kIdCreate);
   EXPECT_EQ(line->text(), "") << "new results are not saved yet";
@@ -223,12 +222,12 @@ TEST(CreateDlgTextsTest, SavedFilesTextNamesTheDrawingAndTheFilesBesideIt) {
   };
   const Case cases[] = {
       {{}, ""},
-      {{"/data/tin.dxf"}, "Saved tin.dxf"},
-      {{"/data/tin.dxf", "/data/tin.xyz"}, "Saved tin.dxf\n+ .xyz"},
+      {{"/data/tin.dxf"}, "Saved:\ntin.dxf"},
+      {{"/data/tin.dxf", "/data/tin.xyz"}, "Saved:\ntin.dxf\n+ .xyz"},
       {{"/data/tin.dxf", "/data/tin.xyz", "/data/tin.tif", "/data/tin.asc"},
-       "Saved tin.dxf\n+ .xyz .tif .asc"},
-      {{"/data/tin.dxf", "/other/grid.xyz"}, "Saved tin.dxf\n+ grid.xyz"},
-      {{"/data/site.xyz"}, "Saved site.xyz"},
+       "Saved:\ntin.dxf\n+ .xyz .tif .asc"},
+      {{"/data/tin.dxf", "/other/grid.xyz"}, "Saved:\ntin.dxf\n+ grid.xyz"},
+      {{"/data/site.xyz"}, "Saved:\nsite.xyz"},
   };
   for (const Case& c : cases) EXPECT_EQ(SavedFilesText(c.paths), c.text);
 }

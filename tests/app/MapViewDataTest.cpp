@@ -450,6 +450,32 @@ TEST_F(GuiTest, MapFitLeavesTheLegendItsRoom) {
   }
 }
 
+// A view left as fitted makes room for the legend that a first TIN brings; one the user has
+// zoomed stays where it is.
+TEST_F(GuiTest, MapLeftFittedIsFittedAgainForNewResults) {
+  for (const bool zoomed : {false, true}) {
+    SCOPED_TRACE(zoomed ? "zoomed" : "as fitted");
+    Workspace ws;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{100.0, 100.0}}) {
+      ws.m_points.push_back(std::make_unique<Point25D>(Point25D{kX0 + x, kY0 + y, 1.0}));
+    }
+    ShownMap map(ws);
+    if (zoomed) SendWheel(&map.Canvas(), QPoint(100, 100), 120);
+    const View before = map.CurrentView();
+    AddSquareTin(ws);
+    map.Canvas().DataChanged(CMapCanvas::Refit::No);
+    map.Canvas().RenderNow();
+    if (zoomed) {
+      EXPECT_EQ(map.CurrentView().m_centreX, before.m_centreX);
+      EXPECT_EQ(map.CurrentView().m_metresPerPixel, before.m_metresPerPixel);
+    } else {
+      // The data moved left, off the legend's corner.
+      EXPECT_LT(map.PixelOf(100, 100).x(), before.WorldToPixel(kX0 + 100, kY0 + 100).x - 10);
+      EXPECT_TRUE(map.Canvas().rect().contains(map.PixelOf(0, 0)));
+    }
+  }
+}
+
 TEST(MapOverlaysTest, ScaleBarTextStaysClearOfTheBar) {
   QFont font = QApplication::font();
   for (const int points : {7, 9, 14, 24}) {
