@@ -236,6 +236,10 @@ int TemplateDialog::DoModal(QWidget* owner) {
   if (owner != nullptr) {
     setParent(owner->window(), windowFlags());
     setWindowModality(Qt::WindowModal);
+  } else if (m_template.style & kAppWindow) {
+    // The program's own window: modal to no other, so that the program's other windows (the
+    // map view) stay usable while it runs.
+    setWindowModality(Qt::WindowModal);
   } else {
     setModal(true);
   }

@@ -70,7 +70,8 @@ class TemplateDialog : public QDialog {
   TemplateDialog& operator=(const TemplateDialog&) = delete;
 
   // Builds the window, shows it modally and returns the result given to EndDialog. With an
-  // owner, modal to the owner's window only: the program's other windows stay usable.
+  // owner, modal to the owner's window only, and an application window modal to none: the
+  // program's other windows stay usable.
   int DoModal(QWidget* owner = nullptr);
   // Builds the window modeless, kept above the owner's window; shown at once only when the
   // template says visible. False when the window cannot be built.

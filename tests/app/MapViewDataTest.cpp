@@ -205,6 +205,44 @@ TEST_F(GuiTest, MapSaysWhoseTinItShowsAfterALoad) {
   main->hide();
 }
 
+// The main window runs as the program runs, and the Create dialog is modal to it: neither
+// blocks the map view, which takes a click (and with it the keys) under both, while the main
+// window takes none under the Create dialog.
+TEST_F(GuiTest, MapViewStaysUsableUnderTheMainWindowAndTheCreateDialog) {
+  QSettings().remove(QString::fromUtf8(kMapViewGeometryKey));
+  ScriptedPrompts prompts;  // a Load the blocked main window let through would fail the test
+  CVRNDlg main;
+  bool underCreate = false;
+  const auto clickOnTheMap = [&main] {
+    CMapViewWnd& view = *main.MapView();
+    view.activateWindow();
+    QCoreApplication::processEvents();
+    view.Canvas()->clearFocus();
+    QTest::mouseClick(view.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      view.Canvas()->mapTo(&view, view.Canvas()->rect().center()));
+    return view.Canvas()->hasFocus();
+  };
+  WhenModalShows([&](QWidget*) {
+    main.OnMapView();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(clickOnTheMap()) << "under the main window";
+    WhenModalShows([&](QWidget* create) {
+      underCreate = true;
+      EXPECT_TRUE(clickOnTheMap()) << "under the Create dialog";
+      QWidget* load = main.Item(kIdLoadInputData);
+      main.activateWindow();
+      QTest::mouseClick(main.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        load->mapTo(&main, load->rect().center()));
+      EXPECT_TRUE(prompts.m_requests.empty()) << "the main window took a click";
+      static_cast<TemplateDialog*>(create)->EndDialog(kResultOk);
+    });
+    main.OnCreateTinGrid();
+    main.OnExit();
+  });
+  main.DoModal();
+  EXPECT_TRUE(underCreate);
+}
+
 // The washed-out TIN of another drawing: every TIN pixel most of the way to the background.
 TEST_F(GuiTest, MapDrawsATinOfAnotherDrawingWashedOut) {
   Workspace ws;
