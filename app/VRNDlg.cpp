@@ -104,7 +104,7 @@ void CVRNDlg::InputLoaded(const std::string& path) {
 
 void CVRNDlg::ShowTinSource() {
   if (m_mapView == nullptr) return;
-  // The Parts' workspace keeps the TIN of an earlier drawing until the next Create.
+  // A load keeps the TIN of the drawing loaded before, until the next Create.
   const bool other = !m_workspace.m_mesh.m_faces.empty() && m_tinPath != m_inputPath;
   m_mapView->SetTinSource(other ? QFileInfo(QFile::decodeName(m_tinPath.c_str())).fileName().toStdString()
                                 : std::string());
