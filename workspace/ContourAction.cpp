@@ -50,13 +50,14 @@ ContourResult MakeContoursAside(const Mesh25D& mesh, const ContourParameters& pa
     }
   });
   if (!aside) return MakeContours(mesh, parameters, {&job});
+  // The window comes up at once and stays live while the count stands still too; its cancel
+  // is heard at every look.
   constexpr std::chrono::milliseconds kReportEvery{50};
-  while (result.wait_for(kReportEvery) != std::future_status::ready) {
+  do {
     relay.Forward({&job});
-    // The window stays live while the count stands still too, and its cancel is heard.
     progress.PumpMessages();
     if (progress.CancelRequested()) relay.Cancel();
-  }
+  } while (result.wait_for(kReportEvery) != std::future_status::ready);
   relay.Forward({&job});
   return result.get();
 }
