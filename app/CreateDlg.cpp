@@ -1,8 +1,14 @@
 #include "app/CreateDlg.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +23,27 @@
 #include "workspace/SaveActions.h"
 
 namespace varnelo {
+
+namespace {
+
+// Kept free between the counts' text and the extents pane.
+constexpr int kPaneGap = 4;
+
+}  // namespace
+
+std::string SavedFilesText(const std::vector<std::string>& paths) {
+  if (paths.empty()) return {};
+  const std::filesystem::path first(paths.front());
+  std::string text = "Saved:\n" + first.filename().string();
+  if (paths.size() == 1) return text;
+  text += "\n+";
+  for (std::size_t i = 1; i < paths.size(); ++i) {
+    const std::filesystem::path other(paths[i]);
+    const bool beside = other.parent_path() == first.parent_path() && other.stem() == first.stem();
+    text += " " + (beside ? other.extension().string() : other.filename().string());
+  }
+  return text;
+}
 
 CCreateDlg::CCreateDlg(Workspace& workspace) : TemplateDialog(CreateTemplate()), m_workspace(workspace) {
   OnClicked(kIdCreateClose, [this] { OnBnClickedClose(); });
@@ -65,15 +92,16 @@ void CCreateDlg::OnBnClickedCreate() {
   }
   const bool created = RunCreate(m_workspace, m_gridRows, m_gridColumns, *progress, m_seed).has_value();
   if (created) {
-    SetItemText(kIdCountsText, CreateCountsText(m_inputPointCount, m_workspace, m_gridRows, m_gridColumns));
+    SetCountsText(CreateCountsText(m_inputPointCount, m_workspace, m_gridRows, m_gridColumns));
     SetItemText(kIdExtentsText, CreateExtentsText(m_workspace.m_mesh));
     const std::optional<ConstraintCounts>& breaklines = m_workspace.m_breaklineCounts;
     SetItemText(kIdBreaklinesText, breaklines ? BreaklineCountsText(*breaklines) : "");
   } else {
     // The extents pane keeps the dashes the run started with: the run made no extents.
-    SetItemText(kIdCountsText, kCreateCancelledText);
+    SetCountsText(kCreateCancelledText, true);
   }
   progress.Close();
+  if (created && m_created) m_created();
   // A misspelt layer makes no breakline and no error of the build: the user hears of it.
   const std::vector<std::string> missing =
       LayersWithoutPolylines(m_workspace.m_polylines, m_workspace.m_breaklineLayers);
@@ -85,18 +113,20 @@ void CCreateDlg::OnBnClickedSave() {
   const std::optional<std::string> path = Prompts().AskSavePath(kDxfFilter, kDxfExtension);
   if (!path) return;
   std::vector<std::string> messages;
+  std::vector<std::string> written;
   {
     const ActionInProgress saving;
     ShownProgress progress(NewProgressDlg(), *this);
     FileProgress* job = progress.SaveJob(kSavingStatus);
-    messages = SaveTinResults(m_workspace, *path, job);
+    messages = SaveTinResults(m_workspace, *path, job, &written);
     if (job == nullptr || !job->Cancelled()) {
       for (std::string& message : SaveGridRastersBeside(m_workspace, *path, IsChecked(kIdWriteGeoTiff),
-                                                        IsChecked(kIdWriteAsciiGrid))) {
+                                                        IsChecked(kIdWriteAsciiGrid), &written)) {
         messages.push_back(std::move(message));
       }
     }
   }
+  ShowSavedFiles(written);
   for (const std::string& message : messages) AppMessageBox(message);
 }
 
@@ -131,9 +161,46 @@ void CCreateDlg::UpdateControls() {
   SetItemText(kIdNoDataValue, m_workspace.m_gridNoData ? FormatGeneral(*m_workspace.m_gridNoData) : "");
 
   m_inputPointCount = InputPointCount(m_workspace);
-  SetItemText(kIdCountsText, CreateCountsText(m_inputPointCount));
+  SetCountsText(CreateCountsText(m_inputPointCount));
   SetItemText(kIdExtentsText, CreateExtentsText());
   SetItemText(kIdBreaklinesText, "");
+  ShowSavedFiles({});
+}
+
+void CCreateDlg::SetCountsText(const std::string& text, bool ownPaneOnly) {
+  auto* counts = qobject_cast<QLabel*>(Item(kIdCountsText));
+  const QWidget* extents = Item(kIdExtentsText);
+  if (counts == nullptr || extents == nullptr) return;
+  // The label keeps its place and size; only where its text wraps moves.
+  int right = 0;
+  if (ownPaneOnly) {
+    const int paneEnd = extents->geometry().left() - Units().ToPixelsX(kPaneGap);
+    right = std::max(0, counts->geometry().right() - paneEnd);
+  }
+  counts->setContentsMargins(0, 0, right, 0);
+  SetItemText(kIdCountsText, text);
+}
+
+void CCreateDlg::ShowSavedFiles(const std::vector<std::string>& paths) {
+  auto* line = qobject_cast<QLabel*>(Item(kIdSavedFilesText));
+  if (line == nullptr) return;
+  // The lines in a font small enough (down to three quarters of the dialog's) for all of
+  // them to fit the label's height, each shortened in its middle to its width; the whole
+  // paths in the tip.
+  QStringList lines = QString::fromStdString(SavedFilesText(paths)).split(QLatin1Char('\n'));
+  QFont shrunk = this->font();
+  const qreal full = shrunk.pointSizeF();
+  for (qreal size = full; size >= full * 0.75; size -= 0.25) {
+    shrunk.setPointSizeF(size);
+    if (QFontMetrics(shrunk).lineSpacing() * lines.size() <= line->contentsRect().height()) break;
+  }
+  line->setFont(shrunk);
+  const QFontMetrics metrics(shrunk);
+  for (QString& text : lines) text = metrics.elidedText(text, Qt::ElideMiddle, line->contentsRect().width());
+  line->setText(paths.empty() ? QString() : lines.join(QLatin1Char('\n')));
+  QStringList tip;
+  for (const std::string& path : paths) tip.push_back(QString::fromStdString(path));
+  line->setToolTip(tip.join(QLatin1Char('\n')));
 }
 
 bool CCreateDlg::ReadParameters() {

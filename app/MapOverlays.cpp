@@ -2,7 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QRect>
+#include <algorithm>
 #include <cmath>
 
 namespace varnelo {
@@ -10,6 +10,10 @@ namespace varnelo {
 namespace {
 
 constexpr int kMargin = 12;
+constexpr int kTick = 5;        // how far the end ticks rise above the bar
+constexpr int kBarPen = 2;      // the bar's and the ticks' width
+constexpr int kTextGap = 3;     // between the text's lowest pixel and the ticks' tops
+constexpr int kBoxPadding = 4;  // around bar and text
 
 }  // namespace
 
@@ -28,24 +32,40 @@ QString ScaleLengthText(double metres) {
   return QString::number(metres, 'g', 12) + QStringLiteral(" m");
 }
 
+ScaleBarLayout LayoutScaleBar(const QRect& area, const View& view, const QFontMetrics& metrics) {
+  ScaleBarLayout layout;
+  layout.length = RoundScaleLength(area.width() / 5.0 * view.m_metresPerPixel);
+  if (layout.length <= 0.0) return layout;
+  layout.pixels = static_cast<int>(std::lround(layout.length / view.m_metresPerPixel));
+  layout.text = ScaleLengthText(layout.length);
+  layout.left = area.left() + kMargin;
+  layout.baseline = area.bottom() - kMargin;
+  // A pen kBarPen wide along a line covers the rows and columns up to kBarPen / 2 either side.
+  const int reach = kBarPen / 2 + 1;
+  const int ticksTop = layout.baseline - kTick;
+  layout.barRect = QRect(QPoint(layout.left - reach, ticksTop - reach),
+                         QPoint(layout.left + layout.pixels + reach, layout.baseline + reach));
+  const int textBottom = layout.barRect.top() - kTextGap;
+  layout.textRect = QRect(layout.left, textBottom - metrics.height() + 1,
+                          metrics.horizontalAdvance(layout.text), metrics.height());
+  layout.box =
+      layout.barRect.united(layout.textRect).adjusted(-kBoxPadding, -kBoxPadding, kBoxPadding, kBoxPadding);
+  return layout;
+}
+
 void DrawScaleBar(QPainter& painter, const QRect& area, const View& view) {
-  const double length = RoundScaleLength(area.width() / 5.0 * view.m_metresPerPixel);
-  if (length <= 0.0) return;
-  const int pixels = static_cast<int>(std::lround(length / view.m_metresPerPixel));
-  const int left = area.left() + kMargin;
-  const int baseline = area.bottom() - kMargin;
-  const QString text = ScaleLengthText(length);
   const QFontMetrics metrics(painter.font());
-  const QRect box(left - 4, baseline - metrics.height() - 10,
-                  std::max(pixels, metrics.horizontalAdvance(text)) + 8, metrics.height() + 14);
+  const ScaleBarLayout bar = LayoutScaleBar(area, view, metrics);
+  if (bar.length <= 0.0) return;
   painter.save();
-  painter.fillRect(box, QColor(255, 255, 255, 200));
-  painter.setPen(QPen(Qt::black, 2));
-  painter.drawLine(left, baseline, left + pixels, baseline);
-  painter.drawLine(left, baseline - 5, left, baseline);
-  painter.drawLine(left + pixels, baseline - 5, left + pixels, baseline);
+  painter.fillRect(bar.box, QColor(255, 255, 255, 200));
+  painter.setPen(QPen(Qt::black, kBarPen));
+  const int right = bar.left + bar.pixels;
+  painter.drawLine(bar.left, bar.baseline, right, bar.baseline);
+  painter.drawLine(bar.left, bar.baseline - kTick, bar.left, bar.baseline);
+  painter.drawLine(right, bar.baseline - kTick, right, bar.baseline);
   painter.setPen(Qt::black);
-  painter.drawText(left, baseline - 6, text);
+  painter.drawText(QPoint(bar.textRect.left(), bar.textRect.top() + metrics.ascent()), bar.text);
   painter.restore();
 }
 

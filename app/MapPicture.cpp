@@ -17,6 +17,18 @@ SceneExtents MapSceneExtents(const Workspace& ws) {
   return extents;
 }
 
+SceneExtents MapFitExtents(const Workspace& ws, const SceneExtents& picture, bool tinOfOtherData) {
+  if (!tinOfOtherData) return picture;
+  const SceneExtents loaded = ExtentsOf(Mesh25D(), ws.m_points, ws.m_polylines);
+  if (loaded.IsEmpty()) return picture;
+  SceneExtents fit = picture;
+  fit.m_minX = loaded.m_minX;
+  fit.m_minY = loaded.m_minY;
+  fit.m_maxX = loaded.m_maxX;
+  fit.m_maxY = loaded.m_maxY;
+  return fit;
+}
+
 SceneOptions MapSceneOptions(const Workspace& ws, const MapLayers& layers, const MapPictureData& data) {
   SceneOptions options;
   options.m_drawTin = layers.m_tin;
@@ -30,6 +42,7 @@ SceneOptions MapSceneOptions(const Workspace& ws, const MapLayers& layers, const
   options.m_labelFont = data.m_labelFont;
   options.m_tinDrawing = data.m_tinDrawing;
   options.m_extents = data.m_extents;
+  options.m_dimTin = data.m_dimTin;
   return options;
 }
 

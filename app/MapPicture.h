@@ -35,12 +35,18 @@ inline constexpr std::uint32_t kMapContourColour = SceneOptions().m_contourColou
 // What the picture covers: the scene's extents (render/Scene.h) widened to the grid nodes.
 SceneExtents MapSceneExtents(const Workspace& ws);
 
+// What a fit shows whole: the picture's extents, or, while the TIN belongs to another drawing
+// than the one loaded, the loaded points and polylines alone (with the TIN's heights, for
+// the legend's room); all of it when nothing is loaded.
+SceneExtents MapFitExtents(const Workspace& ws, const SceneExtents& picture, bool tinOfOtherData);
+
 // What the map view keeps between redraws, each made from the workspace as it is now.
 struct MapPictureData {
   const SceneExtents* m_extents = nullptr;   // MapSceneExtents; worked out anew when null
   const TinDrawing* m_tinDrawing = nullptr;  // the TIN's drawing copy; the mesh is drawn when null
   const PolylineList* m_contours = nullptr;  // contours over the TIN; none when null
   LabelFont* m_labelFont = nullptr;          // the legend's labels; the bar alone when null
+  bool m_dimTin = false;                     // the TIN belongs to another drawing: washed out
 };
 
 // The scene's options for the switched-on layers.

@@ -1,6 +1,7 @@
 #include "app/MapView.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -10,13 +11,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/MapOverlays.h"
 #include "app/Settings.h"
@@ -31,6 +35,18 @@ namespace {
 
 // One notch of the wheel (120 eighths of a degree) zooms by this factor.
 constexpr double kZoomPerNotch = 1.25;
+// Between the owner's window and the map view placed beside it.
+constexpr int kBesideGap = 8;
+
+QRect KeepInside(QRect frame, const QRect& available) {
+  frame.setWidth(std::min(frame.width(), available.width()));
+  frame.setHeight(std::min(frame.height(), available.height()));
+  if (frame.right() > available.right()) frame.moveRight(available.right());
+  if (frame.bottom() > available.bottom()) frame.moveBottom(available.bottom());
+  if (frame.left() < available.left()) frame.moveLeft(available.left());
+  if (frame.top() < available.top()) frame.moveTop(available.top());
+  return frame;
+}
 
 }  // namespace
 
@@ -39,48 +55,59 @@ CMapCanvas::CMapCanvas(const Workspace& ws, QWidget* parent) : QWidget(parent), 
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(200, 150);
-  DataChanged(Refit::Yes);
+  TakeDataChange(Refit::Yes);
 }
 
 CMapCanvas::~CMapCanvas() = default;
 
 void CMapCanvas::DataChanged(Refit refit) {
-  m_locator.reset();     // its faces may be gone
-  m_tinDrawing.reset();  // it shows the mesh as it was
-  m_contoursStale = true;
+  if (ActionInProgress::Any()) {
+    // The data may be half made: taken when the run ends.
+    m_pendingChange = m_pendingChange == Refit::Yes ? Refit::Yes : refit;
+    return;
+  }
+  TakeDataChange(refit);
+}
+
+void CMapCanvas::TakeDataChange(Refit refit) {
   m_extents = MapSceneExtents(m_workspace);
-  if (refit == Refit::Yes) {
+  m_extentsMeshRevision = m_workspace.m_mesh.Revision();
+  // A view left as fitted shows the new data whole too, with room for a legend that came.
+  if (refit == Refit::Yes || m_showsFit) {
     FitToData();
   } else {
     ScheduleRender();
   }
 }
 
+void CMapCanvas::RunStateChanged() {
+  if (!ActionInProgress::Any() && m_pendingChange) {
+    const Refit refit = *m_pendingChange;
+    m_pendingChange.reset();
+    TakeDataChange(refit);
+    return;
+  }
+  ScheduleRender();  // the readout's height comes or goes with the run
+}
+
+void CMapCanvas::SetTinOfOtherData(bool other) {
+  if (other == m_tinOfOtherData) return;
+  m_tinOfOtherData = other;
+  ScheduleRender();
+}
+
 void CMapCanvas::FitToData() {
-  // The data centred in the whole canvas: the legend lies over the picture's corner.
-  SceneOptions options = MapSceneOptions(m_workspace, m_layers, MapPictureData{});
-  options.m_drawLegend = false;
-  m_view = FitScene(m_extents, width(), height(), options);
+  // The data beside the legend, as the command line's picture fits it.
+  const SceneExtents fit = MapFitExtents(m_workspace, m_extents, m_tinOfOtherData);
+  const SceneOptions options = MapSceneOptions(m_workspace, m_layers, PictureData(nullptr));
+  m_view = FitScene(fit, width(), height(), options);
+  m_showsFit = true;
   ScheduleRender();
 }
 
-bool CMapCanvas::SetContourInterval(std::optional<double> interval, std::string& message) {
-  m_contourInterval = interval;
-  m_contourLines.clear();
+void CMapCanvas::SetContourLines(PolylineList lines) {
+  m_contourLines = std::move(lines);
   ScheduleRender();
-  if (!interval) return true;
-  // Traced at once to report a refused interval at once; the drawing reuses them.
-  message = TraceContourLines();
-  return message.empty();
-}
-
-std::string CMapCanvas::TraceContourLines() {
-  ContourParameters parameters;
-  parameters.m_levels = {*m_contourInterval, 0.0};
-  const ContourResult traced = MakeContours(m_workspace.m_mesh, parameters);
-  m_contourLines = ContourDrawing(traced, 0);
-  m_contoursStale = false;
-  return traced.m_error;
 }
 
 void CMapCanvas::SetLayers(const MapLayers& layers) {
@@ -97,24 +124,30 @@ void CMapCanvas::ScheduleRender() {
 }
 
 void CMapCanvas::RenderNow() {
-  // While a run is in progress the workspace is being rebuilt: the last picture stays.
-  if (ActionInProgress::Any()) {
-    m_renderQueued = false;
-    return;
-  }
   m_renderQueued = false;
-  if (m_contourInterval && m_contoursStale) TraceContourLines();
-  const TinDrawing* tinDrawing = m_layers.m_tin || m_layers.m_tinEdges ? CurrentTinDrawing() : nullptr;
-  DrawMapPicture(m_workspace, m_layers, m_view, PictureData(tinDrawing), m_image);
+  const bool running = ActionInProgress::Any();
+  // A mesh changed without word (the window is told of every new TIN, but may be told late):
+  // its extents and ramp are taken anew with it.
+  if (!running && m_extentsMeshRevision != m_workspace.m_mesh.Revision()) {
+    m_extents = MapSceneExtents(m_workspace);
+    m_extentsMeshRevision = m_workspace.m_mesh.Revision();
+  }
+  MapLayers layers = m_layers;
+  const TinDrawing* tinDrawing = layers.m_tin || layers.m_tinEdges ? CurrentTinDrawing(running) : nullptr;
+  // During a run only a kept copy of the TIN is drawn: the mesh itself is not read.
+  if (running && tinDrawing == nullptr) layers.m_tin = layers.m_tinEdges = false;
+  DrawMapPicture(m_workspace, layers, m_view, PictureData(tinDrawing), m_image);
   update();
+  if (m_cursor) Report(ReadoutAt(*m_cursor));
 }
 
 MapPictureData CMapCanvas::PictureData(const TinDrawing* tinDrawing) {
   MapPictureData picture;
   picture.m_extents = &m_extents;
   picture.m_tinDrawing = tinDrawing;
-  picture.m_contours = m_contourInterval ? &m_contourLines : nullptr;
+  picture.m_contours = m_contourLines.empty() ? nullptr : &m_contourLines;
   picture.m_labelFont = CurrentLabelFont();
+  picture.m_dimTin = m_tinOfOtherData;
   return picture;
 }
 
@@ -128,41 +161,30 @@ LabelFont* CMapCanvas::CurrentLabelFont() {
   return m_labelFont.IsOpen() ? &m_labelFont : nullptr;
 }
 
-const TinDrawing* CMapCanvas::CurrentTinDrawing() {
-  const std::vector<Face25D*>& faces = m_workspace.m_mesh.m_faces;
-  if (faces.empty()) {
+const TinDrawing* CMapCanvas::CurrentTinDrawing(bool running) {
+  if (running) return m_tinDrawing && !m_tinDrawing->IsEmpty() ? m_tinDrawing.get() : nullptr;
+  const Mesh25D& mesh = m_workspace.m_mesh;
+  if (mesh.m_faces.empty()) {
     m_tinDrawing.reset();
     return nullptr;
   }
-  // The window is told of every new TIN; should a redraw still come first, another face count
-  // or first face shows the change.
-  if (m_tinDrawing && (m_tinDrawingFaceCount != faces.size() || m_tinDrawingFirstFace != faces.front()))
-    m_tinDrawing.reset();
-  if (!m_tinDrawing) {
-    m_tinDrawing = std::make_unique<TinDrawing>(MakeTinDrawing(m_workspace.m_mesh));
-    m_tinDrawingFaceCount = faces.size();
-    m_tinDrawingFirstFace = faces.front();
-  }
+  if (!m_tinDrawing || m_tinDrawing->m_meshRevision != mesh.Revision())
+    m_tinDrawing = std::make_unique<TinDrawing>(MakeTinDrawing(mesh));
   return m_tinDrawing.get();
+}
+
+std::optional<double> CMapCanvas::HeightAt(double x, double y) {
+  const Mesh25D& mesh = m_workspace.m_mesh;
+  if (ActionInProgress::Any() || mesh.m_faces.empty()) return std::nullopt;
+  if (!m_locator || !m_locator->IsFor(mesh)) m_locator = std::make_unique<FaceLocator>(mesh);
+  const Face25D* face = m_locator->Locate(x, y);
+  if (face == nullptr) return std::nullopt;
+  return FaceHeightAt(*face, x, y);
 }
 
 MapReadout CMapCanvas::ReadoutAt(QPointF position) {
   const WorldPoint world = m_view.PixelToWorld(position.x(), position.y());
-  MapReadout readout{world.x, world.y, std::nullopt};
-  if (m_workspace.m_mesh.m_faces.empty() || ActionInProgress::Any()) return readout;
-  // Input is blocked while a run makes a TIN anew, and the window is told after it; should a
-  // readout still come first, another face count or first face shows the change.
-  const std::vector<Face25D*>& faces = m_workspace.m_mesh.m_faces;
-  if (m_locator && (m_locatorFaceCount != faces.size() || m_locatorFirstFace != faces.front()))
-    m_locator.reset();
-  if (!m_locator) {
-    m_locator = std::make_unique<FaceLocator>(m_workspace.m_mesh);
-    m_locatorFaceCount = faces.size();
-    m_locatorFirstFace = faces.front();
-  }
-  if (const Face25D* face = m_locator->Locate(world.x, world.y))
-    readout.m_z = PlaneHeightAt(*face, world.x, world.y);
-  return readout;
+  return MapReadout{world.x, world.y, HeightAt(world.x, world.y)};
 }
 
 void CMapCanvas::Report(const std::optional<MapReadout>& readout) {
@@ -188,7 +210,7 @@ void CMapCanvas::paintEvent(QPaintEvent* /*event*/) {
 
 void CMapCanvas::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (!m_fitted) {
+  if (!m_fitted || m_showsFit) {
     m_fitted = true;
     FitToData();
     return;
@@ -203,13 +225,18 @@ void CMapCanvas::wheelEvent(QWheelEvent* event) {
   const double notches = event->angleDelta().y() / 120.0;
   if (notches == 0.0) return;
   const QPointF at = event->position();
+  m_cursor = at;
   m_view.ZoomAbout(at.x(), at.y(), std::pow(kZoomPerNotch, notches));
+  m_showsFit = false;
   ScheduleRender();
   Report(ReadoutAt(at));
   event->accept();
 }
 
 void CMapCanvas::mousePressEvent(QMouseEvent* event) {
+  // The keys are the map's once it is clicked, whatever had them before.
+  setFocus(Qt::MouseFocusReason);
+  m_cursor = event->position();
   if (event->button() == Qt::LeftButton) {
     m_dragFrom = event->position();
     setCursor(Qt::ClosedHandCursor);
@@ -218,8 +245,10 @@ void CMapCanvas::mousePressEvent(QMouseEvent* event) {
 
 void CMapCanvas::mouseMoveEvent(QMouseEvent* event) {
   const QPointF at = event->position();
-  if (m_dragFrom && (event->buttons() & Qt::LeftButton)) {
+  m_cursor = at;
+  if (m_dragFrom && (event->buttons() & Qt::LeftButton) && at != *m_dragFrom) {
     m_view.PanByPixels(at.x() - m_dragFrom->x(), at.y() - m_dragFrom->y());
+    m_showsFit = false;
     m_dragFrom = at;
     ScheduleRender();
   }
@@ -229,7 +258,10 @@ void CMapCanvas::mouseMoveEvent(QMouseEvent* event) {
 void CMapCanvas::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && m_dragFrom) {
     const QPointF at = event->position();
-    m_view.PanByPixels(at.x() - m_dragFrom->x(), at.y() - m_dragFrom->y());
+    if (at != *m_dragFrom) {
+      m_view.PanByPixels(at.x() - m_dragFrom->x(), at.y() - m_dragFrom->y());
+      m_showsFit = false;
+    }
     m_dragFrom.reset();
     unsetCursor();
     ScheduleRender();
@@ -238,6 +270,7 @@ void CMapCanvas::mouseReleaseEvent(QMouseEvent* event) {
 
 void CMapCanvas::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
+  m_cursor.reset();
   Report(std::nullopt);
 }
 
@@ -249,15 +282,45 @@ void CMapCanvas::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+QString OtherTinCaption(const std::string& fileName) {
+  return QStringLiteral("TIN of ") + QString::fromStdString(fileName) +
+         QString::fromUtf8(" \u2014 Create to build this drawing's");
+}
+
+QRect MapViewFrame(const std::optional<QRect>& remembered, const QSize& size, const QRect& owner,
+                   const QRect& available) {
+  if (remembered) return KeepInside(*remembered, available);
+  QRect frame(QPoint(0, 0), size);
+  if (owner.right() + kBesideGap + size.width() <= available.right()) {
+    frame.moveTopLeft(QPoint(owner.right() + 1 + kBesideGap, owner.top()));
+  } else if (owner.left() - kBesideGap - size.width() >= available.left()) {
+    frame.moveTopLeft(QPoint(owner.left() - kBesideGap - size.width(), owner.top()));
+  } else {
+    frame.moveTopLeft(QPoint(available.right() + 1 - size.width(), owner.top()));
+  }
+  return KeepInside(frame, available);
+}
+
 CMapViewWnd::CMapViewWnd(const Workspace& ws, QWidget* parent) : QMainWindow(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("Map View"));
+  m_newProgressDlg = [] { return std::make_unique<CProgressDlg>(); };
   auto* central = new QWidget(this);
   auto* row = new QHBoxLayout(central);
+  auto* mapColumn = new QVBoxLayout;
+  mapColumn->setSpacing(0);
+  m_tinCaption = new QLabel(central);
+  m_tinCaption->setStyleSheet(
+      QStringLiteral("QLabel { background-color: #f6e7b0; color: #3d3000; padding: 4px; }"));
+  m_tinCaption->hide();
   m_canvas = new CMapCanvas(ws, central);
-  row->addWidget(m_canvas, 1);
+  mapColumn->addWidget(m_tinCaption);
+  mapColumn->addWidget(m_canvas, 1);
+  row->addLayout(mapColumn, 1);
 
-  auto* panel = new QVBoxLayout;
-  auto* layers = new QGroupBox(QStringLiteral("Layers"), central);
+  m_panel = new QWidget(central);
+  auto* panel = new QVBoxLayout(m_panel);
+  panel->setContentsMargins(0, 0, 0, 0);
+  auto* layers = new QGroupBox(QStringLiteral("Layers"), m_panel);
   auto* switches = new QVBoxLayout(layers);
   const std::array<const char*, kSwitches> names = {"Points",    "Polylines",  "TIN",
                                                     "TIN edges", "Grid nodes", "Hill shading"};
@@ -274,13 +337,16 @@ CMapViewWnd::CMapViewWnd(const Workspace& ws, QWidget* parent) : QMainWindow(par
   }
   panel->addWidget(layers);
 
-  auto* contours = new QGroupBox(QStringLiteral("Contours"), central);
+  auto* contours = new QGroupBox(QStringLiteral("Contours"), m_panel);
   auto* contourRows = new QVBoxLayout(contours);
   auto* intervalRow = new QHBoxLayout;
   m_contourSwitch = new QCheckBox(QStringLiteral("Every"), contours);
   m_contourSwitch->setFocusPolicy(Qt::NoFocus);
-  m_contourIntervalBox = new QLineEdit(QStringLiteral("1"), contours);
+  m_acceptedInterval = QStringLiteral("1");
+  m_contourIntervalBox = new QLineEdit(m_acceptedInterval, contours);
   m_contourIntervalBox->setMaximumWidth(60);
+  // Only a click takes the keyboard here: the map keeps it otherwise.
+  m_contourIntervalBox->setFocusPolicy(Qt::ClickFocus);
   intervalRow->addWidget(m_contourSwitch);
   intervalRow->addWidget(m_contourIntervalBox);
   intervalRow->addWidget(new QLabel(QStringLiteral("m"), contours));
@@ -289,21 +355,21 @@ CMapViewWnd::CMapViewWnd(const Workspace& ws, QWidget* parent) : QMainWindow(par
   m_saveContoursButton->setFocusPolicy(Qt::NoFocus);
   contourRows->addWidget(m_saveContoursButton);
   connect(m_contourSwitch, &QCheckBox::toggled, this, [this] { TakeContourSwitch(); });
-  connect(m_contourIntervalBox, &QLineEdit::editingFinished, this, [this] {
-    if (m_contourSwitch->isChecked()) TakeContourSwitch();
-  });
+  connect(m_contourIntervalBox, &QLineEdit::editingFinished, this, [this] { TakeIntervalEdit(); });
+  // Enter ends the typing: the keys are the map's again.
+  connect(m_contourIntervalBox, &QLineEdit::returnPressed, this, [this] { m_canvas->setFocus(); });
   connect(m_saveContoursButton, &QPushButton::clicked, this, [this] { OnSaveContours(); });
   panel->addWidget(contours);
 
-  m_fitButton = new QPushButton(QStringLiteral("&Fit to Data"), central);
+  m_fitButton = new QPushButton(QStringLiteral("&Fit to Data"), m_panel);
   m_fitButton->setFocusPolicy(Qt::NoFocus);
   connect(m_fitButton, &QPushButton::clicked, this, [this] { m_canvas->FitToData(); });
   panel->addWidget(m_fitButton);
-  auto* help = new QLabel(QStringLiteral("Wheel: zoom\nDrag: pan\nF, Home: fit"), central);
+  auto* help = new QLabel(QStringLiteral("Wheel: zoom\nDrag: pan\nF, Home: fit"), m_panel);
   help->setEnabled(false);
   panel->addWidget(help);
   panel->addStretch(1);
-  row->addLayout(panel);
+  row->addWidget(m_panel);
   setCentralWidget(central);
 
   for (QLabel*& label : m_readout) {
@@ -312,13 +378,55 @@ CMapViewWnd::CMapViewWnd(const Workspace& ws, QWidget* parent) : QMainWindow(par
     statusBar()->addWidget(label);
   }
   m_canvas->m_readoutChanged = [this](const std::optional<MapReadout>& readout) { ShowReadout(readout); };
+  m_runWatch = ActionInProgress::Watch([this] { RunStateChanged(); });
 
   resize(900, 650);
-  restoreGeometry(QSettings().value(QString::fromUtf8(kMapViewGeometryKey)).toByteArray());
+  m_remembered = restoreGeometry(QSettings().value(QString::fromUtf8(kMapViewGeometryKey)).toByteArray());
+  RunStateChanged();
   m_canvas->setFocus();
 }
 
-CMapViewWnd::~CMapViewWnd() = default;
+CMapViewWnd::~CMapViewWnd() {
+  ActionInProgress::Unwatch(m_runWatch);
+}
+
+void CMapViewWnd::PlaceBeside(const QWidget& owner) {
+  const QScreen* screen = owner.screen();
+  if (screen == nullptr) return;
+  // This window's frame is not known before it is shown: the owner's is taken for it.
+  const QRect ownerFrame = owner.frameGeometry();
+  const QRect ownerInside = owner.geometry();
+  const QMargins frame(ownerInside.left() - ownerFrame.left(), ownerInside.top() - ownerFrame.top(),
+                       ownerFrame.right() - ownerInside.right(), ownerFrame.bottom() - ownerInside.bottom());
+  const std::optional<QRect> remembered =
+      m_remembered ? std::optional<QRect>(geometry().marginsAdded(frame)) : std::nullopt;
+  const QSize size = geometry().marginsAdded(frame).size();
+  const QRect placed = MapViewFrame(remembered, size, ownerFrame, screen->availableGeometry());
+  // The size is the inside's, the position the frame's, as the window system places frames.
+  resize(placed.marginsRemoved(frame).size());
+  move(placed.topLeft());
+}
+
+void CMapViewWnd::DataChanged(CMapCanvas::Refit refit) {
+  m_canvas->DataChanged(refit);
+  RefreshContoursSoon();
+}
+
+void CMapViewWnd::SetTinSource(const std::string& otherFile) {
+  m_canvas->SetTinOfOtherData(!otherFile.empty());
+  m_tinCaption->setText(otherFile.empty() ? QString() : OtherTinCaption(otherFile));
+  m_tinCaption->setVisible(!otherFile.empty());
+}
+
+void CMapViewWnd::RunStateChanged() {
+  const bool free = !ActionInProgress::Any();
+  for (QWidget* readsTheMesh :
+       std::initializer_list<QWidget*>{m_contourSwitch, m_contourIntervalBox, m_saveContoursButton}) {
+    readsTheMesh->setEnabled(free);
+  }
+  m_canvas->RunStateChanged();
+  if (free) RefreshContoursSoon();
+}
 
 void CMapViewWnd::TakeSwitches() {
   const auto on = [this](int i) { return Switch(i)->isChecked(); };
@@ -333,24 +441,94 @@ void CMapViewWnd::TakeSwitches() {
 }
 
 std::optional<double> CMapViewWnd::ContourInterval() {
-  const double interval = ReadNumber(m_contourIntervalBox->text().toStdString());
-  if (interval > 0.0 && std::isfinite(interval)) return interval;
+  const std::optional<double> interval =
+      ReadWholeNumber(m_contourIntervalBox->text().trimmed().toStdString());
+  if (interval && *interval > 0.0 && std::isfinite(*interval)) return interval;
   AppMessageBox(kContourIntervalMessage);
   return std::nullopt;
 }
 
 void CMapViewWnd::TakeContourSwitch() {
-  std::string message;
   if (!m_contourSwitch->isChecked()) {
-    m_canvas->SetContourInterval(std::nullopt, message);
+    m_contourInterval.reset();
+    m_canvas->SetContourLines({});
     return;
   }
   const std::optional<double> interval = ContourInterval();
-  if (interval && m_canvas->SetContourInterval(interval, message)) return;
-  if (!message.empty()) AppMessageBox(message);
+  if (!interval) {
+    m_contourIntervalBox->setText(m_acceptedInterval);
+    SwitchContoursOff();
+    return;
+  }
+  m_acceptedInterval = m_contourIntervalBox->text();
+  if (!ShowContours(*interval)) SwitchContoursOff();
+}
+
+void CMapViewWnd::TakeIntervalEdit() {
+  // Enter and the loss of the keyboard both end an edit: the second finds nothing new.
+  if (m_contourIntervalBox->text() == m_acceptedInterval) return;
+  const std::optional<double> interval = ContourInterval();
+  if (!interval) {
+    m_contourIntervalBox->setText(m_acceptedInterval);
+    return;
+  }
+  m_acceptedInterval = m_contourIntervalBox->text();
+  if (m_contourSwitch->isChecked() && !ShowContours(*interval)) SwitchContoursOff();
+}
+
+void CMapViewWnd::SwitchContoursOff() {
   const QSignalBlocker quiet(m_contourSwitch);
   m_contourSwitch->setChecked(false);
-  m_canvas->SetContourInterval(std::nullopt, message);
+  m_contourInterval.reset();
+  m_canvas->SetContourLines({});
+}
+
+bool CMapViewWnd::ShowContours(double interval) {
+  std::optional<ContourResult> traced = TraceContours(interval);
+  if (!traced) return false;
+  if (!traced->m_error.empty()) {
+    AppMessageBox(traced->m_error);
+    return false;
+  }
+  m_contourInterval = interval;
+  m_contoursMeshRevision = m_canvas->Data().m_mesh.Revision();
+  m_canvas->SetContourLines(ContourDrawing(*traced, 0));
+  return true;
+}
+
+std::optional<ContourResult> CMapViewWnd::TraceContours(double interval) {
+  const Mesh25D& mesh = m_canvas->Data().m_mesh;
+  ContourParameters parameters;
+  parameters.m_levels = {interval, 0.0};
+  if (mesh.m_faces.empty()) return ContourResult{};
+  // An interval that gives too many levels is refused by the trace at once; one that gives
+  // lines by the million is the user's to choose.
+  const ContourEstimate estimate = EstimateContours(mesh, parameters.m_levels);
+  if (estimate.levels <= static_cast<double>(kMaxContourLevels) && estimate.vertices > kManyContourVertices &&
+      !Prompts().AskYesNo(ManyContourVerticesQuestion(interval, estimate.vertices))) {
+    return std::nullopt;
+  }
+  ContourResult traced;
+  {
+    const ActionInProgress tracing;
+    ShownProgress progress(m_newProgressDlg(), *m_panel);
+    if (!progress.IsShown()) return std::nullopt;
+    traced = MakeContoursAside(mesh, parameters, *progress);
+  }
+  m_canvas->setFocus();
+  if (traced.m_cancelled) return std::nullopt;
+  return traced;
+}
+
+void CMapViewWnd::RefreshContoursSoon() {
+  // From the event loop: not inside the action or the call that told of the change.
+  QTimer::singleShot(0, this, [this] { RefreshContours(); });
+}
+
+void CMapViewWnd::RefreshContours() {
+  if (ActionInProgress::Any() || !m_contourInterval) return;  // the run's end comes back here
+  if (m_contoursMeshRevision == m_canvas->Data().m_mesh.Revision()) return;
+  if (!ShowContours(*m_contourInterval)) SwitchContoursOff();
 }
 
 void CMapViewWnd::OnSaveContours() {
@@ -363,14 +541,15 @@ void CMapViewWnd::OnSaveContours() {
   if (!interval) return;
   const std::optional<std::string> path = Prompts().AskSavePath(kDxfFilter, kDxfExtension);
   if (!path) return;
-  ContourParameters parameters;
-  parameters.m_levels = {*interval, 0.0};
-  const ContourResult contours = MakeContours(m_canvas->Data().m_mesh, parameters);
-  if (!contours.m_error.empty()) {
-    AppMessageBox(contours.m_error);
+  const std::optional<ContourResult> contours = TraceContours(*interval);
+  if (!contours) return;
+  if (!contours->m_error.empty()) {
+    AppMessageBox(contours->m_error);
     return;
   }
-  for (const std::string& message : SaveContours(contours, parameters, *path)) AppMessageBox(message);
+  ContourParameters parameters;
+  parameters.m_levels = {*interval, 0.0};
+  for (const std::string& message : SaveContours(*contours, parameters, *path)) AppMessageBox(message);
 }
 
 void CMapViewWnd::ShowReadout(const std::optional<MapReadout>& readout) {
@@ -387,6 +566,15 @@ void CMapViewWnd::ShowReadout(const std::optional<MapReadout>& readout) {
 void CMapViewWnd::hideEvent(QHideEvent* event) {
   QMainWindow::hideEvent(event);
   if (!event->spontaneous()) QSettings().setValue(QString::fromUtf8(kMapViewGeometryKey), saveGeometry());
+}
+
+void CMapViewWnd::closeEvent(QCloseEvent* event) {
+  // A contour trace of this window may be under way, its progress window over it.
+  if (ActionInProgress::Any()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 }  // namespace varnelo

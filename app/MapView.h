@@ -2,14 +2,20 @@
 
 #include <QMainWindow>
 #include <QPointF>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/MapPicture.h"
+#include "app/ProgressDlg.h"
+#include "geometry/FacePlane.h"
+#include "processing/Contours.h"
 #include "render/FaceLocator.h"
 #include "render/LabelFont.h"
 #include "render/RgbaImage.h"
@@ -35,8 +41,14 @@ struct MapReadout {
 // The map itself: the workspace's layers drawn by the render library into an RGBA image as
 // the command line draws its picture (with the ramp's legend), which is shown as it is; the
 // scale bar is painted over it. The wheel zooms about the cursor, a drag with the left
-// button pans, F or Home fits the data.
-// Changes of the view are drawn once per turn of the event loop, however many came in.
+// button pans, F or Home fits the data while the map has the keyboard (a click gives it).
+// Changes of the view are drawn once per turn of the event loop, however many came in, and
+// the readout follows each drawing.
+//
+// While an action runs (ActionInProgress) the workspace is taken: the map is drawn from the
+// copies it keeps (the TIN's drawing copy, the extents), the readout gives no height, and a
+// change of the data told meanwhile is taken when the run ends. What it keeps from the mesh
+// is keyed on the mesh's revision.
 class CMapCanvas final : public QWidget {
  public:
   CMapCanvas(const Workspace& ws, QWidget* parent);
@@ -44,17 +56,22 @@ class CMapCanvas final : public QWidget {
 
   // How the view takes a change of the workspace's data.
   enum class Refit { Yes, No };
-  // The workspace holds other data: takes its ramp anew and draws it; with Refit::Yes (new
-  // input) the view fits the data, else (results of a run on the same input) it stays.
+  // The workspace holds other data: takes its extents and ramp anew and draws it; with
+  // Refit::Yes (new input) the view fits the data, else (results of a run on the same input)
+  // it stays where the user zoomed or panned to, and a view left as fitted is fitted anew.
   void DataChanged(Refit refit);
+  // An action started or ended: at the end, a change told during the run is taken.
+  void RunStateChanged();
+  // Whether the TIN belongs to another drawing than the loaded one: then it is drawn washed
+  // out, and a fit shows the loaded points and polylines.
+  void SetTinOfOtherData(bool other);
+  bool TinOfOtherData() const { return m_tinOfOtherData; }
   void FitToData();
   void SetLayers(const MapLayers& layers);
   const MapLayers& Layers() const { return m_layers; }
   const Workspace& Data() const { return m_workspace; }
-  // Contours every `interval` metres over the TIN, traced when first drawn after a change of
-  // the data; none without an interval. False, with the reason, when the interval gives no
-  // contours (too many levels); the view then shows none.
-  bool SetContourInterval(std::optional<double> interval, std::string& message);
+  // The contour lines drawn over the TIN; none when empty.
+  void SetContourLines(PolylineList lines);
   const PolylineList& ContourLines() const { return m_contourLines; }
 
   const View& CurrentView() const { return m_view; }
@@ -66,7 +83,11 @@ class CMapCanvas final : public QWidget {
 
   // The readout at a position in widget pixels.
   MapReadout ReadoutAt(QPointF position);
-  // Told the readout as the cursor moves, and nothing when it leaves the map.
+  // The readout's height at a world position: the plane of the TIN's face there, as the grid
+  // takes it (FaceHeightAt); nothing off the TIN and while an action runs.
+  std::optional<double> HeightAt(double x, double y);
+  // Told the readout as the cursor moves and after each drawing, and nothing when it leaves
+  // the map.
   std::function<void(const std::optional<MapReadout>&)> m_readoutChanged;
 
  protected:
@@ -80,13 +101,12 @@ class CMapCanvas final : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void TakeDataChange(Refit refit);
   void ScheduleRender();
-  // The contours of the interval set, for the data as they are now: the error text of an
-  // interval that gives none, else empty.
-  std::string TraceContourLines();
   void Report(const std::optional<MapReadout>& readout);
-  // The drawing copy of the workspace's TIN as it is now; null without faces.
-  const TinDrawing* CurrentTinDrawing();
+  // The drawing copy of the workspace's TIN as it is now, made anew after a change of the
+  // mesh; null without faces. During a run, the copy kept (null when there is none).
+  const TinDrawing* CurrentTinDrawing(bool running);
   // The labels' font at the size for the canvas's height; null where none can be opened.
   LabelFont* CurrentLabelFont();
   MapPictureData PictureData(const TinDrawing* tinDrawing);
@@ -94,30 +114,40 @@ class CMapCanvas final : public QWidget {
   const Workspace& m_workspace;
   View m_view;
   bool m_fitted = false;  // the first size the widget gets fits the data
+  // The view is the last fit, not zoomed or panned since: new results and a new size are
+  // fitted again.
+  bool m_showsFit = false;
   MapLayers m_layers;
-  SceneExtents m_extents;  // of the data as it is now
+  SceneExtents m_extents;                   // of the data as last taken
+  std::uint64_t m_extentsMeshRevision = 0;  // the mesh's revision then
+  std::optional<Refit> m_pendingChange;     // told during a run
+  bool m_tinOfOtherData = false;
   // The legend's labels, at the size for the canvas's height; closed where no font is found.
   LabelFont m_labelFont;
   int m_labelFontPixels = 0;
-  std::unique_ptr<FaceLocator> m_locator;  // made at the first readout over a TIN
-  std::size_t m_locatorFaceCount = 0;      // the TIN the locator was made for
-  const Face25D* m_locatorFirstFace = nullptr;
-  // The TIN laid out for drawing, made at the first redraw after a change of the data and
-  // kept while the mesh stays as it was (the same face count and first face, as for the
-  // locator).
-  std::unique_ptr<TinDrawing> m_tinDrawing;
-  std::size_t m_tinDrawingFaceCount = 0;
-  const Face25D* m_tinDrawingFirstFace = nullptr;
+  std::unique_ptr<FaceLocator> m_locator;    // made at the first readout over a TIN
+  std::unique_ptr<TinDrawing> m_tinDrawing;  // made at the first drawing of a TIN
   RgbaImage m_image;
   bool m_renderQueued = false;
   std::optional<QPointF> m_dragFrom;
-  std::optional<double> m_contourInterval;
+  std::optional<QPointF> m_cursor;  // over the map
   PolylineList m_contourLines;
-  bool m_contoursStale = true;  // the data changed since they were traced
 };
 
-// The map view window: the map, a panel with the layer switches and Fit to Data, and a
-// status bar with the cursor's X, Y and Z. Its place on the screen is kept between runs.
+// The caption over a TIN that another drawing made: "TIN of FILE — Create to build this
+// drawing's".
+QString OtherTinCaption(const std::string& fileName);
+
+// Where the map view's window goes, as a frame on the screen: where it was left (`remembered`)
+// or else beside the owner's frame (to its right, else to its left, else over its right
+// part), and in either case moved and, when larger, shrunk into `available`.
+QRect MapViewFrame(const std::optional<QRect>& remembered, const QSize& size, const QRect& owner,
+                   const QRect& available);
+
+// The map view window: the map (with a caption over a TIN of another drawing), a panel with
+// the layer switches, the contours and Fit to Data, and a status bar with the cursor's X, Y
+// and Z. Its place on the screen is kept between runs. While an action runs, what reads or
+// changes the mesh (the contours, their save) is disabled.
 class CMapViewWnd final : public QMainWindow {
  public:
   explicit CMapViewWnd(const Workspace& ws, QWidget* parent = nullptr);
@@ -132,31 +162,62 @@ class CMapViewWnd final : public QMainWindow {
   QCheckBox* ContourSwitch() const { return m_contourSwitch; }
   QLineEdit* ContourIntervalBox() const { return m_contourIntervalBox; }
   QPushButton* SaveContoursButton() const { return m_saveContoursButton; }
+  QLabel* TinCaption() const { return m_tinCaption; }
   QLabel* XReadout() const { return m_readout[0]; }
   QLabel* YReadout() const { return m_readout[1]; }
   QLabel* ZReadout() const { return m_readout[2]; }
 
-  void DataChanged(CMapCanvas::Refit refit) { m_canvas->DataChanged(refit); }
+  // The workspace holds other data (new input, new results): the map takes them, and the
+  // contours shown are traced anew for a new TIN.
+  void DataChanged(CMapCanvas::Refit refit);
+  // Whose TIN the map shows: empty for the loaded drawing's (or none), else the name of the
+  // file that the TIN was made from, which the caption names over the washed-out TIN.
+  void SetTinSource(const std::string& otherFile);
+  // Puts the window inside the screen's available area: where it was left, or beside the
+  // owner's window the first time.
+  void PlaceBeside(const QWidget& owner);
+
+  // The progress window of a contour trace.
+  std::function<std::unique_ptr<CProgressDlg>()> m_newProgressDlg;
 
  protected:
   void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void TakeSwitches();
-  // The interval in the box, as the dialogs read numbers; nothing (after saying why) when it
-  // is no positive number.
+  // The interval in the box, a whole positive number; nothing (after saying why) otherwise.
   std::optional<double> ContourInterval();
   void TakeContourSwitch();
+  void TakeIntervalEdit();
+  // Traces and shows the contours every `interval` metres; false, the contours gone, when the
+  // user declined or cancelled or the interval gives none (said why).
+  bool ShowContours(double interval);
+  void SwitchContoursOff();
+  // The contours of the TIN as it is now, traced off this thread with the progress window;
+  // asks first when they would be very many. Nothing when declined or cancelled.
+  std::optional<ContourResult> TraceContours(double interval);
+  // After a change of the mesh (once no run holds it), the contours shown are traced anew.
+  void RefreshContoursSoon();
+  void RefreshContours();
   void OnSaveContours();
+  void RunStateChanged();
   void ShowReadout(const std::optional<MapReadout>& readout);
 
   CMapCanvas* m_canvas = nullptr;
+  QWidget* m_panel = nullptr;
+  QLabel* m_tinCaption = nullptr;
   std::array<QCheckBox*, kSwitches> m_switches{};
   QPushButton* m_fitButton = nullptr;
   QCheckBox* m_contourSwitch = nullptr;
   QLineEdit* m_contourIntervalBox = nullptr;
   QPushButton* m_saveContoursButton = nullptr;
   std::array<QLabel*, 3> m_readout{};
+  bool m_remembered = false;  // the window's place came from the settings
+  int m_runWatch = 0;
+  QString m_acceptedInterval;                // the box's last good text
+  std::optional<double> m_contourInterval;   // of the contours shown
+  std::uint64_t m_contoursMeshRevision = 0;  // the mesh they were traced on
 };
 
 }  // namespace varnelo

@@ -112,6 +112,8 @@ const DialogTemplate& CreateTemplate() {
           {kIdBreaklineLayersLabel, K::Static, 150, 21, 71, 8, "Breaklines from layers:", 0},
           {kIdBreaklineLayers, K::Edit, 150, 33, 71, 14, "", kEditStyle},
           {kIdBreaklinesText, K::Static, 98, 257, 66, 32, "", 0},
+          // Between the raster boxes and Close.
+          {kIdSavedFilesText, K::Static, 177, 257, 50, 22, "", 0},
       }};
   return create;
 }

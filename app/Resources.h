@@ -60,6 +60,8 @@ inline constexpr int kIdWriteAsciiGrid = 1034;
 inline constexpr int kIdBreaklineLayersLabel = 1035;
 inline constexpr int kIdBreaklineLayers = 1036;
 inline constexpr int kIdBreaklinesText = 1037;
+// Which files the last Save wrote, below the raster boxes.
+inline constexpr int kIdSavedFilesText = 1038;
 
 // Generalize Polylines dialog 131.
 inline constexpr int kIdGeneralizeTolerance = 1006;

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 namespace varnelo {
 
@@ -58,6 +59,21 @@ QString FromBytes(const std::string& text) {
 }
 
 }  // namespace
+
+int ActionInProgress::Watch(std::function<void()> changed) {
+  s_watchers[++s_nextWatch] = std::move(changed);
+  return s_nextWatch;
+}
+
+void ActionInProgress::Unwatch(int watch) {
+  s_watchers.erase(watch);
+}
+
+void ActionInProgress::Notify() {
+  // A copy: a watcher may watch or unwatch meanwhile.
+  const std::map<int, std::function<void()>> watchers = s_watchers;
+  for (const auto& [watch, changed] : watchers) changed();
+}
 
 DialogUnits DialogUnits::ForFont(const QFont& font) {
   // The average width of the 52 Latin letters, rounded to whole pixels.
@@ -215,9 +231,18 @@ void TemplateDialog::FitControl(QWidget* control, const ControlTemplate& item, c
   }
 }
 
-int TemplateDialog::DoModal() {
+int TemplateDialog::DoModal(QWidget* owner) {
   if (!BuildWindow()) return -1;
-  setModal(true);
+  if (owner != nullptr) {
+    setParent(owner->window(), windowFlags());
+    setWindowModality(Qt::WindowModal);
+  } else if (m_template.style & kAppWindow) {
+    // The program's own window: modal to no other, so that the program's other windows (the
+    // map view) stay usable while it runs.
+    setWindowModality(Qt::WindowModal);
+  } else {
+    setModal(true);
+  }
   // Without an owner of its own the dialog comes up over the window that opened it.
   if (QWidget* opener = QApplication::activeWindow(); opener != nullptr && opener != this) {
     move(opener->frameGeometry().center() - QPoint(width() / 2, height() / 2));

@@ -31,15 +31,29 @@ struct DialogUnits {
 // Alt+F4, Escape) ends a dialog, so nothing can re-enter the run or pull its windows away.
 class ActionInProgress {
  public:
-  ActionInProgress() { ++s_running; }
-  ~ActionInProgress() { --s_running; }
+  ActionInProgress() {
+    if (s_running++ == 0) Notify();
+  }
+  ~ActionInProgress() {
+    if (--s_running == 0) Notify();
+  }
   ActionInProgress(const ActionInProgress&) = delete;
   ActionInProgress& operator=(const ActionInProgress&) = delete;
 
   static bool Any() { return s_running > 0; }
 
+  // Calls `changed` each time Any() changes (the first action starts, the last one ends), for
+  // a window that offers less while the workspace is taken, until Unwatch with the number
+  // returned.
+  static int Watch(std::function<void()> changed);
+  static void Unwatch(int watch);
+
  private:
+  static void Notify();
+
   static inline int s_running = 0;
+  static inline std::map<int, std::function<void()>> s_watchers;
+  static inline int s_nextWatch = 0;
 };
 
 // A dialog built from a template table. Controls are addressed by id; clicks are routed to
@@ -55,8 +69,10 @@ class TemplateDialog : public QDialog {
   TemplateDialog(const TemplateDialog&) = delete;
   TemplateDialog& operator=(const TemplateDialog&) = delete;
 
-  // Builds the window, shows it modally and returns the result given to EndDialog.
-  int DoModal();
+  // Builds the window, shows it modally and returns the result given to EndDialog. With an
+  // owner, modal to the owner's window only, and an application window modal to none: the
+  // program's other windows stay usable.
+  int DoModal(QWidget* owner = nullptr);
   // Builds the window modeless, kept above the owner's window; shown at once only when the
   // template says visible. False when the window cannot be built.
   bool Create(QWidget* owner);

@@ -127,6 +127,13 @@ void QtPrompts::ShowMessage(const std::string& text, MessageIcon icon) {
   box.exec();
 }
 
+bool QtPrompts::AskYesNo(const std::string& text) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(AppTitle()), QString::fromStdString(text),
+                  QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<std::string> QtPrompts::AskOpenPath(const std::string& filter,
                                                   const std::string& defaultExtension) {
   return AskPath(false, filter, defaultExtension);

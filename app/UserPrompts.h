@@ -36,6 +36,8 @@ class UserPrompts {
   virtual ~UserPrompts() = default;
   // A message box with an OK button over the active window.
   virtual void ShowMessage(const std::string& text, MessageIcon icon) = 0;
+  // A question with Yes and No buttons (No the default) over the active window; true for Yes.
+  virtual bool AskYesNo(const std::string& text) = 0;
   // The chosen full path, or nothing when the user cancels. filter is in the
   // "Description|pattern|...||" form; defaultExtension starts with a dot.
   virtual std::optional<std::string> AskOpenPath(const std::string& filter,
@@ -83,6 +85,7 @@ void ConfigureFileDialog(QFileDialog& dialog, bool save, const std::string& filt
 class QtPrompts final : public UserPrompts {
  public:
   void ShowMessage(const std::string& text, MessageIcon icon) override;
+  bool AskYesNo(const std::string& text) override;
   std::optional<std::string> AskOpenPath(const std::string& filter,
                                          const std::string& defaultExtension) override;
   std::optional<std::string> AskSavePath(const std::string& filter,

@@ -83,7 +83,11 @@ void CVRNDlg::OnSysCommand(unsigned id) {
 }
 
 void CVRNDlg::OnMapView() {
-  if (m_mapView == nullptr) m_mapView = new CMapViewWnd(m_workspace, this);
+  if (m_mapView == nullptr) {
+    m_mapView = std::make_unique<CMapViewWnd>(m_workspace);
+    m_mapView->PlaceBeside(*this);
+    ShowTinSource();
+  }
   m_mapView->show();
   m_mapView->raise();
   m_mapView->activateWindow();
@@ -91,6 +95,20 @@ void CVRNDlg::OnMapView() {
 
 void CVRNDlg::WorkspaceChanged(bool loaded) {
   if (m_mapView != nullptr) m_mapView->DataChanged(loaded ? CMapCanvas::Refit::Yes : CMapCanvas::Refit::No);
+}
+
+void CVRNDlg::InputLoaded(const std::string& path) {
+  m_inputPath = path;
+  ShowTinSource();
+  WorkspaceChanged(true);
+}
+
+void CVRNDlg::ShowTinSource() {
+  if (m_mapView == nullptr) return;
+  // A load keeps the TIN of the drawing loaded before, until the next Create.
+  const bool other = !m_workspace.m_mesh.m_faces.empty() && m_tinPath != m_inputPath;
+  m_mapView->SetTinSource(other ? QFileInfo(QFile::decodeName(m_tinPath.c_str())).fileName().toStdString()
+                                : std::string());
 }
 
 std::string DroppedDxfPath(const QMimeData& data) {
@@ -159,7 +177,7 @@ void CVRNDlg::LoadFile(const std::string& path, ImportOptions options) {
   const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
   setWindowTitle(QString::fromUtf8(MainTemplate().caption) + QStringLiteral(" - ") + name);
   SetItemText(kIdLoadedFileText, LoadedFileText(name.toStdString(), m_workspace));
-  WorkspaceChanged(true);
+  InputLoaded(path);
   // A pass that ended with an error is no success: the report says so and warns.
   std::string report = LoadReportText(m_workspace, outcome);
   if (!outcome.passedOver.empty())
@@ -175,7 +193,13 @@ void CVRNDlg::OnGeneralizePolylines() {
 
 void CVRNDlg::OnCreateTinGrid() {
   CCreateDlg dialog(m_workspace);
-  dialog.DoModal();
+  // The view shows each new TIN as soon as its run ends, while the dialog stays open.
+  dialog.m_created = [this] {
+    m_tinPath = m_inputPath;
+    ShowTinSource();
+    WorkspaceChanged(false);
+  };
+  dialog.DoModal(this);
   WorkspaceChanged(false);
   ReleaseBuildMemory();  // the next build is a while away
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <memory>
 #include <string>
 
 #include "app/TemplateDialog.h"
@@ -57,7 +58,7 @@ class CVRNDlg : public TemplateDialog {
   void LoadFile(const std::string& path, ImportOptions options = {});
 
   // The map view window; nullptr until first opened.
-  CMapViewWnd* MapView() const { return m_mapView; }
+  CMapViewWnd* MapView() const { return m_mapView.get(); }
 
   // The window's system menu; here, with no such menu from the window system, the
   // window's context menu.
@@ -73,9 +74,17 @@ class CVRNDlg : public TemplateDialog {
  private:
   // The workspace holds other data: the map view shows it, fitted to it after a load.
   void WorkspaceChanged(bool loaded);
+  // A load of the file at path succeeded.
+  void InputLoaded(const std::string& path);
+  // Tells the map view whether its TIN was made from another file than the one loaded.
+  void ShowTinSource();
 
   QMenu* m_systemMenu = nullptr;
-  CMapViewWnd* m_mapView = nullptr;  // a child window: the dialog owns it
+  // A window of its own, not one of this dialog's: a processing dialog modal to this one
+  // leaves it usable.
+  std::unique_ptr<CMapViewWnd> m_mapView;
+  std::string m_inputPath;  // the file of the last load
+  std::string m_tinPath;    // the file loaded when the TIN was made
 };
 
 }  // namespace varnelo

@@ -1,5 +1,6 @@
 #include "geometry/Mesh25D.h"
 
+#include <atomic>
 #include <utility>
 
 namespace varnelo {
@@ -54,7 +55,13 @@ bool Face25D::ReplaceFaceOnEdge(const Vertex25D* a, const Vertex25D* b, Face25D*
   return false;
 }
 
+std::uint64_t Mesh25D::NewRevisionSeries() {
+  static std::atomic<std::uint64_t> series{0};
+  return (series.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+}
+
 Vertex25D* Mesh25D::NewVertex(double x, double y, double z) {
+  MarkChanged();
   return m_vertexPool.Create(Vertex25D{x, y, z, kNoIndex});
 }
 
@@ -65,11 +72,13 @@ Vertex25D* Mesh25D::AddVertex(double x, double y, double z) {
 }
 
 void Mesh25D::AppendVertex(Vertex25D* vertex) {
+  MarkChanged();
   vertex->m_index = static_cast<std::int32_t>(m_vertices.size());
   m_vertices.push_back(vertex);
 }
 
 Face25D* Mesh25D::NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
+  MarkChanged();
   Face25D* f = nullptr;
   if (m_releasedFaces.empty()) {
     f = m_facePool.Create();
@@ -83,13 +92,14 @@ Face25D* Mesh25D::NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
 }
 
 Face25D* Mesh25D::AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
-  Face25D* f = NewFace(a, b, c);
+  Face25D* f = NewFace(a, b, c);  // steps the revision
   f->m_index = static_cast<std::int32_t>(m_faces.size());
   m_faces.push_back(f);
   return f;
 }
 
 Edge25D* Mesh25D::AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right) {
+  MarkChanged();
   Edge25D* e = m_edgePool.Create();
   e->m_start = start;
   e->m_end = end;
@@ -140,6 +150,7 @@ bool Mesh25D::ReorderVertexRecords(const std::vector<std::uint32_t>& order) {
   }
   m_vertices.swap(records);
   m_vertexPool.Swap(moved);
+  MarkChanged();
   return true;
 }
 
@@ -157,6 +168,8 @@ void Mesh25D::Swap(Mesh25D& other) noexcept {
   m_edgePool.Swap(other.m_edgePool);
   m_facePool.Swap(other.m_facePool);
   m_releasedFaces.swap(other.m_releasedFaces);
+  m_revision = NewRevisionSeries();
+  other.m_revision = NewRevisionSeries();
 }
 
 void Mesh25D::Clear() {
@@ -169,6 +182,7 @@ void Mesh25D::Clear() {
   m_releasedFaces.clear();
   m_minX = m_minY = m_minZ = kResetMin;
   m_maxX = m_maxY = m_maxZ = kResetMax;
+  m_revision = NewRevisionSeries();
 }
 
 }  // namespace varnelo

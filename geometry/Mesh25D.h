@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "support/ObjectPool.h"
 #include "geometry/Planar.h"
 #include "geometry/Predicates.h"
+#include "support/ObjectPool.h"
 
 namespace varnelo {
 
@@ -113,7 +113,10 @@ class Mesh25D {
   Face25D* NewFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
   // Gives back a record made by NewFace that nothing reads any more (a face a TIN build
   // replaced); the next NewFace reuses it while it is likely still in the cache.
-  void ReleaseFace(Face25D* face) { m_releasedFaces.push_back(face); }
+  void ReleaseFace(Face25D* face) {
+    MarkChanged();
+    m_releasedFaces.push_back(face);
+  }
   Edge25D* AddEdge(Vertex25D* start, Vertex25D* end, Face25D* left, Face25D* right = nullptr);
   // Makes the vertex records anew in the order given by `order` (positions in the vertex
   // list, each once); the list keeps its order and its pointers follow. Only for a mesh of
@@ -135,11 +138,24 @@ class Mesh25D {
   // A vertex owned by the mesh but not in m_vertices (a TIN build's insertion queue).
   Vertex25D* NewVertex(double x, double y, double z);
 
+  // A number that every change of the mesh changes, for what is made from a mesh and kept
+  // (a drawing copy, a face index) to tell whether it still shows it. A new mesh, Clear and
+  // Swap start a new series of numbers that no other mesh has had; each member that adds,
+  // releases or reorders records steps it. Code that edits the lists or the records itself
+  // calls MarkChanged.
+  std::uint64_t Revision() const { return m_revision; }
+  void MarkChanged() { ++m_revision; }
+
  private:
+  // The first number of a series no mesh has had: 2^32 steps apart, more changes than the
+  // records of any mesh that fits in memory.
+  static std::uint64_t NewRevisionSeries();
+
   ObjectPool<Vertex25D> m_vertexPool;
   ObjectPool<Edge25D> m_edgePool;
   ObjectPool<Face25D> m_facePool;
   std::vector<Face25D*> m_releasedFaces;
+  std::uint64_t m_revision = NewRevisionSeries();
 };
 
 }  // namespace varnelo

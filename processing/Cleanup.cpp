@@ -101,6 +101,7 @@ void RemoveEnclosingFaces(Mesh25D& mesh) {
 bool CleanupTin(Mesh25D& mesh, LocationHierarchy& history, ProgressReporter& progress) {
   progress.SetStatusText("Performing Cleanup...");
   mesh.m_faces.clear();  // the history holds every face of the build
+  mesh.MarkChanged();    // the lists are edited here, not through the mesh
   progress.SetProgressPos(0);
   if (progress.CancelRequested()) return false;
   // A triangulation of n vertices (the enclosing ones among them) has fewer than 2n faces.
@@ -115,6 +116,7 @@ bool CleanupTin(Mesh25D& mesh, LocationHierarchy& history, ProgressReporter& pro
   progress.SetStatusText("Arranging Face Indexes...");
   for (std::size_t i = 0; i < mesh.m_faces.size(); ++i)
     mesh.m_faces[i]->m_index = static_cast<std::int32_t>(i);
+  mesh.MarkChanged();
   progress.SetProgressPos(100);
   return true;
 }

@@ -1,8 +1,12 @@
 #include "processing/Contours.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <exception>
+#include <future>
 
 #include "processing/MeshWalk.h"
 #include "support/HelperThread.h"
@@ -13,6 +17,9 @@ namespace {
 
 // Beyond this the level index of a height is no whole number a double holds exactly.
 constexpr double kMaxIndexMagnitude = 9.0e15;
+
+// The crossings gone through between two reports of a trace.
+constexpr std::int64_t kReportEvery = 4096;
 
 // Above more than this many face crossings of all levels together the result would not fit
 // in memory as a drawing either.
@@ -166,7 +173,7 @@ class Tracer {
 
 }  // namespace
 
-ContourResult TraceContours(const Mesh25D& mesh, const ContourRequest& request) {
+ContourResult TraceContours(const Mesh25D& mesh, const ContourRequest& request, FileProgress::Part progress) {
   ContourResult result;
   if (!(request.m_interval > 0.0) || !std::isfinite(request.m_interval) || !std::isfinite(request.m_base)) {
     result.m_error = kContourIntervalMessage;
@@ -240,15 +247,37 @@ ContourResult TraceContours(const Mesh25D& mesh, const ContourRequest& request) 
   }
 
   // The levels are independent of each other: a helper traces the upper ones, split where
-  // the crossings are half done, each thread marking faces in stamps of its own.
-  const auto traceLevels = [&](std::size_t first, std::size_t last, std::vector<ContourLine>& lines) {
+  // the crossings are half done, each thread marking faces in stamps of its own. Both count
+  // the crossings they have gone through; only this thread reports them and asks whether to
+  // stop, and tells the helper through `stop`.
+  std::atomic<std::int64_t> done{0};
+  std::atomic<bool> stop{false};
+  std::int64_t reported = 0;
+  const auto report = [&] {
+    if (!progress) return;
+    const std::int64_t now = done.load(std::memory_order_relaxed);
+    if (now != reported) {
+      reported = now;
+      progress.Advance(static_cast<std::uint64_t>(now), static_cast<std::uint64_t>(crossings));
+    }
+    if (progress.Cancelled()) stop.store(true, std::memory_order_relaxed);
+  };
+  const auto traceLevels = [&](std::size_t first, std::size_t last, std::vector<ContourLine>& lines,
+                               bool reports) {
     std::vector<std::int32_t> stamps(mesh.m_faces.size(), -1);
     Tracer tracer(stamps);
+    std::int64_t batch = 0;
     for (std::size_t k = first; k < last; ++k) {
       const std::int64_t index = lowest + static_cast<std::int64_t>(k);
       const double level = ContourLevel(request, index);
       const auto stamp = static_cast<std::int32_t>(k);
       for (auto at = offsets[k]; at < offsets[k + 1]; ++at) {
+        if (++batch == kReportEvery) {
+          done.fetch_add(batch, std::memory_order_relaxed);
+          batch = 0;
+          if (reports) report();
+          if (stop.load(std::memory_order_relaxed)) return;
+        }
         const Face25D& f = *mesh.m_faces[static_cast<std::size_t>(faces[static_cast<std::size_t>(at)])];
         if (tracer.IsMarked(f, stamp)) continue;
         ContourLine line = tracer.Trace(f, level, stamp);
@@ -257,17 +286,68 @@ ContourResult TraceContours(const Mesh25D& mesh, const ContourRequest& request) 
         lines.push_back(std::move(line));
       }
     }
+    done.fetch_add(batch, std::memory_order_relaxed);
   };
   const auto half = std::lower_bound(offsets.begin(), offsets.end() - 1, crossings / 2);
   const auto split = static_cast<std::size_t>(half - offsets.begin());
   std::vector<ContourLine> upper;
+  std::promise<void> helperDone;
+  std::future<void> helperFinished = helperDone.get_future();
   HelperThread helper;
-  const bool shared = split < levels && helper.Start([&] { traceLevels(split, levels, upper); });
-  traceLevels(0, shared ? split : levels, result.m_lines);
+  const bool shared = split < levels && helper.Start([&] {
+    try {
+      traceLevels(split, levels, upper, false);
+      helperDone.set_value();
+    } catch (...) {
+      helperDone.set_exception(std::current_exception());  // thrown again below
+    }
+  });
+  traceLevels(0, shared ? split : levels, result.m_lines, true);
+  if (shared) {
+    // The bar follows the helper's part while this thread waits for it.
+    constexpr std::chrono::milliseconds kWaitReports{50};
+    while (helperFinished.wait_for(kWaitReports) != std::future_status::ready) report();
+    helperFinished.get();
+  }
   helper.Join();
+  report();
+  if (stop.load(std::memory_order_relaxed)) {
+    result.m_lines.clear();
+    result.m_cancelled = true;
+    return result;
+  }
   result.m_lines.reserve(result.m_lines.size() + upper.size());
   for (ContourLine& line : upper) result.m_lines.push_back(std::move(line));
   return result;
+}
+
+ContourEstimate EstimateContours(const Mesh25D& mesh, const ContourRequest& request) {
+  ContourEstimate estimate;
+  if (!(request.m_interval > 0.0) || !std::isfinite(request.m_interval) || mesh.m_faces.empty())
+    return estimate;
+  // Each face a level crosses gives the level's line one vertex: the height span of a face
+  // over the interval is the number of levels through it, on average.
+  constexpr std::size_t kSample = 65536;
+  const std::size_t total = mesh.m_faces.size();
+  const std::size_t step = std::max<std::size_t>(1, total / kSample);
+  double crossings = 0.0;
+  double minZ = 0.0;
+  double maxZ = 0.0;
+  std::size_t sampled = 0;
+  for (std::size_t i = 0; i < total; i += step) {
+    const Face25D& f = *mesh.m_faces[i];
+    if (!HasFiniteHeights(f)) continue;
+    const double low = std::min({f.m_v[0]->z, f.m_v[1]->z, f.m_v[2]->z});
+    const double high = std::max({f.m_v[0]->z, f.m_v[1]->z, f.m_v[2]->z});
+    crossings += (high - low) / request.m_interval;
+    minZ = sampled == 0 ? low : std::min(minZ, low);
+    maxZ = sampled == 0 ? high : std::max(maxZ, high);
+    ++sampled;
+  }
+  if (sampled == 0) return estimate;
+  estimate.vertices = crossings * (static_cast<double>(total) / static_cast<double>(sampled));
+  estimate.levels = (maxZ - minZ) / request.m_interval;
+  return estimate;
 }
 
 }  // namespace varnelo

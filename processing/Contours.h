@@ -6,6 +6,7 @@
 
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
+#include "support/FileProgress.h"
 
 namespace varnelo {
 
@@ -28,6 +29,7 @@ struct ContourLine {
 struct ContourResult {
   std::vector<ContourLine> m_lines;  // by level, lowest first
   std::string m_error;               // empty on success
+  bool m_cancelled = false;          // the trace was stopped: no lines
 };
 
 inline constexpr const char* kContourIntervalMessage = "The contour interval must be a positive number.";
@@ -43,7 +45,20 @@ inline double ContourLevel(const ContourRequest& request, std::int64_t index) {
 // Traces the contours of a finished TIN (faces numbered by their m_index, as the build's
 // cleanup leaves them) by marching through its faces. A vertex exactly at a level counts
 // as above it, so each face holds at most one segment of a level and no contour runs
-// along an edge. Segments are joined across the faces' sides into maximal lines.
-ContourResult TraceContours(const Mesh25D& mesh, const ContourRequest& request);
+// along an edge. Segments are joined across the faces' sides into maximal lines. progress,
+// when given, receives the face crossings gone through of all of them (on the calling thread,
+// every few thousand) and can stop the trace: the result is then marked cancelled, without
+// lines.
+ContourResult TraceContours(const Mesh25D& mesh, const ContourRequest& request,
+                            FileProgress::Part progress = {});
+
+// About how large the contours of a request would be, from the height spans of a sample of
+// the faces: cheap whatever the TIN's size, for asking before a trace that would make more
+// lines than a map can show. All 0 for an interval that gives none.
+struct ContourEstimate {
+  double vertices = 0.0;  // of all lines together
+  double levels = 0.0;    // across the heights sampled; above kMaxContourLevels the trace refuses
+};
+ContourEstimate EstimateContours(const Mesh25D& mesh, const ContourRequest& request);
 
 }  // namespace varnelo

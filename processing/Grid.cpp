@@ -16,19 +16,6 @@ namespace varnelo {
 
 namespace {
 
-Vector3 Sub(const Vector3& a, const Vector3& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Dot(const Vector3& a, const Vector3& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vector3 Position(const Vertex25D& v) {
-  return {v.x, v.y, v.z};
-}
-
 // Truncates toward zero into the 32-bit range (a NaN counts as 0): the extents of a mesh
 // without vertices are the reset values and give an infinite quotient.
 std::int32_t TruncatedCount(double value) {
@@ -41,9 +28,6 @@ std::int32_t TruncatedCount(double value) {
   }
   return static_cast<std::int32_t>(value);
 }
-
-// The vertical line through the node, from 20000 below zero upward.
-constexpr double kLineLength = 20000.0;
 
 // Nodes sampled together, a few dozen rows of a typical grid; from kShared nodes on they
 // are shared between two threads.
@@ -174,24 +158,6 @@ bool IsInFinalTin(const LocationHierarchy& locator, const Face25D* face, double 
   return false;
 }
 
-double FaceHeightAt(const Face25D& face, double x, double y) {
-  const Vector3 a = Position(*face.m_v[0]);
-  const Vector3 b = Position(*face.m_v[1]);
-  const Vector3 c = Position(*face.m_v[2]);
-  const Vector3 up{0.0, 0.0, kLineLength};
-
-  const Vector3 cross = Cross(Sub(c, b), Sub(b, a));
-  const double length = std::sqrt(cross.x * cross.x + cross.y * cross.y + cross.z * cross.z);
-  const Vector3 unit{cross.x / length, cross.y / length, cross.z / length};
-  if (std::fabs(Dot(unit, up)) < 1e-5) return 0.0;  // vertical face
-
-  const Vector3 n = Cross(Sub(b, a), Sub(c, b));
-  const Vector3 q{x, y, -kLineLength};
-  const double t = (Dot(n, a) - Dot(n, q)) / Dot(n, up);
-  if (!(t >= 0.0)) return 0.0;  // below the line's start, or NaN
-  return kLineLength * t - kLineLength;
-}
-
 bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const GridRequest& request,
                 GridResults& results, ProgressReporter& progress) {
   const bool invertZ = request.invertZ;
@@ -206,6 +172,7 @@ bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
   lowerLeft = request.lowerLeft;
   upperRight = request.upperRight;
   results.noData = request.noData;
+  results.resolution = resolution;
 
   progress.SetStatusText("Creating Grid...");
   if (locator.FaceCount() == 0) return true;  // the build's face list

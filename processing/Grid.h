@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "geometry/FacePlane.h"
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
@@ -48,6 +49,7 @@ struct GridResults {
   Vector3 lowerLeft{0.0, 0.0, 0.0};  // the corners sampled: the request's or the mesh extents
   Vector3 upperRight{0.0, 0.0, 0.0};
   std::optional<double> noData;  // the request's, for the writers to declare
+  double resolution = 0.0;       // the request's spacing of the nodes, for the raster writers
 };
 
 // Samples the TIN under construction on a square grid: row by row from the lower-left
@@ -70,9 +72,5 @@ bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
 // corner of the enclosing triangle; outside the hull only those hold a point. Works before
 // and after CleanupTin: it compares corner positions, not vertex numbers.
 bool IsInFinalTin(const LocationHierarchy& locator, const Face25D* face, double x, double y);
-
-// The height at (x, y) of the plane through the face's corner vertices, before the zero
-// substitution: 0 for a vertical or degenerate face or a height below -20000.
-double FaceHeightAt(const Face25D& face, double x, double y);
 
 }  // namespace varnelo

@@ -59,7 +59,8 @@ void ForEachFaceBox(const std::vector<Face25D*>& faces, Visit&& visit) {
 
 }  // namespace
 
-FaceLocator::FaceLocator(const Mesh25D& mesh) : m_meshFaces(mesh.m_faces) {
+FaceLocator::FaceLocator(const Mesh25D& mesh)
+    : m_mesh(&mesh), m_meshRevision(mesh.Revision()), m_meshFaces(mesh.m_faces) {
   if (mesh.m_faces.empty()) return;
   // The extent of the vertices holds every face; it is read in list order, which is cheaper
   // than going through the faces once more.
@@ -149,25 +150,6 @@ const Face25D* FaceLocator::Locate(double x, double y) {
     }
   }
   return nullptr;
-}
-
-double PlaneHeightAt(const Face25D& face, double x, double y) {
-  // Barycentric weights relative to the first corner, which keeps survey coordinates'
-  // precision.
-  const Vertex25D& a = *face.m_v[0];
-  const Vertex25D& b = *face.m_v[1];
-  const Vertex25D& c = *face.m_v[2];
-  const double ux = b.x - a.x;
-  const double uy = b.y - a.y;
-  const double vx = c.x - a.x;
-  const double vy = c.y - a.y;
-  const double area = ux * vy - uy * vx;
-  if (area == 0.0 || !std::isfinite(area)) return a.z;
-  const double px = x - a.x;
-  const double py = y - a.y;
-  const double wb = (px * vy - py * vx) / area;
-  const double wc = (ux * py - uy * px) / area;
-  return a.z + wb * (b.z - a.z) + wc * (c.z - a.z);
 }
 
 }  // namespace varnelo

@@ -10,11 +10,15 @@ namespace varnelo {
 // Finds the face of a mesh that holds a point, for a cursor's height readout. The faces are
 // listed once in a grid of buckets over the mesh (about one bucket per face; a face is in
 // every bucket its bounding box meets), so a search tests the few faces of one bucket
-// whatever the mesh's size, and needs no links between the faces. The mesh must not change
-// while the locator lives.
+// whatever the mesh's size, and needs no links between the faces. It is made for the mesh
+// as it is; once the mesh has changed (IsFor false) it must be made anew before the next
+// Locate. The face's height is FaceHeightAt (geometry/FacePlane.h), the grid's.
 class FaceLocator {
  public:
   explicit FaceLocator(const Mesh25D& mesh);
+
+  // Whether the locator was made for this mesh as it is now (its Revision).
+  bool IsFor(const Mesh25D& mesh) const { return &mesh == m_mesh && mesh.Revision() == m_meshRevision; }
 
   // The face holding (x, y), its sides included; nullptr outside every face. The last face
   // found is tried first: a cursor moves a little at a time.
@@ -33,6 +37,8 @@ class FaceLocator {
   std::uint16_t Column(double x) const;
   std::uint16_t Row(double y) const;
 
+  const Mesh25D* m_mesh;
+  std::uint64_t m_meshRevision;
   const std::vector<Face25D*>& m_meshFaces;
   double m_minX = 0.0;
   double m_minY = 0.0;
@@ -43,9 +49,5 @@ class FaceLocator {
   std::vector<std::uint32_t> m_faces;  // positions in the mesh's face list
   const Face25D* m_last = nullptr;
 };
-
-// The height at (x, y) of the plane through the face's corners; the first corner's height
-// for a face without area.
-double PlaneHeightAt(const Face25D& face, double x, double y);
 
 }  // namespace varnelo

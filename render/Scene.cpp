@@ -35,6 +35,32 @@ void DrawScenePolylines(const PolylineList& polylines, const View& view, const S
       image);
 }
 
+// How far a dimmed TIN is washed out toward the background, in 256ths.
+constexpr std::uint32_t kDimWash = 160;
+
+std::uint32_t Washed(std::uint32_t pixel, std::uint32_t background) {
+  const auto mix = [](std::uint32_t a, std::uint32_t b) {
+    return (a * (256 - kDimWash) + b * kDimWash) / 256;
+  };
+  return PackRgba(mix(RedOf(pixel), RedOf(background)), mix(GreenOf(pixel), GreenOf(background)),
+                  mix(BlueOf(pixel), BlueOf(background)), AlphaOf(pixel));
+}
+
+// Washes out every pixel of columns [x0, x1) and rows [y0, y1) that is not the background.
+void WashOut(RgbaImage& image, std::uint32_t background, int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, image.m_width);
+  y1 = std::min(y1, image.m_height);
+  for (int y = y0; y < y1; ++y) {
+    std::uint32_t* row =
+        &image.m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.m_width)];
+    for (int x = x0; x < x1; ++x) {
+      if (row[x] != background) row[x] = Washed(row[x], background);
+    }
+  }
+}
+
 }  // namespace
 
 SceneExtents ExtentsOf(const Mesh25D& mesh, const PointList& points, const PolylineList& polylines) {
@@ -99,6 +125,8 @@ bool DrawScene(const Mesh25D& mesh, const PointList& points, const PolylineList&
     } else {
       DrawTin(mesh, view, ramp, tin, image);
     }
+    // Nothing but the TIN is drawn yet.
+    if (options.m_dimTin) WashOut(image, options.m_background, 0, 0, image.m_width, image.m_height);
   }
   if (options.m_contours != nullptr) DrawPolylines(*options.m_contours, view, options.m_contourColour, image);
   if (options.m_gridNodes != nullptr)
@@ -108,8 +136,15 @@ bool DrawScene(const Mesh25D& mesh, const PointList& points, const PolylineList&
     DrawPoints(points, view, options.m_pointColour, options.m_pointSize, image);
   }
   if (ShowsLegend(extents, options)) {
-    DrawLegend(image, ramp, extents.m_minZ, extents.m_maxZ, image.m_width - options.m_margin,
-               options.m_margin, SceneLegendStyle(image.m_height), options.m_labelFont);
+    const LegendStyle style = SceneLegendStyle(image.m_height);
+    const int right = image.m_width - options.m_margin;
+    DrawLegend(image, ramp, extents.m_minZ, extents.m_maxZ, right, options.m_margin, style,
+               options.m_labelFont);
+    if (options.m_dimTin) {
+      const LegendSize size = MeasureLegend(extents.m_minZ, extents.m_maxZ, style, options.m_labelFont);
+      WashOut(image, options.m_background, right - size.m_width, options.m_margin, right,
+              options.m_margin + size.m_height);
+    }
   }
   return true;
 }

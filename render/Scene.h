@@ -26,6 +26,9 @@ struct SceneOptions {
   bool m_drawPolylines = true;
   bool m_drawPoints = true;  // where they are legible (PointsAreLegible)
   bool m_drawLegend = true;  // only where the TIN's faces are drawn
+  // A TIN that belongs to other data than the points and polylines shown: its faces, edges and
+  // legend are washed out toward the background, the rest is drawn as always.
+  bool m_dimTin = false;
   std::uint32_t m_background = kSceneBackground;
   std::uint32_t m_edgeColour = PackRgba(40, 40, 40);
   std::uint32_t m_polylineColour = PackRgba(200, 30, 30);

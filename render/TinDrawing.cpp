@@ -89,6 +89,7 @@ std::size_t TinDrawing::MemoryBytes() const {
 
 TinDrawing MakeTinDrawing(const Mesh25D& mesh) {
   TinDrawing drawing;
+  drawing.m_meshRevision = mesh.Revision();
   const std::size_t vertexCount = mesh.m_vertices.size();
   if (mesh.m_faces.empty() || vertexCount >= kMissing) return drawing;
 

@@ -16,7 +16,8 @@ namespace varnelo {
 // a space-filling curve through their centroids and the vertices in the order those faces
 // first use them: neighbouring faces lie together, and the faces of one stretch of the curve
 // make a tile whose box lets a drawing skip them all where the image does not show them.
-// The copy keeps nothing that points into the mesh; it shows the mesh as it was when made.
+// The copy keeps nothing that points into the mesh; it shows the mesh as it was when made
+// (the mesh's revision then).
 struct TinDrawing {
   // Faces per tile: a tile's box is tested once for all of them.
   static constexpr std::size_t kTileFaces = 256;
@@ -39,6 +40,8 @@ struct TinDrawing {
   std::vector<std::array<std::uint32_t, 3>> m_faces;  // corners in the mesh's own order
   std::vector<std::uint16_t> m_shades;                // the hill shade level of each face
   std::vector<Tile> m_tiles;
+  // The mesh's Revision when the copy was made: another one shows that the copy is out of date.
+  std::uint64_t m_meshRevision = 0;
 
   bool IsEmpty() const { return m_faces.empty(); }
   // The bytes its arrays take.

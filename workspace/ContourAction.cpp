@@ -1,10 +1,15 @@
 #include "workspace/ContourAction.h"
 
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <future>
 #include <memory>
 
 #include "dxf/DxfWriter.h"
 #include "geometry/Polyline25D.h"
 #include "processing/Generalize.h"
+#include "support/HelperThread.h"
 
 namespace varnelo {
 
@@ -12,9 +17,10 @@ const char* ContourLayerOf(std::int64_t levelIndex, std::int64_t indexEvery) {
   return indexEvery > 0 && levelIndex % indexEvery == 0 ? kIndexContourLayer : kContourLayer;
 }
 
-ContourResult MakeContours(const Mesh25D& mesh, const ContourParameters& parameters) {
-  ContourResult result = TraceContours(mesh, parameters.m_levels);
-  if (!(parameters.m_generalizeTolerance > 0.0)) return result;
+ContourResult MakeContours(const Mesh25D& mesh, const ContourParameters& parameters,
+                           FileProgress::Part progress) {
+  ContourResult result = TraceContours(mesh, parameters.m_levels, progress);
+  if (result.m_cancelled || !(parameters.m_generalizeTolerance > 0.0)) return result;
   Polyline25D chain;
   for (ContourLine& line : result.m_lines) {
     chain.m_vertices = std::move(line.m_vertices);
@@ -25,6 +31,44 @@ ContourResult MakeContours(const Mesh25D& mesh, const ContourParameters& paramet
     line.m_vertices = std::move(chain.m_vertices);
   }
   return result;
+}
+
+ContourResult MakeContoursAside(const Mesh25D& mesh, const ContourParameters& parameters,
+                                ProgressReporter& progress) {
+  progress.SetStatusText(kTracingContoursStatus);
+  FileProgress job(progress, kTracingContoursStatus);
+  // The trace's counts on its own thread; handed on to the bar here.
+  FileProgress relay;
+  std::promise<ContourResult> traced;
+  std::future<ContourResult> result = traced.get_future();
+  HelperThread tracer;
+  const bool aside = tracer.Start([&] {
+    try {
+      traced.set_value(MakeContours(mesh, parameters, {&relay}));
+    } catch (...) {
+      traced.set_exception(std::current_exception());  // thrown again by get
+    }
+  });
+  if (!aside) return MakeContours(mesh, parameters, {&job});
+  // The window comes up at once and stays live while the count stands still too; its cancel
+  // is heard at every look.
+  constexpr std::chrono::milliseconds kReportEvery{50};
+  do {
+    relay.Forward({&job});
+    progress.PumpMessages();
+    if (progress.CancelRequested()) relay.Cancel();
+  } while (result.wait_for(kReportEvery) != std::future_status::ready);
+  relay.Forward({&job});
+  return result.get();
+}
+
+std::string ManyContourVerticesQuestion(double interval, double vertices) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "Contours every %g m would have about %.1f million vertices: tracing them takes a while, "
+                "and so does every redraw of the map.\n\nTrace them?",
+                interval, vertices / 1e6);
+  return text;
 }
 
 PolylineList ContourDrawing(const ContourResult& contours, std::int64_t indexEvery) {

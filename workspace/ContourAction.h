@@ -7,6 +7,8 @@
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "processing/Contours.h"
+#include "support/FileProgress.h"
+#include "support/ProgressReporter.h"
 
 namespace varnelo {
 
@@ -26,8 +28,27 @@ inline constexpr const char* kIndexContourLayer = "CONTOURS_INDEX";
 const char* ContourLayerOf(std::int64_t levelIndex, std::int64_t indexEvery);
 
 // The contours of a finished TIN, thinned when a tolerance is set. A closed line is thinned
-// as a ring: its closing side counts like every other.
-ContourResult MakeContours(const Mesh25D& mesh, const ContourParameters& parameters);
+// as a ring: its closing side counts like every other. progress, when given, follows the
+// trace and can stop it (TraceContours); a stopped trace is not thinned.
+ContourResult MakeContours(const Mesh25D& mesh, const ContourParameters& parameters,
+                           FileProgress::Part progress = {});
+
+inline constexpr const char* kTracingContoursStatus = "Tracing Contours...";
+
+// MakeContours on a thread of its own while this one shows the trace on the reporter's bar
+// and lets the user interface catch up; the reporter's cancel stops the trace (the result is
+// then marked cancelled). Where no thread can be had, the trace runs here and reports as it
+// goes. The mesh must stay as it is until it returns.
+ContourResult MakeContoursAside(const Mesh25D& mesh, const ContourParameters& parameters,
+                                ProgressReporter& progress);
+
+// Above about this many contour vertices the user is asked first: a trace of them takes
+// seconds, and so does every redraw of the map that shows them.
+inline constexpr double kManyContourVertices = 1e6;
+
+// The question before such a trace: "Contours every 0.01 m would have about 2.5 million
+// vertices: ...".
+std::string ManyContourVerticesQuestion(double interval, double vertices);
 
 // The contours as polylines to draw, in the layers they are saved in: a closed one ends with
 // its first vertex again, so that a line drawing closes it.

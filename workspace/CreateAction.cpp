@@ -71,6 +71,7 @@ void TakeGridResults(Workspace& ws, GridResults& grid, std::int32_t& rows, std::
   columns = grid.columns;
   ws.m_gridLowerLeft = grid.lowerLeft;
   ws.m_gridUpperRight = grid.upperRight;
+  ws.m_gridSampling = {grid.resolution, grid.noData};
 }
 
 std::optional<std::int32_t> RunCreate(Workspace& ws, std::int32_t& rows, std::int32_t& columns,

@@ -43,8 +43,9 @@ GridRequest GridRequestOf(const Workspace& ws);
 // now, which a step that makes no grid leaves as they are.
 GridResults GridResultsOf(const Workspace& ws, std::int32_t rows, std::int32_t columns);
 
-// A grid step's results into the workspace (the grid points and the corners, which the step
-// may have replaced by the mesh extents) and into the dialog's counts.
+// A grid step's results into the workspace (the grid points with how they were sampled, and
+// the corners, which the step may have replaced by the mesh extents) and into the dialog's
+// counts.
 void TakeGridResults(Workspace& ws, GridResults& grid, std::int32_t& rows, std::int32_t& columns);
 
 // The processing of the Create action: welds the loaded points and then the polyline points

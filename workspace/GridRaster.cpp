@@ -13,10 +13,12 @@ const char* RasterExtension(RasterFormat format) {
 std::string SaveGridRaster(const Workspace& ws, const std::string& path, RasterFormat format) {
   RasterLayout layout;
   std::string failure;
-  if (!RasterLayoutOf(ws.m_gridPoints, ws.m_gridResolution, layout)) {
+  // The grid as it was made, whatever the Create parameters hold now.
+  const GridSampling& sampling = ws.m_gridSampling;
+  if (!RasterLayoutOf(ws.m_gridPoints, sampling.resolution, layout)) {
     failure = "the grid nodes form no complete rows";
   } else {
-    failure = WriteRasterGrid(path, ws.m_gridPoints, layout, ws.m_gridNoData, format);
+    failure = WriteRasterGrid(path, ws.m_gridPoints, layout, sampling.noData, format);
   }
   if (failure.empty()) return failure;
   const char* kind = format == RasterFormat::GeoTiff ? "GeoTIFF" : "ASCII grid";
@@ -28,7 +30,7 @@ std::string SaveGridRaster(const Workspace& ws, const std::string& path, RasterF
 }
 
 std::vector<std::string> SaveGridRastersBeside(const Workspace& ws, const std::string& dxfPath, bool geoTiff,
-                                               bool asciiGrid) {
+                                               bool asciiGrid, std::vector<std::string>* written) {
   std::vector<std::string> messages;
   std::string xyzPath;
   if (ws.m_gridPoints.empty() || !MakeXyzPath(dxfPath, xyzPath)) return messages;
@@ -36,8 +38,13 @@ std::vector<std::string> SaveGridRastersBeside(const Workspace& ws, const std::s
   for (const auto& [wanted, format] :
        {std::pair{geoTiff, RasterFormat::GeoTiff}, std::pair{asciiGrid, RasterFormat::EsriAscii}}) {
     if (!wanted) continue;
-    std::string failure = SaveGridRaster(ws, stem + RasterExtension(format), format);
-    if (!failure.empty()) messages.push_back(std::move(failure));
+    const std::string path = stem + RasterExtension(format);
+    std::string failure = SaveGridRaster(ws, path, format);
+    if (!failure.empty()) {
+      messages.push_back(std::move(failure));
+    } else if (written != nullptr) {
+      written->push_back(path);
+    }
   }
   return messages;
 }

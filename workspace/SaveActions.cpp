@@ -9,13 +9,14 @@
 namespace varnelo {
 
 std::vector<std::string> SaveTinResults(const Workspace& ws, const std::string& dxfPath,
-                                        FileProgress* progress) {
-  return TinSave(ws, dxfPath, std::nullopt).Finish(progress);
+                                        FileProgress* progress, std::vector<std::string>* written) {
+  return TinSave(ws, dxfPath, std::nullopt).Finish(progress, written);
 }
 
 std::vector<std::string> SaveTinResults(const Workspace& ws, const std::string& dxfPath,
-                                        const std::string& xyzPath, FileProgress* progress) {
-  return TinSave(ws, dxfPath, xyzPath).Finish(progress);
+                                        const std::string& xyzPath, FileProgress* progress,
+                                        std::vector<std::string>* written) {
+  return TinSave(ws, dxfPath, xyzPath).Finish(progress, written);
 }
 
 std::vector<std::string> SaveGeneralizeResults(const Workspace& ws, const std::string& dxfPath,

@@ -14,12 +14,15 @@ namespace varnelo {
 // empty when everything was saved. progress, when given, sees the whole save as one job:
 // the records of the TIN (faces and vertices), the grid points in the DXF file and, with a
 // grid, once more in the grid file. A save whose job is cancelled puts neither file in
-// place and has no message.
+// place and has no message. written, when given, receives the paths of the files put in
+// place.
 std::vector<std::string> SaveTinResults(const Workspace& ws, const std::string& dxfPath,
-                                        FileProgress* progress = nullptr);
+                                        FileProgress* progress = nullptr,
+                                        std::vector<std::string>* written = nullptr);
 // The same with the grid file's path given instead of derived from dxfPath.
 std::vector<std::string> SaveTinResults(const Workspace& ws, const std::string& dxfPath,
-                                        const std::string& xyzPath, FileProgress* progress = nullptr);
+                                        const std::string& xyzPath, FileProgress* progress = nullptr,
+                                        std::vector<std::string>* written = nullptr);
 
 // The Save of the Generalize Polylines dialog: the loaded points and the polylines, which
 // progress, when given, sees as one job of the points and the polyline vertices; once it

@@ -63,16 +63,17 @@ namespace {
 
 // The grid file of a TIN save when the Create step made a grid: at xyzPath, or beside
 // dxfPath when none is given; written whole into `file`, to be put in place by the caller.
-void WriteGridFile(const Workspace& ws, const std::string& dxfPath, const std::string* xyzPath, XyzFile& file,
-                   std::vector<std::string>& messages, FileProgress* progress) {
-  if (!ws.m_createGrid) return;
+// Returns its path; empty when it has none.
+std::string WriteGridFile(const Workspace& ws, const std::string& dxfPath, const std::string* xyzPath,
+                          XyzFile& file, std::vector<std::string>& messages, FileProgress* progress) {
+  if (!ws.m_createGrid) return {};
   std::string besideDxf;
   if (xyzPath == nullptr) {
     if (!MakeXyzPath(dxfPath, besideDxf)) {
       // Without a file name there is nothing to put the grid file beside: no stray "xyz" in
       // the working folder.
       messages.emplace_back("Error determining name of .xyz file!");
-      return;
+      return {};
     }
     xyzPath = &besideDxf;
   }
@@ -81,6 +82,7 @@ void WriteGridFile(const Workspace& ws, const std::string& dxfPath, const std::s
       file.Write(*xyzPath, ws.m_gridPoints, {progress, records.mesh + records.grid, records.total});
   if (error == GridFileError::Open) messages.emplace_back("Error opening .xyz file!");
   if (error == GridFileError::Write) messages.emplace_back("Error writing .xyz file!");
+  return *xyzPath;
 }
 
 }  // namespace
@@ -116,7 +118,7 @@ void TinSave::WriteTinAhead() {
   }
 }
 
-std::vector<std::string> TinSave::Finish(FileProgress* progress) {
+std::vector<std::string> TinSave::Finish(FileProgress* progress, std::vector<std::string>* written) {
   std::vector<std::string> messages;
   const TinSaveRecords records(m_ws);
   const auto cancelled = [progress] { return progress != nullptr && progress->Cancelled(); };
@@ -139,9 +141,11 @@ std::vector<std::string> TinSave::Finish(FileProgress* progress) {
   // Both files are written whole before either goes in place: a cancel up to here leaves
   // both targets as they were. The DXF file goes first, as its messages do.
   XyzFile gridFile;
+  std::string gridPath;
   std::vector<std::string> gridMessages;
   if (!cancelled()) {
-    WriteGridFile(m_ws, m_dxfPath, m_xyzPath ? &*m_xyzPath : nullptr, gridFile, gridMessages, progress);
+    gridPath =
+        WriteGridFile(m_ws, m_dxfPath, m_xyzPath ? &*m_xyzPath : nullptr, gridFile, gridMessages, progress);
   }
   if (cancelled()) {
     m_file.reset();  // dropped unfinished, as the grid file is
@@ -149,8 +153,14 @@ std::vector<std::string> TinSave::Finish(FileProgress* progress) {
   }
   m_file->Finish(messages);
   m_file.reset();
-  if (m_ws.m_createGrid && gridMessages.empty() && !gridFile.Commit())
-    gridMessages.emplace_back("Error writing .xyz file!");
+  if (written != nullptr && messages.empty()) written->push_back(m_dxfPath);
+  if (m_ws.m_createGrid && gridMessages.empty()) {
+    if (!gridFile.Commit()) {
+      gridMessages.emplace_back("Error writing .xyz file!");
+    } else if (written != nullptr) {
+      written->push_back(gridPath);
+    }
+  }
   messages.insert(messages.end(), gridMessages.begin(), gridMessages.end());
   return messages;
 }

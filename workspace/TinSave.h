@@ -51,8 +51,10 @@ class TinSave {
   // sees the whole save as one job on the calling thread: the TIN's records, the grid points
   // in the DXF file and, with a grid, once more in the grid file. Both files are written
   // whole before either goes in place: once the job is cancelled (at a report, or before
-  // the files would go in place) neither does, and there is no message. Once only.
-  std::vector<std::string> Finish(FileProgress* progress = nullptr);
+  // the files would go in place) neither does, and there is no message. Once only. written,
+  // when given, receives the paths of the files put in place.
+  std::vector<std::string> Finish(FileProgress* progress = nullptr,
+                                  std::vector<std::string>* written = nullptr);
 
  private:
   const Workspace& m_ws;

@@ -11,12 +11,21 @@
 
 namespace varnelo {
 
+// How the grid points were sampled, kept with them by the Create that made them: what is
+// written from the points later (a raster's cells, its NODATA) follows them, not the Create
+// parameters, which may have changed since (in a Create that was cancelled, say).
+struct GridSampling {
+  double resolution = 0.0;  // the spacing of the nodes; 0 while there are none
+  std::optional<double> noData;
+};
+
 // Everything one program run works on: the loaded data, the results and every
 // parameter of the two processing dialogs with its default. Nothing is persisted.
 struct Workspace {
   PointList m_points;
   PolylineList m_polylines;
   PointList m_gridPoints;
+  GridSampling m_gridSampling;  // of m_gridPoints
   Mesh25D m_mesh;
   // What the constraint step of the Create that made the mesh did; nothing when that Create
   // had no breakline layers.

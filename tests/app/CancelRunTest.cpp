@@ -1,6 +1,7 @@
 // The user's Cancel in the progress window of a Create run and of a save: the run ends
 // without results and the dialog says so; the save puts no file in place.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -121,6 +122,38 @@ TEST_F(GuiTest, CancelledCreateKeepsTheDataAndSaysSo) {
     EXPECT_NE(dialog->ItemText(kIdCountsText).find("TIN:\n  Vertexes: "), std::string::npos);
     EXPECT_FALSE(StateOf(ws, dialog->m_gridRows, dialog->m_gridColumns) == before);
   }
+}
+
+// The cancelled run's line stays in the counts pane: wrapped short of the extents pane beside
+// it, which the counts' label (as laid out) reaches under, and whole within the label's
+// height; the label itself keeps its place. A finished run's counts have the label's width
+// again.
+TEST_F(GuiTest, CancelledTextStaysInsideItsPane) {
+  Workspace ws;
+  varnelo::testing::LoadSurvey(ws, 50);
+  ScriptedPrompts prompts;
+  Shown<UserCreateDlg> dialog(ws);
+  auto* counts = qobject_cast<QLabel*>(dialog->Item(kIdCountsText));
+  const QRect extents = dialog->Item(kIdExtentsText)->geometry();
+  const QRect laidOut = dialog->Units().ToPixels(15, 191, 139, 98);
+  ASSERT_EQ(counts->geometry(), laidOut);
+  ASSERT_GT(laidOut.right(), extents.left()) << "the label reaches under the extents pane";
+
+  dialog->m_atPump = 1;
+  dialog->m_act = ClickCancel;
+  Click(*dialog, kIdCreate);
+  ASSERT_EQ(counts->text().toStdString(), kCreateCancelledText);
+  EXPECT_EQ(counts->geometry(), laidOut);
+  const QRect room = counts->contentsRect();
+  const QRect text = QFontMetrics(counts->font())
+                         .boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, counts->text());
+  EXPECT_LT(counts->x() + room.left() + text.right(), extents.left());
+  EXPECT_LE(text.height(), room.height());
+
+  dialog->m_atPump = 0;
+  Click(*dialog, kIdCreate);
+  EXPECT_NE(dialog->ItemText(kIdCountsText).find("TIN:\n  Vertexes: "), std::string::npos);
+  EXPECT_EQ(counts->contentsRect().width(), laidOut.width());
 }
 
 // A cancelled Create with breakline layers: the TIN and the breakline report of the Create

@@ -59,6 +59,7 @@ ScriptedPrompts::ScriptedPrompts() {
 ScriptedPrompts::~ScriptedPrompts() {
   SetPrompts(m_previous);
   EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " file dialog answers not used";
+  EXPECT_TRUE(m_replies.empty()) << m_replies.size() << " replies to questions not used";
 }
 
 std::vector<std::string> ScriptedPrompts::Texts() const {
@@ -69,6 +70,17 @@ std::vector<std::string> ScriptedPrompts::Texts() const {
 
 void ScriptedPrompts::ShowMessage(const std::string& text, MessageIcon icon) {
   m_messages.push_back({text, icon, VisibleWindowTitles()});
+}
+
+bool ScriptedPrompts::AskYesNo(const std::string& text) {
+  m_questions.push_back(text);
+  if (m_replies.empty()) {
+    ADD_FAILURE() << "a question came up with no reply scripted: " << text;
+    return false;
+  }
+  const bool reply = m_replies.front();
+  m_replies.pop_front();
+  return reply;
 }
 
 std::optional<std::string> ScriptedPrompts::AskOpenPath(const std::string& filter,

@@ -30,9 +30,9 @@ std::vector<std::string> VisibleWindowTitles();
 // is idle and gives up after a bounded number of looks.
 void WhenModalShows(std::function<void(QWidget*)> answer);
 
-// Message boxes and file dialogs answered from a script: each file dialog takes the next
-// answer (a path, or nothing for cancel); every message is recorded with its icon and the
-// windows that were on screen when it came up. Installed for its lifetime.
+// Message boxes, questions and file dialogs answered from a script: each file dialog takes the
+// next answer (a path, or nothing for cancel), each question the next reply; every message is recorded with
+// its icon and the windows that were on screen when it came up. Installed for its lifetime.
 class ScriptedPrompts final : public UserPrompts {
  public:
   struct Message {
@@ -59,10 +59,14 @@ class ScriptedPrompts final : public UserPrompts {
   std::vector<std::string> m_textQuestions;
   std::vector<Message> m_messages;
   std::vector<FileRequest> m_requests;
+  // Questions asked, and the answers to give them in turn (Yes for true).
+  std::vector<std::string> m_questions;
+  std::deque<bool> m_replies;
 
   std::vector<std::string> Texts() const;
 
   void ShowMessage(const std::string& text, MessageIcon icon) override;
+  bool AskYesNo(const std::string& text) override;
   std::optional<std::string> AskOpenPath(const std::string& filter,
                                          const std::string& defaultExtension) override;
   std::optional<std::string> AskSavePath(const std::string& filter,

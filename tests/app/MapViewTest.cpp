@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "app/MapOverlays.h"
 #include "app/MapView.h"
@@ -17,82 +18,18 @@
 #include "dxf/DxfParser.h"
 #include "render/HillShade.h"
 #include "tests/app/GuiTest.h"
+#include "tests/app/MapFixtures.h"
 #include "workspace/ContourAction.h"
 
 namespace varnelo {
 namespace {
 
-using test::GuiTest;
-
-constexpr double kX0 = 500000.0;
-constexpr double kY0 = 5000000.0;
-
-// A 100 m square at survey coordinates in two faces with different slopes:
-//   (0,100) z 50 ---- (100,100) z 40
-//        |  lower-left   /  |
-//        |  face       /    |       lower-right face: z = 10 + 0.1 x + 0.2 y
-//        |           /      |       upper-left face:  z = 10 - 0.1 x + 0.4 y
-//   (0,0) z 10 ---- (100,0) z 20
-double SquareHeight(double x, double y) {
-  return y < x ? 10.0 + 0.1 * x + 0.2 * y : 10.0 - 0.1 * x + 0.4 * y;
-}
-
-void AddSquareTin(Workspace& ws) {
-  Mesh25D& mesh = ws.m_mesh;
-  Vertex25D* a = mesh.AddVertex(kX0, kY0, 10.0);
-  Vertex25D* b = mesh.AddVertex(kX0 + 100, kY0, 20.0);
-  Vertex25D* c = mesh.AddVertex(kX0 + 100, kY0 + 100, 40.0);
-  Vertex25D* d = mesh.AddVertex(kX0, kY0 + 100, 50.0);
-  mesh.AddFace(a, b, c);
-  mesh.AddFace(a, c, d);
-}
-
-// The map view on a workspace, shown at a fixed size with its picture drawn.
-class ShownMap {
- public:
-  explicit ShownMap(const Workspace& ws) : m_window(ws) {
-    m_window.resize(700, 500);
-    m_window.show();
-    QCoreApplication::processEvents();
-    m_window.Canvas()->RenderNow();
-  }
-  ~ShownMap() { m_window.hide(); }
-  ShownMap(const ShownMap&) = delete;
-  ShownMap& operator=(const ShownMap&) = delete;
-
-  CMapViewWnd& Window() { return m_window; }
-  CMapCanvas& Canvas() { return *m_window.Canvas(); }
-  const View& CurrentView() { return Canvas().CurrentView(); }
-  // The pixel whose centre is nearest the world point (metres from the square's corner).
-  QPoint PixelOf(double x, double y) {
-    const PixelPoint p = CurrentView().WorldToPixel(kX0 + x, kY0 + y);
-    return QPoint(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
-  }
-
- private:
-  CMapViewWnd m_window;
-};
+using namespace test;
 
 bool NearColour(std::uint32_t a, std::uint32_t b) {
   // Neighbouring ramp entries differ by one step per channel at most.
   return std::abs(int(RedOf(a)) - int(RedOf(b))) <= 1 && std::abs(int(GreenOf(a)) - int(GreenOf(b))) <= 1 &&
          std::abs(int(BlueOf(a)) - int(BlueOf(b))) <= 1;
-}
-
-void SendWheel(QWidget* widget, QPoint at, int angle) {
-  QWheelEvent wheel(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, angle), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(widget, &wheel);
-}
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-  QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(widget, &event);
-}
-
-WorldPoint WorldAt(const View& view, QPoint at) {
-  return view.PixelToWorld(at.x(), at.y());
 }
 
 // A pixel inside a face takes the ramp's colour of the plane at its centre, times the face's
@@ -126,7 +63,9 @@ TEST_F(GuiTest, MapViewFillsTheTinWithTheRampColourOfItsHeight) {
       EXPECT_TRUE(NearColour(seen, expected))
           << f.x << " " << f.y << ": " << std::hex << seen << " " << expected;
     }
-    const QPoint outside = map.PixelOf(-5, 50);
+    // Right of the square, where the fit leaves room for the legend above.
+    const QPoint outside = map.PixelOf(105, 5);
+    ASSERT_TRUE(map.Canvas().rect().contains(outside));
     EXPECT_EQ(picture.At(outside.x(), outside.y()), kMapBackground);
 
     // The window shows the picture's pixels as they are (red in the first byte).
@@ -363,8 +302,10 @@ TEST_F(GuiTest, MapViewFitsTheDataByKeyAndButton) {
   ws.m_points.push_back(std::make_unique<Point25D>(Point25D{kX0 + 300, kY0 - 50, 1}));
   ShownMap map(ws);
   const View fitted = map.CurrentView();
-  EXPECT_NEAR(fitted.m_centreX, kX0 + 150, 1e-6);
   EXPECT_NEAR(fitted.m_centreY, kY0 + 25, 1e-6);
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{300.0, -50.0}, std::pair{100.0, 100.0}}) {
+    EXPECT_TRUE(map.Canvas().rect().contains(map.PixelOf(x, y))) << x << " " << y;
+  }
   const std::vector<std::pair<const char*, std::function<void()>>> ways = {
       {"F", [&] { QTest::keyClick(&map.Canvas(), Qt::Key_F); }},
       {"Home", [&] { QTest::keyClick(&map.Canvas(), Qt::Key_Home); }},
@@ -400,7 +341,10 @@ TEST_F(GuiTest, MapViewKeepsItsPlaceForResultsAndFitsNewInput) {
 
   ws.m_points.push_back(std::make_unique<Point25D>(Point25D{kX0 + 1000, kY0, 1}));
   map.Canvas().DataChanged(CMapCanvas::Refit::Yes);
-  EXPECT_NEAR(map.CurrentView().m_centreX, kX0 + 500, 1e-6);
+  EXPECT_NEAR(map.CurrentView().m_centreY, kY0 + 50, 1e-6);
+  EXPECT_TRUE(map.Canvas().rect().contains(map.PixelOf(1000, 0)));
+  EXPECT_TRUE(map.Canvas().rect().contains(map.PixelOf(0, 100)));
+  EXPECT_LT(map.CurrentView().m_metresPerPixel * map.Canvas().width(), 1300.0) << "as large as fits";
 }
 
 // The window comes back where and as large as it was left.

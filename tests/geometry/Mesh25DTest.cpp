@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "geometry/Mesh25D.h"
@@ -172,6 +173,61 @@ TEST(Mesh25D, ReorderVertexRecordsRefusesWhatCouldLeavePointersBehind) {
     EXPECT_EQ(mesh.m_vertices, before);
     EXPECT_EQ(mesh.m_vertices[1]->x, 1);
   }
+}
+
+// Every change gives the mesh a revision it has not had, and no other mesh has had: a
+// cache keyed on it cannot mistake a rebuilt mesh for the one it was made from, even when
+// the new build has as many faces and its records lie where the old ones were.
+TEST(Mesh25D, EveryChangeGivesARevisionNoMeshHadBefore) {
+  Mesh25D mesh;
+  Mesh25D other;
+  std::set<std::uint64_t> seen = {mesh.Revision(), other.Revision()};
+  EXPECT_EQ(seen.size(), 2u) << "two new meshes";
+  const auto expectNew = [&](const char* change) {
+    EXPECT_TRUE(seen.insert(mesh.Revision()).second) << change;
+  };
+  Vertex25D* a = mesh.AddVertex(0, 0, 1);
+  expectNew("AddVertex");
+  Vertex25D* b = mesh.NewVertex(1, 0, 2);
+  expectNew("NewVertex");
+  mesh.AppendVertex(b);
+  expectNew("AppendVertex");
+  Vertex25D* c = mesh.AddVertex(0, 1, 3);
+  Face25D* f = mesh.AddFace(a, b, c);
+  expectNew("AddFace");
+  mesh.LinkInitialEdges(*f);
+  expectNew("LinkInitialEdges");
+  mesh.ReleaseFace(mesh.NewFace(a, b, c));
+  expectNew("NewFace and ReleaseFace");
+  mesh.MarkChanged();
+  expectNew("MarkChanged");
+  mesh.Swap(other);
+  expectNew("Swap");
+  EXPECT_TRUE(seen.insert(other.Revision()).second) << "Swap, the other mesh";
+  other.Swap(mesh);
+  expectNew("Swap back");
+
+  // The same build again after Clear: the same counts, the records likely where they were.
+  const std::size_t faces = mesh.m_faces.size();
+  mesh.Clear();
+  expectNew("Clear");
+  Vertex25D* a2 = mesh.AddVertex(0, 0, 7);
+  Vertex25D* b2 = mesh.AddVertex(1, 0, 8);
+  Vertex25D* c2 = mesh.AddVertex(0, 1, 9);
+  mesh.AddFace(a2, b2, c2);
+  EXPECT_EQ(mesh.m_faces.size(), faces);
+  EXPECT_TRUE(seen.insert(mesh.Revision()).second) << "the rebuilt mesh";
+}
+
+TEST(Mesh25D, ReorderingVertexRecordsIsAChange) {
+  Mesh25D mesh;
+  for (int i = 0; i < 3; ++i) mesh.AddVertex(i, i, i);
+  const std::uint64_t before = mesh.Revision();
+  ASSERT_TRUE(mesh.ReorderVertexRecords({2, 0, 1}));
+  EXPECT_NE(mesh.Revision(), before);
+  const std::uint64_t reordered = mesh.Revision();
+  EXPECT_FALSE(mesh.ReorderVertexRecords({0, 0, 0}));
+  EXPECT_EQ(mesh.Revision(), reordered) << "a refused reorder changes nothing";
 }
 
 }  // namespace

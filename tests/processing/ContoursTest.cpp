@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numeric>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "tests/common/ProgressRecorder.h"
 #include "tests/processing/TinTestSupport.h"
 
 namespace varnelo::testing {
@@ -206,6 +210,95 @@ TEST(ContoursTest, EmptyMeshHasNoContours) {
   const ContourResult result = TraceContours(mesh, {1.0, 0.0});
   EXPECT_EQ(result.m_error, "");
   EXPECT_TRUE(result.m_lines.empty());
+}
+
+std::size_t VertexCount(const ContourResult& result) {
+  std::size_t vertices = 0;
+  for (const ContourLine& line : result.m_lines) vertices += line.m_vertices.size();
+  return vertices;
+}
+
+// A hill of random survey points with contours every 5 cm: tens of thousands of crossings.
+void BuildDenseHill(Mesh25D& mesh) {
+  BuildSurface(mesh, RandomPoints(600, 11, kX0, kY0, 100.0), [](double x, double y) {
+    return 300.0 - 0.01 * ((x - 50.0) * (x - 50.0) + (y - 40.0) * (y - 40.0));
+  });
+}
+constexpr ContourRequest kDense{0.05, 0.0};
+
+// A trace reports the crossings it has gone through, rising to all of them, and gives the
+// lines it gives without a progress.
+TEST(ContoursTest, ProgressFollowsTheTraceToItsEnd) {
+  Mesh25D mesh;
+  BuildDenseHill(mesh);
+  BarRecorder bar;
+  FileProgress job(bar, "Tracing");
+  const ContourResult traced = TraceContours(mesh, kDense, {&job});
+  const ContourResult plain = TraceContours(mesh, kDense);
+  ASSERT_FALSE(traced.m_cancelled);
+  EXPECT_EQ(VertexCount(traced), VertexCount(plain));
+  EXPECT_EQ(traced.m_lines.size(), plain.m_lines.size());
+  ASSERT_GT(bar.positions.size(), 3u) << "reports along the way";
+  EXPECT_TRUE(std::is_sorted(bar.positions.begin(), bar.positions.end()));
+  EXPECT_EQ(bar.positions.back(), FileProgress::kSteps);
+  EXPECT_EQ(bar.statuses, std::vector<std::string>{"Tracing"});
+}
+
+// A cancel at a report stops the trace within a report or two, with no lines.
+TEST(ContoursTest, ACancelStopsTheTraceWithoutLines) {
+  Mesh25D mesh;
+  BuildDenseHill(mesh);
+  for (const std::size_t after : {std::size_t{0}, std::size_t{3}, std::size_t{6}}) {
+    SCOPED_TRACE(after);
+    CancellingRecorder user(after);
+    FileProgress job(user, "Tracing");
+    const ContourResult result = TraceContours(mesh, kDense, {&job});
+    EXPECT_TRUE(result.m_cancelled);
+    EXPECT_TRUE(result.m_lines.empty());
+    EXPECT_EQ(result.m_error, "");
+    // Status and range, then a position and a pump per report: stopped at the first report
+    // that saw the cancel, and reported once more at the end.
+    EXPECT_LE(user.calls.size(), std::max<std::size_t>(after, 2) + 6);
+  }
+}
+
+// The estimate before a trace is near the number of vertices and levels the trace makes, and
+// costs no trace: a few levels or many, plane, hill or saddle.
+TEST(ContoursTest, VertexEstimateIsNearTheTrace) {
+  struct Case {
+    const char* name;
+    std::function<double(double, double)> z;
+  };
+  const Case surfaces[] = {
+      {"plane", [](double x, double y) { return 0.3 * x + 0.7 * y + 250.0; }},
+      {"hill",
+       [](double x, double y) { return 300.0 - 0.01 * ((x - 50.0) * (x - 50.0) + (y - 40.0) * (y - 40.0)); }},
+      {"saddle", [](double x, double y) { return 100.0 + 0.02 * (x - 50.0) * (y - 50.0); }},
+  };
+  for (const Case& c : surfaces) {
+    Mesh25D mesh;
+    BuildSurface(mesh, RandomPoints(600, 11, kX0, kY0, 100.0), c.z);
+    for (const double interval : {0.02, 0.5}) {
+      SCOPED_TRACE(::testing::Message() << c.name << " every " << interval);
+      const ContourRequest request{interval, 0.0};
+      const ContourResult result = TraceContours(mesh, request);
+      const auto traced = static_cast<double>(VertexCount(result));
+      ASSERT_GT(traced, 1000.0);
+      const ContourEstimate estimate = EstimateContours(mesh, request);
+      EXPECT_NEAR(estimate.vertices, traced, 0.1 * traced);
+      const double levels =
+          static_cast<double>(result.m_lines.back().m_levelIndex - result.m_lines.front().m_levelIndex + 1);
+      EXPECT_NEAR(estimate.levels, levels, 0.05 * levels);
+    }
+  }
+  Mesh25D empty;
+  EXPECT_EQ(EstimateContours(empty, {1.0, 0.0}).vertices, 0.0);
+  Mesh25D hill;
+  BuildDenseHill(hill);
+  for (const double refused : {0.0, -1.0, std::nan("")}) {
+    EXPECT_EQ(EstimateContours(hill, {refused, 0.0}).vertices, 0.0) << refused;
+    EXPECT_EQ(EstimateContours(hill, {refused, 0.0}).levels, 0.0) << refused;
+  }
 }
 
 struct SurfaceCase {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "tests/render/RenderTestSupport.h"
@@ -68,23 +69,40 @@ TEST(FaceLocatorTest, EmptyMeshHoldsNothing) {
   EXPECT_EQ(locator.Locate(0.0, 0.0), nullptr);
 }
 
-// The plane's height: the corners' heights at the corners, linear in between, far from the
-// origin too; a face without area takes its first corner's height.
-TEST(FaceLocatorTest, PlaneHeightIsLinearThroughTheCorners) {
-  const auto mesh = MakeMesh(
-      {{{0, 0, 10}, {100, 0, 20}, {100, 100, 40}, {0, 0, 5}, {5, 5, 6}, {10, 10, 7}}, {{0, 1, 2}, {3, 4, 5}}},
-      kUtmX, kUtmY);
-  const Face25D& face = *mesh->m_faces[0];
+// A locator is made for the mesh as it is: after any change, a rebuild with as many faces
+// included, it says it is out of date.
+TEST(FaceLocatorTest, KnowsWhetherTheMeshHasChanged) {
   struct Case {
-    double x;
-    double y;
-    double z;
+    const char* name;
+    std::function<void(Mesh25D&)> change;
   };
-  for (const Case& c :
-       {Case{0, 0, 10}, Case{100, 0, 20}, Case{100, 100, 40}, Case{70, 20, 21}, Case{50, 25, 20}}) {
-    EXPECT_NEAR(PlaneHeightAt(face, kUtmX + c.x, kUtmY + c.y), c.z, 1e-9) << c.x << " " << c.y;
+  const MeshData square{{{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4}}, {{0, 1, 2}, {0, 2, 3}}};
+  const Case cases[] = {
+      {"rebuilt alike",
+       [&](Mesh25D& mesh) {
+         mesh.Clear();
+         for (const Vector3& v : square.m_vertices) mesh.AddVertex(v.x, v.y, v.z + 5);
+         for (const auto& f : square.m_faces)
+           mesh.AddFace(mesh.m_vertices[f[0]], mesh.m_vertices[f[1]], mesh.m_vertices[f[2]]);
+       }},
+      {"swapped for another",
+       [](Mesh25D& mesh) {
+         Mesh25D other;
+         mesh.Swap(other);
+       }},
+      {"a face added",
+       [](Mesh25D& mesh) { mesh.AddFace(mesh.m_vertices[0], mesh.m_vertices[1], mesh.m_vertices[3]); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto mesh = MakeMesh(square);
+    const FaceLocator locator(*mesh);
+    EXPECT_TRUE(locator.IsFor(*mesh));
+    const auto twin = MakeMesh(square);
+    EXPECT_FALSE(locator.IsFor(*twin)) << "another mesh";
+    c.change(*mesh);
+    EXPECT_FALSE(locator.IsFor(*mesh));
   }
-  EXPECT_EQ(PlaneHeightAt(*mesh->m_faces[1], kUtmX + 3, kUtmY + 3), 5.0);
 }
 
 }  // namespace

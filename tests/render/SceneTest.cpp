@@ -138,6 +138,41 @@ TEST(Scene, DrawsTinPolylinesPointsAndLegend) {
   EXPECT_EQ(again.m_pixels, image.m_pixels);
 }
 
+// A dimmed TIN (one of other data) has every pixel of its faces, edges and legend washed
+// most of the way to the background; the points and polylines are drawn as ever, and so is
+// the background.
+TEST(Scene, DimmedTinIsWashedOutAndNothingElse) {
+  const SceneData data;
+  SceneOptions plain;
+  plain.m_drawEdges = true;
+  SceneOptions dimmed = plain;
+  dimmed.m_dimTin = true;
+  const RgbaImage normal = RenderFittedScene(*data.mesh, data.points, data.polylines, kWidth, kHeight, plain);
+  const RgbaImage washed =
+      RenderFittedScene(*data.mesh, data.points, data.polylines, kWidth, kHeight, dimmed);
+  const std::uint32_t background = plain.m_background;
+  const auto distance = [background](std::uint32_t p) {
+    return std::abs(int(RedOf(p)) - int(RedOf(background))) +
+           std::abs(int(GreenOf(p)) - int(GreenOf(background))) +
+           std::abs(int(BlueOf(p)) - int(BlueOf(background)));
+  };
+  long tinPixels = 0;
+  for (std::size_t i = 0; i < normal.m_pixels.size(); ++i) {
+    const std::uint32_t before = normal.m_pixels[i];
+    const std::uint32_t after = washed.m_pixels[i];
+    if (before == background || before == plain.m_pointColour || before == plain.m_polylineColour) {
+      EXPECT_EQ(after, before) << i;
+      continue;
+    }
+    ++tinPixels;
+    // 160 of 256 toward the background, within rounding.
+    EXPECT_LE(distance(after), distance(before) * 96 / 256 + 3) << i;
+  }
+  EXPECT_GT(tinPixels, kWidth * kHeight / 4);
+  const LegendStyle legend = SceneLegendStyle(kHeight);
+  EXPECT_NE(washed.At(kWidth - plain.m_margin - 1, plain.m_margin), legend.m_panelColour) << "the legend too";
+}
+
 TEST(Scene, EdgesOnlyWhenAsked) {
   const SceneData data;
   for (const bool edges : {false, true}) {

@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/ProgressReporter.h"
 #include "tests/common/ProgressRecorder.h"
+#include "tests/common/RasterRead.h"
+#include "tests/common/ScratchFolder.h"
 #include "tests/workspace/WorkspaceFixtures.h"
 #include "workspace/CreateAction.h"
 #include "workspace/DialogTexts.h"
+#include "workspace/GridRaster.h"
 
 namespace varnelo {
 namespace {
@@ -53,6 +57,7 @@ TEST(CreateCancel, ACancelAtAnyReportLeavesTheWorkspaceAsBefore) {
   EXPECT_NE(after.grid, before.grid);
   EXPECT_NE(after.corners, before.corners);
   EXPECT_NE(after.rows, before.rows);
+  EXPECT_NE(after.gridSpacing, before.gridSpacing);
   const std::set<std::string> moments(whole.statusAt.begin(), whole.statusAt.end());
   for (const char* status : {kWeldingPolylinePointsStatus, "Creating TIN...", "Creating Grid...",
                              "Performing Cleanup...", "Arranging Face Indexes..."}) {
@@ -111,6 +116,39 @@ TEST(CreateCancel, ACancelWithBreaklineLayersLeavesTheWorkspaceAsBefore) {
   EXPECT_TRUE(StateOf(ws, rows, columns) == StateOf(twin, twinRows, twinColumns));
   ASSERT_TRUE(ws.m_breaklineCounts.has_value());
   EXPECT_EQ(ws.m_breaklineCounts->segments, twin.m_breaklineCounts->segments);
+}
+
+// A raster written after a cancelled Create is the grid that was made: its cells, origin
+// and NODATA, not the spacing and NODATA the cancelled run was asked for.
+TEST(CreateCancel, RastersAfterACancelShowTheGridThatWasMade) {
+  Workspace ws;
+  std::int32_t rows = 0, columns = 0;
+  Prepare(ws, rows, columns);  // a 10 m grid made, 7 m asked for since
+  ws.m_gridNoData = -9999.0;
+  CancellingRecorder cancel(0);
+  ASSERT_FALSE(RunCreate(ws, rows, columns, cancel, kSeed).has_value());
+  ASSERT_EQ(ws.m_gridResolution, 7.0);
+
+  std::vector<Vector3> nodes;
+  for (const auto& p : ws.m_gridPoints) nodes.push_back({p->x, p->y, p->z});
+  ASSERT_GT(nodes.size(), 100u);
+  int perRow = 0;
+  while (nodes[static_cast<std::size_t>(perRow)].y == nodes.front().y) ++perRow;
+  ASSERT_EQ(nodes[1].x - nodes[0].x, 10.0);
+  testing::ScratchFolder folder;
+  for (const RasterFormat format : {RasterFormat::GeoTiff, RasterFormat::EsriAscii}) {
+    SCOPED_TRACE(RasterExtension(format));
+    const std::string path = folder / (std::string("grid") + RasterExtension(format));
+    ASSERT_EQ(SaveGridRaster(ws, path, format), "");
+    const testing::ReadRaster raster = testing::OpenRaster(path);
+    ASSERT_TRUE(raster.opened);
+    EXPECT_EQ(raster.transform[1], 10.0);
+    EXPECT_EQ(raster.transform[5], -10.0);
+    EXPECT_NEAR(raster.transform[0], nodes.front().x - 5.0, 1e-6);
+    EXPECT_NEAR(raster.transform[3], nodes.back().y + 5.0, 1e-6);
+    EXPECT_FALSE(raster.noData.has_value()) << "the grid was made without NODATA";
+    testing::ExpectRasterHoldsNodes(raster, nodes, perRow, 1e-6, 1e-6);
+  }
 }
 
 TEST(CreateCancel, AProgressThatNeverCancelsGivesTheRunOfOneThatCannot) {

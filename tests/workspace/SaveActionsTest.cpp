@@ -158,6 +158,40 @@ TEST_F(SaveTinTest, AFailedDxfWriteStillWritesTheSmallerGridFile) {
   EXPECT_EQ(folder.Entries(), (std::set<std::string>{"site.xyz"}));
 }
 
+// The save names the files it put in place, and only those: what a failed or cancelled
+// write left as it was is not among them.
+TEST_F(SaveTinTest, NamesTheFilesItPutInPlace) {
+  struct Case {
+    const char* name;
+    bool grid;
+    const char* folderAt;  // a folder where this file should go, so that it cannot be opened
+    bool cancelled;
+    std::vector<std::string> written;
+  };
+  const std::string dxfName = "site.dxf";
+  const std::string xyzName = "site.xyz";
+  const Case cases[] = {
+      {"both", true, nullptr, false, {dxfName, xyzName}},
+      {"no grid asked for", false, nullptr, false, {dxfName}},
+      {"the drawing cannot be opened", true, "site.dxf", false, {xyzName}},
+      {"the grid file cannot be opened", true, "site.xyz", false, {dxfName}},
+      {"cancelled", true, nullptr, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder here;
+    ws.m_createGrid = c.grid;
+    if (c.folderAt != nullptr) std::filesystem::create_directory(here / c.folderAt);
+    FileProgress job;
+    if (c.cancelled) job.Cancel();
+    std::vector<std::string> written;
+    SaveTinResults(ws, here / dxfName, &job, &written);
+    std::vector<std::string> expected;
+    for (const std::string& name : c.written) expected.push_back(here / name);
+    EXPECT_EQ(written, expected);
+  }
+}
+
 struct SaveGeneralizeTest : ::testing::Test {
   ScratchFolder folder;
   Workspace ws;

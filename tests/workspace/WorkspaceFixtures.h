@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -75,6 +76,8 @@ struct CreateState {
   std::int32_t columns = 0;
   std::size_t points = 0;
   std::size_t polylines = 0;
+  double gridSpacing = 0.0;  // how the grid points were sampled
+  std::optional<double> gridNoData;
 
   bool operator==(const CreateState&) const = default;
 };
@@ -94,6 +97,8 @@ inline CreateState StateOf(const Workspace& ws, std::int32_t rows, std::int32_t 
   state.columns = columns;
   state.points = ws.m_points.size();
   state.polylines = ws.m_polylines.size();
+  state.gridSpacing = ws.m_gridSampling.resolution;
+  state.gridNoData = ws.m_gridSampling.noData;
   return state;
 }
 
