@@ -12,6 +12,7 @@
 #include "import/FieldNumber.h"
 #include "import/PointColumns.h"
 #include "import/ReadCancelled.h"
+#include "support/NumberText.h"
 #include "tests/common/ProgressRecorder.h"
 #include "tests/common/ScratchFolder.h"
 
@@ -317,7 +318,7 @@ TEST(PointFileReaderTest, ReportsProgressAndStopsWhenCancelled) {
 }
 
 // The field conversion gives what the library's correctly rounded conversion gives, on its
-// plain road (up to 15 digits, PlainNumber) and beyond it.
+// plain road (up to 15 digits, ScanPlainDecimal) and beyond it.
 TEST(FieldNumberTest, AgreesWithFromChars) {
   std::mt19937_64 rng(11);
   std::vector<std::string> texts = {"0",
@@ -353,9 +354,8 @@ TEST(FieldNumberTest, AgreesWithFromChars) {
     ASSERT_TRUE(FieldNumber(text.data(), text.data() + text.size(), value)) << text;
     EXPECT_EQ(value, expected) << text;
     double plain = 0.0;
-    if (const char* stop = PlainNumber(text.data(), text.data() + text.size(), plain)) {
+    if (ScanPlainDecimal(text.data(), text.data() + text.size(), plain) == text.data() + text.size()) {
       ++plainRoad;
-      EXPECT_EQ(stop, text.data() + text.size()) << text;
       EXPECT_EQ(plain, expected) << text;
     }
   }
