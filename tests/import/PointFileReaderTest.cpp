@@ -48,6 +48,15 @@ void ExpectPoints(const ImportedData& data, const std::vector<Point25D>& expecte
   }
 }
 
+// The same points and the same bad lines as the other read.
+void ExpectSameRead(const ImportedData& data, const ImportedData& other) {
+  ExpectPoints(data, Points(other));
+  ASSERT_EQ(data.report.badLines.size(), other.report.badLines.size());
+  for (std::size_t i = 0; i < data.report.badLines.size(); ++i) {
+    EXPECT_EQ(data.report.badLines[i].line, other.report.badLines[i].line) << "bad line " << i;
+  }
+}
+
 TEST(PointFileReaderTest, DelimitersHeadersAndColumnOrders) {
   testing::ScratchFolder folder;
   struct Case {
@@ -234,11 +243,7 @@ TEST(PointFileReaderTest, BufferSizeChangesNothing) {
     SCOPED_TRACE(bufferSize);
     const Read read = ReadText(folder, text, "", bufferSize);
     ASSERT_TRUE(read.outcome.ok) << read.outcome.message;
-    ExpectPoints(read.data, Points(whole.data));
-    ASSERT_EQ(read.data.report.badLines.size(), whole.data.report.badLines.size());
-    for (std::size_t i = 0; i < read.data.report.badLines.size(); ++i) {
-      EXPECT_EQ(read.data.report.badLines[i].line, whole.data.report.badLines[i].line);
-    }
+    ExpectSameRead(read.data, whole.data);
   }
 }
 
@@ -284,11 +289,7 @@ TEST(PointFileReaderTest, PlainLinesReadAsTheGeneralRoadReadsThem) {
       ASSERT_TRUE(a.outcome.ok) << a.outcome.message;
       ASSERT_TRUE(b.outcome.ok) << b.outcome.message;
       EXPECT_GT(a.data.points.size(), 20u);
-      ExpectPoints(a.data, Points(b.data));
-      ASSERT_EQ(a.data.report.badLines.size(), b.data.report.badLines.size());
-      for (std::size_t i = 0; i < a.data.report.badLines.size(); ++i) {
-        EXPECT_EQ(a.data.report.badLines[i].line, b.data.report.badLines[i].line);
-      }
+      ExpectSameRead(a.data, b.data);
     }
   }
 }
