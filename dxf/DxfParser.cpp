@@ -161,39 +161,6 @@ const char* FindTokenStart(const char* p, const char* end, const Test& test, boo
   return nullptr;
 }
 
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The common case of a coordinate, "-123456.789": at most 15 digits and no exponent. The
-// digits then make an exact integer and one division by an exact power of ten rounds
-// correctly, giving what from_chars gives. Returns the end of the number, or nullptr to
-// leave the number to the general road.
-const char* ReadPlainDecimal(const char* p, const char* end, double& value) {
-  bool negative = false;
-  if (*p == '-' || *p == '+') negative = *p++ == '-';
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  int fractionDigits = 0;
-  while (p != end && IsDigit(*p)) {
-    mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-    ++digits;
-  }
-  if (p != end && *p == '.') {
-    ++p;
-    while (p != end && IsDigit(*p)) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-      ++digits;
-      ++fractionDigits;
-    }
-  }
-  if (p == end || digits == 0 || digits > 15 || *p == 'e' || *p == 'E') return nullptr;
-  const double magnitude = static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits];
-  value = negative ? -magnitude : magnitude;
-  return p;
-}
-
 // Converts a text that matches the number grammar. Fails on overflow; underflow gives a
 // signed zero.
 bool ConvertDecimal(const char* first, const char* last, double& value) {
@@ -402,8 +369,13 @@ DxfParser::NumberRead DxfParser::ReadNumber(double& value) {
   if (m_eof) return NumberRead::kEndOfFile;
   SkipWhiteSpace();
   if (m_pos == m_end) return NumberRead::kEndOfFile;
-  if (const char* plainEnd = ReadPlainDecimal(m_pos, m_end, value)) {
+  // The common coordinate: a plain decimal ended within the buffer, by something other than
+  // an exponent. Otherwise the general road reads it, across a refill when it runs on.
+  double plain = 0.0;
+  const char* const plainEnd = ScanPlainDecimal(m_pos, m_end, plain);
+  if (plainEnd != nullptr && plainEnd != m_end && *plainEnd != 'e' && *plainEnd != 'E') {
     m_pos = plainEnd;
+    value = plain;
     return NumberRead::kOk;
   }
   const char* first = m_pos;

@@ -3,44 +3,23 @@
 // it was given; a successful one holds only finite coordinates and counts every entity it
 // made; the group code pairs read through a buffer of a few bytes are those read through
 // the default one.
-#include <unistd.h>
-
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fuzz/FuzzScratch.h"
 #include "import/CompleteDxf.h"
 #include "import/CompleteDxfHint.h"
 #include "import/CompleteDxfPairs.h"
 
+using varnelo::fuzz::Check;
+using varnelo::fuzz::Finite;
+
 namespace {
-
-const std::string& ScratchPath() {
-  static const std::string path = [] {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/varnelo-complete-dxf-fuzz-" +
-           std::to_string(getpid()) + ".dxf";
-  }();
-  return path;
-}
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
-
-bool Finite(double x, double y, double z) {
-  return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
-}
 
 struct PairsRead {
   std::vector<std::pair<int, std::string>> pairs;
@@ -61,14 +40,8 @@ PairsRead ReadPairs(const std::string& path, std::size_t bufferSize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = ScratchPath();
-  {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    std::fclose(file);
-    if (!written) return 0;
-  }
+  const std::string& path = varnelo::fuzz::ScratchPath();
+  if (!varnelo::fuzz::WriteScratch(path, data, size)) return 0;
 
   // Small limits keep a run of blocks that double at every level quick.
   varnelo::PlacementLimits limits;

@@ -1,49 +1,18 @@
 // Both reader passes on arbitrary bytes. The bytes are the whole file; the buffer size is
 // picked from the length so that tokens and numbers straddle buffer boundaries everywhere.
-#include <unistd.h>
-
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "dxf/DxfParser.h"
+#include "fuzz/FuzzScratch.h"
 
-namespace {
-
-const std::string& ScratchPath() {
-  static const std::string path = [] {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/varnelo-dxf-fuzz-" + std::to_string(getpid()) +
-           ".dxf";
-  }();
-  return path;
-}
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
-
-bool Finite(double x, double y, double z) {
-  return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
-}
-
-}  // namespace
+using varnelo::fuzz::Check;
+using varnelo::fuzz::Finite;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = ScratchPath();
-  {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    std::fclose(file);
-    if (!written) return 0;
-  }
+  const std::string& path = varnelo::fuzz::ScratchPath();
+  if (!varnelo::fuzz::WriteScratch(path, data, size)) return 0;
   static constexpr std::size_t kBufferSizes[] = {1, 2,  3,    5,
                                                  8, 64, 4096, varnelo::DxfParser::kDefaultBufferSize};
   const std::size_t bufferSize = kBufferSizes[size % std::size(kBufferSizes)];

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +15,7 @@ namespace varnelo::fuzz {
 inline const std::string& ScratchPath() {
   static const std::string path = [] {
     const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/varnelo-import-fuzz-" + std::to_string(getpid());
+    return std::string(dir != nullptr ? dir : "/tmp") + "/varnelo-fuzz-" + std::to_string(getpid());
   }();
   return path;
 }
@@ -32,6 +33,10 @@ inline void Check(bool ok, const char* what) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
     std::abort();
   }
+}
+
+inline bool Finite(double x, double y, double z) {
+  return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
 }
 
 }  // namespace varnelo::fuzz

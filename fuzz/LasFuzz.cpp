@@ -2,7 +2,6 @@
 // read buffer's size are picked from the length. A read that succeeds counts every record
 // it keeps, keeps only finite points of the classes asked for, and reads the same through
 // one buffer that holds the whole file.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "import/LasReader.h"
 
 using varnelo::fuzz::Check;
+using varnelo::fuzz::Finite;
 
 // Holds every input whole (the default buffer's megabyte would make each run slow under the
 // sanitizers, to no gain on inputs of a few kilobytes).
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(size >= varnelo::kLasMinimumHeaderSize && counted <= (size - varnelo::kLasMinimumHeaderSize) / 20,
         "more records than the file can hold");
   for (const auto& p : read.points) {
-    Check(std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z), "non-finite point");
+    Check(Finite(p->x, p->y, p->z), "non-finite point");
   }
 
   varnelo::ImportedData again;

@@ -3,7 +3,6 @@
 // buffer boundaries everywhere. The same file read in one buffer, and (when it
 // has no CR) with CR LF line ends, must give the same points and bad lines.
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +14,7 @@
 namespace {
 
 using varnelo::fuzz::Check;
+using varnelo::fuzz::Finite;
 
 // Holds every input whole (the default buffer's megabytes would make each run slow under
 // the sanitizers, to no gain on inputs of a few kilobytes).
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (read.outcome.ok) {
     Check(read.needed.columns == 0, "columns needed on a read that succeeded");
     for (const auto& p : points) {
-      Check(std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z), "non-finite point");
+      Check(Finite(p->x, p->y, p->z), "non-finite point");
     }
     Check(points.size() + bad.size() <= lines, "more points and bad lines than lines");
     for (std::size_t i = 0; i < bad.size(); ++i) {

@@ -13,8 +13,7 @@ namespace {
 
 // Moves past the groups of a section that holds nothing to read, with its ENDSEC.
 bool SkipSection(DxfPairReader& r) {
-  while (r.HasPair() && !r.Is(0, "ENDSEC") && !r.Is(0, "EOF")) r.Next();
-  if (r.HasPair() && r.Is(0, "ENDSEC")) r.Next();
+  while (NextInSection(r)) r.Next();
   return !r.Failed();
 }
 
@@ -23,16 +22,7 @@ bool ReadEntities(DxfPairReader& r, const BlockTable& blocks, const PlacementLim
                   DrawingOutput& output, PassedOver& passedOver, std::string& message) {
   DrawnEntity entity;
   std::uint64_t placed = 0;
-  while (r.HasPair()) {
-    if (r.Code() != 0) {
-      r.Next();
-      continue;
-    }
-    if (r.Value() == "ENDSEC") {
-      r.Next();
-      break;
-    }
-    if (r.Value() == "EOF") break;
+  while (NextInSection(r)) {
     switch (ReadEntity(r, entity, passedOver)) {
       case EntityRead::kFailed:
         return false;

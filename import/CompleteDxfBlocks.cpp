@@ -57,16 +57,7 @@ struct Frame {
 bool ReadBlocks(DxfPairReader& r, BlockTable& blocks) {
   DrawnEntity entity;
   PassedOver unplaced;  // meshes of a block tell nothing until the block is placed
-  while (r.HasPair()) {
-    if (r.Code() != 0) {
-      r.Next();
-      continue;
-    }
-    if (r.Value() == "ENDSEC") {
-      r.Next();
-      break;
-    }
-    if (r.Value() == "EOF") break;
+  while (NextInSection(r)) {
     if (r.Value() != "BLOCK") {
       if (!SkipEntity(r)) return false;
       continue;

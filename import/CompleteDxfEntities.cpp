@@ -303,6 +303,16 @@ bool SkipEntity(DxfPairReader& reader) {
   return !reader.Failed();
 }
 
+bool NextInSection(DxfPairReader& reader) {
+  while (reader.HasPair() && reader.Code() != 0) reader.Next();
+  if (!reader.HasPair() || reader.Value() == "EOF") return false;
+  if (reader.Value() == "ENDSEC") {
+    reader.Next();
+    return false;
+  }
+  return true;
+}
+
 EntityRead ReadEntity(DxfPairReader& reader, DrawnEntity& entity, PassedOver& passedOver) {
   const std::string_view name = reader.Value();
   if (name == "POINT") return ReadPoint(reader, entity);

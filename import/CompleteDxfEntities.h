@@ -69,4 +69,9 @@ EntityRead ReadEntity(DxfPairReader& reader, DrawnEntity& entity, PassedOver& pa
 // Passes over the groups of the current entity: leaves the reader at the next "0" pair.
 bool SkipEntity(DxfPairReader& reader);
 
+// Moves to the next "0" pair of a section. True there, with an entity (or a BLOCK) to read;
+// false at the section's end, its ENDSEC passed, and at the end of the data ("EOF", the
+// last pair or a failure).
+bool NextInSection(DxfPairReader& reader);
+
 }  // namespace varnelo

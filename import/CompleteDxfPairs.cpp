@@ -51,40 +51,6 @@ std::string Quoted(std::string_view value) {
   return text;
 }
 
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The common coordinate, "-123456.789": at most 15 digits and no exponent. The digits make
-// an exact integer and one division by an exact power of ten rounds correctly, as the
-// general conversion would. False leaves the text to the general road.
-bool PlainDecimal(std::string_view text, double& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  bool negative = false;
-  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  int fractionDigits = 0;
-  while (p != end && IsDigit(*p)) {
-    mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-    ++digits;
-  }
-  if (p != end && *p == '.') {
-    ++p;
-    while (p != end && IsDigit(*p)) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-      ++digits;
-      ++fractionDigits;
-    }
-  }
-  if (p != end || digits == 0 || digits > 15) return false;
-  const double magnitude = static_cast<double>(mantissa) / kExactPowersOfTen[fractionDigits];
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
-
 // Whether the text is one decimal number of the form DecimalValue takes.
 bool IsDecimalForm(std::string_view text) {
   const char* p = text.data();
@@ -256,7 +222,13 @@ bool DxfPairReader::Next() {
 }
 
 bool DxfPairReader::Number(double& value) {
-  if (PlainDecimal(m_value, value)) return true;
+  // The common coordinate, when the whole value is a plain decimal.
+  const char* const last = m_value.data() + m_value.size();
+  double plain = 0.0;
+  if (!m_value.empty() && ScanPlainDecimal(m_value.data(), last, plain) == last) {
+    value = plain;
+    return true;
+  }
   if (!IsDecimalForm(m_value))
     return Fail(Quoted(m_value) + " is not a number (group " + std::to_string(m_code) + ")");
   const double result = DecimalValue(m_value.data(), m_value.data() + m_value.size());

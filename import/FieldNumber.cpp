@@ -35,7 +35,7 @@ bool IsDecimalForm(const char* p, const char* last) {
 
 bool FieldNumber(const char* first, const char* last, double& value) {
   double plain = 0.0;
-  if (first != last && PlainNumber(first, last, plain) == last) {
+  if (first != last && ScanPlainDecimal(first, last, plain) == last) {
     value = plain;
     return true;
   }

@@ -9,6 +9,7 @@
 #include "import/PointColumns.h"
 #include "import/ReadCancelled.h"
 #include "import/TextLines.h"
+#include "support/NumberText.h"
 
 namespace varnelo {
 
@@ -168,7 +169,7 @@ std::string Quoted(std::string_view field) {
   return "\"" + std::string(field.substr(0, kShown)) + "...\"";
 }
 
-// The common data line read in one pass: plain numbers (see PlainNumber) in the X, Y and Z
+// The common data line read in one pass: plain decimals (see ScanPlainDecimal) in the X, Y and Z
 // fields, other fields without quotes. False for any other line, which the general road
 // then reads (or gives the reason for).
 bool ReadPlainLine(std::string_view line, Delimiter delimiter, const PointColumns& columns, Point25D& point) {
@@ -182,8 +183,8 @@ bool ReadPlainLine(std::string_view line, Delimiter delimiter, const PointColumn
                     : i == columns.z ? &point.z
                                      : nullptr;
     if (value != nullptr) {
-      p = PlainNumber(p, end, *value);
-      if (p == nullptr) return false;
+      p = ScanPlainDecimal(p, end, *value);
+      if (p == nullptr || (p != end && (*p == 'e' || *p == 'E'))) return false;
       if (delimiter == kBlanks) {
         if (p != end && !IsBlank(*p)) return false;
         continue;

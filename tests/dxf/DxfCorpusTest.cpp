@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "dxf/DxfParser.h"
+#include "tests/common/DxfCorpus.h"
 
 namespace varnelo {
 namespace {
@@ -77,28 +77,14 @@ Loaded Load(const std::string& path, std::size_t bufferSize) {
 
 // The drawings live beside the repository (or where VARNELO_CORPUS_DIR in the environment
 // says); a clone without them skips these tests.
-std::string CorpusDir() {
-  const char* fromEnvironment = std::getenv("VARNELO_CORPUS_DIR");
-  return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : VARNELO_CORPUS_DIR;
-}
-
-std::string CorpusPath(const char* file) {
-  return CorpusDir() + "/" + file;
-}
-
-class DxfCorpus : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!std::filesystem::is_directory(CorpusDir())) {
-      GTEST_SKIP() << "no DXF corpus at " << CorpusDir() << " (set VARNELO_CORPUS_DIR to its folder)";
-    }
-  }
-};
+using DxfCorpus = testing::DxfCorpusTest;
+using testing::DxfCorpusDir;
+using testing::DxfCorpusPath;
 
 TEST_F(DxfCorpus, CountsMatchTheSurvey) {
   for (const CorpusCase& c : kCorpus) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.why);
-    const Loaded loaded = Load(CorpusPath(c.file), DxfParser::kDefaultBufferSize);
+    const Loaded loaded = Load(DxfCorpusPath(c.file), DxfParser::kDefaultBufferSize);
     EXPECT_EQ(loaded.points.size(), c.points);
     EXPECT_EQ(loaded.polylines.size(), c.polylines);
     EXPECT_EQ(loaded.pointsOk, c.pointsOk);
@@ -109,12 +95,12 @@ TEST_F(DxfCorpus, CountsMatchTheSurvey) {
 
 TEST_F(DxfCorpus, KnownValues) {
   // openscad lwpolyline.dxf: an open LWPOLYLINE of three vertices on layer 0.
-  const Loaded open = Load(CorpusPath("openscad-testing-data--testdata-dxf-lwpolyline.dxf"), 4096);
+  const Loaded open = Load(DxfCorpusPath("openscad-testing-data--testdata-dxf-lwpolyline.dxf"), 4096);
   ASSERT_EQ(open.polylines.size(), 1u);
   EXPECT_EQ(open.polylines[0]->m_layer, "0");
   EXPECT_EQ(open.polylines[0]->m_vertices.size(), 3u);
   // b5_x.dxf: points with a non-zero Z.
-  const Loaded z88 = Load(CorpusPath("z88-data--b5_x.dxf"), 4096);
+  const Loaded z88 = Load(DxfCorpusPath("z88-data--b5_x.dxf"), 4096);
   ASSERT_EQ(z88.points.size(), 32u);
   bool anyNonZeroZ = false;
   for (const auto& p : z88.points) anyNonZeroZ = anyNonZeroZ || p->z != 0.0;
@@ -127,7 +113,7 @@ TEST_F(DxfCorpus, EveryFileReadsTheSameWithATinyBuffer) {
   std::set<std::string> listed;
   for (const CorpusCase& c : kCorpus) listed.insert(c.file);
   std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(CorpusDir())) {
+  for (const auto& entry : std::filesystem::directory_iterator(DxfCorpusDir())) {
     if (entry.path().extension() != ".dxf") continue;
     ++files;
     const std::string path = entry.path().string();

@@ -6,32 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dxf/DxfParser.h"
+#include "tests/common/DxfCorpus.h"
 #include "tests/import/CompleteDxfDrawing.h"
 
 namespace varnelo::testing {
 namespace {
 
-// The drawings live beside the repository (or where VARNELO_CORPUS_DIR in the environment
-// says); a clone without them skips these tests.
-std::string CorpusDir() {
-  const char* fromEnvironment = std::getenv("VARNELO_CORPUS_DIR");
-  return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : VARNELO_CORPUS_DIR;
-}
-
-class CompleteDxfCorpus : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!std::filesystem::is_directory(CorpusDir())) {
-      GTEST_SKIP() << "no DXF corpus at " << CorpusDir() << " (set VARNELO_CORPUS_DIR to its folder)";
-    }
-  }
-};
+using CompleteDxfCorpus = DxfCorpusTest;
 
 Loaded Read(const std::string& path) {
   ImportedData data;
@@ -45,7 +31,7 @@ bool Finite(const Vector3& v) {
 
 TEST_F(CompleteDxfCorpus, EveryFileLoadsAtLeastWhatThePlainReaderReads) {
   std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(CorpusDir())) {
+  for (const auto& entry : std::filesystem::directory_iterator(DxfCorpusDir())) {
     if (entry.path().extension() != ".dxf") continue;
     ++files;
     const std::string path = entry.path().string();
@@ -114,7 +100,7 @@ TEST_F(CompleteDxfCorpus, KnownCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.why);
-    const Loaded loaded = Read(CorpusDir() + "/" + c.file);
+    const Loaded loaded = Read(DxfCorpusPath(c.file));
     ASSERT_TRUE(loaded.outcome.ok) << loaded.outcome.message;
     EXPECT_EQ(loaded.points.size(), c.points);
     EXPECT_EQ(loaded.polylines.size(), c.polylines);
@@ -122,7 +108,7 @@ TEST_F(CompleteDxfCorpus, KnownCounts) {
   }
 
   // An R12 2D POLYLINE (closed) between two polygon meshes: its vertices at its elevation.
-  const Loaded balloon = Read(CorpusDir() + "/dxsamples--util-dxf-balloon.dxf");
+  const Loaded balloon = Read(DxfCorpusPath("dxsamples--util-dxf-balloon.dxf"));
   ASSERT_TRUE(balloon.outcome.ok) << balloon.outcome.message;
   ASSERT_EQ(balloon.polylines.size(), 1u);
   EXPECT_TRUE(balloon.polylines[0].closed);

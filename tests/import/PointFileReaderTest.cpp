@@ -12,6 +12,7 @@
 #include "import/FieldNumber.h"
 #include "import/PointColumns.h"
 #include "import/ReadCancelled.h"
+#include "support/NumberText.h"
 #include "tests/common/ProgressRecorder.h"
 #include "tests/common/ScratchFolder.h"
 
@@ -44,6 +45,15 @@ void ExpectPoints(const ImportedData& data, const std::vector<Point25D>& expecte
     EXPECT_EQ(data.points[i]->x, expected[i].x) << "point " << i;
     EXPECT_EQ(data.points[i]->y, expected[i].y) << "point " << i;
     EXPECT_EQ(data.points[i]->z, expected[i].z) << "point " << i;
+  }
+}
+
+// The same points and the same bad lines as the other read.
+void ExpectSameRead(const ImportedData& data, const ImportedData& other) {
+  ExpectPoints(data, Points(other));
+  ASSERT_EQ(data.report.badLines.size(), other.report.badLines.size());
+  for (std::size_t i = 0; i < data.report.badLines.size(); ++i) {
+    EXPECT_EQ(data.report.badLines[i].line, other.report.badLines[i].line) << "bad line " << i;
   }
 }
 
@@ -233,11 +243,7 @@ TEST(PointFileReaderTest, BufferSizeChangesNothing) {
     SCOPED_TRACE(bufferSize);
     const Read read = ReadText(folder, text, "", bufferSize);
     ASSERT_TRUE(read.outcome.ok) << read.outcome.message;
-    ExpectPoints(read.data, Points(whole.data));
-    ASSERT_EQ(read.data.report.badLines.size(), whole.data.report.badLines.size());
-    for (std::size_t i = 0; i < read.data.report.badLines.size(); ++i) {
-      EXPECT_EQ(read.data.report.badLines[i].line, whole.data.report.badLines[i].line);
-    }
+    ExpectSameRead(read.data, whole.data);
   }
 }
 
@@ -283,11 +289,7 @@ TEST(PointFileReaderTest, PlainLinesReadAsTheGeneralRoadReadsThem) {
       ASSERT_TRUE(a.outcome.ok) << a.outcome.message;
       ASSERT_TRUE(b.outcome.ok) << b.outcome.message;
       EXPECT_GT(a.data.points.size(), 20u);
-      ExpectPoints(a.data, Points(b.data));
-      ASSERT_EQ(a.data.report.badLines.size(), b.data.report.badLines.size());
-      for (std::size_t i = 0; i < a.data.report.badLines.size(); ++i) {
-        EXPECT_EQ(a.data.report.badLines[i].line, b.data.report.badLines[i].line);
-      }
+      ExpectSameRead(a.data, b.data);
     }
   }
 }
@@ -317,7 +319,7 @@ TEST(PointFileReaderTest, ReportsProgressAndStopsWhenCancelled) {
 }
 
 // The field conversion gives what the library's correctly rounded conversion gives, on its
-// plain road (up to 15 digits, PlainNumber) and beyond it.
+// plain road (up to 15 digits, ScanPlainDecimal) and beyond it.
 TEST(FieldNumberTest, AgreesWithFromChars) {
   std::mt19937_64 rng(11);
   std::vector<std::string> texts = {"0",
@@ -353,9 +355,8 @@ TEST(FieldNumberTest, AgreesWithFromChars) {
     ASSERT_TRUE(FieldNumber(text.data(), text.data() + text.size(), value)) << text;
     EXPECT_EQ(value, expected) << text;
     double plain = 0.0;
-    if (const char* stop = PlainNumber(text.data(), text.data() + text.size(), plain)) {
+    if (ScanPlainDecimal(text.data(), text.data() + text.size(), plain) == text.data() + text.size()) {
       ++plainRoad;
-      EXPECT_EQ(stop, text.data() + text.size()) << text;
       EXPECT_EQ(plain, expected) << text;
     }
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -170,6 +171,72 @@ TEST(NumberText, DecimalValueMatchesStrtod) {
     }
     ASSERT_TRUE(SameDouble(Decimal(text), std::strtod(text.c_str(), nullptr)))
         << text << ": " << Decimal(text) << " vs " << std::strtod(text.c_str(), nullptr);
+  }
+}
+
+// The plain road stops at the first byte that is not part of a plain decimal and leaves what
+// follows to its caller; more than 15 digits, or none, is not for it.
+TEST(NumberText, ScanPlainDecimalStops) {
+  const struct {
+    const char* text;
+    int stop;  // bytes read, -1 for none
+  } rows[] = {
+      {"-123456.789", 11},
+      {"+7", 2},
+      {"-.5", 3},
+      {"5.", 2},
+      {"0", 1},
+      {"-0", 2},
+      {"1.5e3", 3},
+      {"2E2", 1},
+      {"12 3", 2},
+      {"1.2.3", 3},
+      {"1,5", 1},
+      {"", -1},
+      {"-", -1},
+      {".", -1},
+      {"+.", -1},
+      {"e5", -1},
+      {"--1", -1},
+      {" 1", -1},
+      {"123456789012345", 15},
+      {"1234567890.12345", 16},
+      {"1234567890123456", -1},
+      {".000000000000001", 16},
+      {"0.000000000000001", -1},
+      {"12345678901234567890123", -1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    const char* const first = r.text;
+    const char* const last = first + std::strlen(first);
+    double value = 0.0;
+    const char* const stop = ScanPlainDecimal(first, last, value);
+    if (r.stop < 0) {
+      EXPECT_EQ(stop, nullptr);
+      continue;
+    }
+    ASSERT_EQ(stop, first + r.stop);
+    EXPECT_TRUE(SameDouble(value, DecimalValue(first, stop))) << value;
+  }
+}
+
+// Every plain decimal it takes is bit for bit what the general conversion gives.
+TEST(NumberText, ScanPlainDecimalMatchesDecimalValue) {
+  std::mt19937_64 random(31);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 15);
+    const int point = static_cast<int>(random() % static_cast<std::uint64_t>(digits + 2));
+    std::string text = random() % 3 == 0 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (point == digits) text += '.';
+    const char* const last = text.data() + text.size();
+    double value = 0.0;
+    ASSERT_EQ(ScanPlainDecimal(text.data(), last, value), last) << text;
+    ASSERT_TRUE(SameDouble(value, DecimalValue(text.data(), last))) << text;
   }
 }
 
