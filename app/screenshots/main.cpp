@@ -44,6 +44,7 @@ class QuietPrompts final : public varnelo::UserPrompts {
                                          const std::string& /*extension*/) override {
     return std::nullopt;
   }
+  bool AskYesNo(const std::string& /*text*/) override { return false; }
 };
 
 }  // namespace
