@@ -190,7 +190,8 @@ bool BoundaryRegion::Contains(double x, double y) const {
   return RayParity(x, y);
 }
 
-void BoundaryRegion::CutInside(const ConvexPolygon& polygon, std::vector<ConvexPolygon>& inside) {
+void BoundaryRegion::CutInside(const ConvexPolygon& polygon, std::vector<ConvexPolygon>& inside,
+                               BoundaryCutScratch& scratch) const {
   if (polygon.size() < 3 || m_segments.empty()) return;
   const PlanarBox box = BoxOf(polygon);
   if (box.maxX < m_extent.minX || box.minX > m_extent.maxX || box.maxY < m_extent.minY ||
@@ -204,12 +205,12 @@ void BoundaryRegion::CutInside(const ConvexPolygon& polygon, std::vector<ConvexP
   const std::int64_t r1 = Row(box.maxY);
 
   // The segments of the crossed buckets under the polygon, each once.
-  if (m_marks.size() != m_segments.size()) m_marks.assign(m_segments.size(), 0);
-  if (++m_search == 0) {
-    std::fill(m_marks.begin(), m_marks.end(), 0u);
-    m_search = 1;
+  if (scratch.m_marks.size() != m_segments.size()) scratch.m_marks.assign(m_segments.size(), 0);
+  if (++scratch.m_search == 0) {
+    std::fill(scratch.m_marks.begin(), scratch.m_marks.end(), 0u);
+    scratch.m_search = 1;
   }
-  m_near.clear();
+  scratch.m_near.clear();
   bool anyIn = false;
   bool anyOut = beyond;
   for (std::int64_t r = r0; r <= r1; ++r) {
@@ -219,13 +220,13 @@ void BoundaryRegion::CutInside(const ConvexPolygon& polygon, std::vector<ConvexP
       anyOut = anyOut || m_cellState[b] == CellState::Out;
       for (std::uint32_t k = m_cellFirst[b]; k < m_cellFirst[b + 1]; ++k) {
         const std::uint32_t s = m_cellSegments[k];
-        if (m_marks[s] == m_search) continue;
-        m_marks[s] = m_search;
-        m_near.push_back(s);
+        if (scratch.m_marks[s] == scratch.m_search) continue;
+        scratch.m_marks[s] = scratch.m_search;
+        scratch.m_near.push_back(s);
       }
     }
   }
-  if (m_near.empty() && !(anyIn && anyOut)) {
+  if (scratch.m_near.empty() && !(anyIn && anyOut)) {
     if (anyIn) {
       inside.push_back(polygon);
       for (ClipVertex& v : inside.back()) v.m_side = kNoSide;
@@ -234,25 +235,25 @@ void BoundaryRegion::CutInside(const ConvexPolygon& polygon, std::vector<ConvexP
   }
 
   // Each segment that runs through a cell cuts it in two along its line.
-  m_cells.assign(1, polygon);
-  for (const std::uint32_t id : m_near) {
+  scratch.m_cells.assign(1, polygon);
+  for (const std::uint32_t id : scratch.m_near) {
     const Segment& s = m_segments[id];
     const SideLine left{s.ax, s.ay, s.bx - s.ax, s.by - s.ay, 1.0};
     const SideLine right{s.ax, s.ay, s.bx - s.ax, s.by - s.ay, -1.0};
-    m_nextCells.clear();
-    for (ConvexPolygon& cell : m_cells) {
+    scratch.m_nextCells.clear();
+    for (ConvexPolygon& cell : scratch.m_cells) {
       if (!SegmentEnters(cell, s.ax, s.ay, s.bx, s.by)) {
-        m_nextCells.push_back(std::move(cell));
+        scratch.m_nextCells.push_back(std::move(cell));
         continue;
       }
-      ClipByLine(cell, left, kNoSide, m_part, m_values);
-      if (!m_part.empty()) m_nextCells.push_back(m_part);
-      ClipByLine(cell, right, kNoSide, m_part, m_values);
-      if (!m_part.empty()) m_nextCells.push_back(m_part);
+      ClipByLine(cell, left, kNoSide, scratch.m_part, scratch.m_values);
+      if (!scratch.m_part.empty()) scratch.m_nextCells.push_back(scratch.m_part);
+      ClipByLine(cell, right, kNoSide, scratch.m_part, scratch.m_values);
+      if (!scratch.m_part.empty()) scratch.m_nextCells.push_back(scratch.m_part);
     }
-    m_cells.swap(m_nextCells);
+    scratch.m_cells.swap(scratch.m_nextCells);
   }
-  for (ConvexPolygon& cell : m_cells) {
+  for (ConvexPolygon& cell : scratch.m_cells) {
     if (!(DoubleArea(cell) > 0.0)) continue;
     const PlanarPoint middle = MeanCorner(cell);
     if (!Contains(middle.x, middle.y)) continue;

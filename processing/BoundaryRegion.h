@@ -13,6 +13,17 @@ namespace varnelo {
 
 using BoundaryRing = std::vector<PlanarPoint>;
 
+// Room for the work of BoundaryRegion::CutInside: one for each thread that cuts.
+struct BoundaryCutScratch {
+  std::vector<std::uint32_t> m_marks;
+  std::uint32_t m_search = 0;
+  std::vector<std::uint32_t> m_near;
+  std::vector<ConvexPolygon> m_cells;
+  std::vector<ConvexPolygon> m_nextCells;
+  ConvexPolygon m_part;
+  std::vector<double> m_values;
+};
+
 // The rings of the polylines on these layers (bytes, case-sensitive): every polyline that is
 // closed, by its flag or by ending where it starts, with at least three corners. A ring does
 // not repeat its first corner at the end.
@@ -37,7 +48,8 @@ class BoundaryRegion {
   // Cuts the convex polygon (counter-clockwise, relative to the origin) along the lines of
   // the ring segments that cross it into convex cells that no ring crosses, and appends
   // those inside the region to `inside` (their sides tagged kNoSide).
-  void CutInside(const ConvexPolygon& polygon, std::vector<ConvexPolygon>& inside);
+  void CutInside(const ConvexPolygon& polygon, std::vector<ConvexPolygon>& inside,
+                 BoundaryCutScratch& scratch) const;
 
  private:
   struct Segment {
@@ -62,14 +74,6 @@ class BoundaryRegion {
   std::vector<CellState> m_cellState;
   std::vector<std::uint32_t> m_rowFirst;  // the segments whose Y range meets each row of buckets
   std::vector<std::uint32_t> m_rowSegments;
-  // Scratch of CutInside.
-  std::vector<std::uint32_t> m_marks;
-  std::uint32_t m_search = 0;
-  std::vector<std::uint32_t> m_near;
-  std::vector<ConvexPolygon> m_cells;
-  std::vector<ConvexPolygon> m_nextCells;
-  ConvexPolygon m_part;
-  std::vector<double> m_values;
 };
 
 }  // namespace varnelo

@@ -39,87 +39,130 @@ PlanarPoint CentreOf(const TinFaces& tin) {
   return {std::round(0.5 * (minX + maxX)), std::round(0.5 * (minY + maxY))};
 }
 
-FaceIndex::FaceIndex(const TinFaces& tin, PlanarPoint origin) : m_origin(origin) {
-  // The faces kept: counter-clockwise, with area, finite.
-  std::vector<std::uint32_t> kept;
-  kept.reserve(tin.m_faces.size());
+FaceIndex::FaceIndex(const TinFaces& tin, PlanarPoint origin, bool neighbours) : m_origin(origin) {
+  // The extent of the finite vertices, relative to the origin.
   const std::size_t vertexCount = tin.m_vertices.size();
-  for (std::size_t f = 0; f < tin.m_faces.size(); ++f) {
-    const auto& c = tin.m_faces[f];
-    if (c[0] >= vertexCount || c[1] >= vertexCount || c[2] >= vertexCount) continue;
-    const Vector3& a = tin.m_vertices[c[0]];
-    const Vector3& b = tin.m_vertices[c[1]];
-    const Vector3& d = tin.m_vertices[c[2]];
-    if (!IsFinite(a) || !IsFinite(b) || !IsFinite(d)) continue;
-    if (Orientation(a.x, a.y, b.x, b.y, d.x, d.y) <= 0) continue;
-    kept.push_back(static_cast<std::uint32_t>(f));
-  }
-  if (kept.empty()) return;
-
-  auto localX = [&](std::uint32_t v) { return tin.m_vertices[v].x - origin.x; };
-  auto localY = [&](std::uint32_t v) { return tin.m_vertices[v].y - origin.y; };
   double minX = std::numeric_limits<double>::max();
   double minY = minX;
   double maxX = -minX;
   double maxY = -minX;
-  for (const std::uint32_t f : kept) {
-    for (const std::uint32_t v : tin.m_faces[f]) {
-      minX = std::min(minX, localX(v));
-      minY = std::min(minY, localY(v));
-      maxX = std::max(maxX, localX(v));
-      maxY = std::max(maxY, localY(v));
-    }
+  for (const Vector3& v : tin.m_vertices) {
+    if (!IsFinite(v)) continue;
+    minX = std::min(minX, v.x - origin.x);
+    minY = std::min(minY, v.y - origin.y);
+    maxX = std::max(maxX, v.x - origin.x);
+    maxY = std::max(maxY, v.y - origin.y);
   }
+  if (tin.m_faces.empty() || !(minX <= maxX)) return;
   m_extent = {minX, minY, maxX, maxY};
 
   // Square buckets over the extent.
   const double width = std::max(maxX - minX, 1e-9);
   const double height = std::max(maxY - minY, 1e-9);
-  const double buckets = std::min(static_cast<double>(kept.size()) / kFacesPerBucket, kMaxBuckets);
+  const double buckets = std::min(static_cast<double>(tin.m_faces.size()) / kFacesPerBucket, kMaxBuckets);
   m_cellSize = std::max(std::sqrt(width * height / std::max(buckets, 1.0)),
                         std::max(width, height) / std::sqrt(kMaxBuckets));
   m_columns = std::max<std::int64_t>(1, static_cast<std::int64_t>(width / m_cellSize) + 1);
   m_rows = std::max<std::int64_t>(1, static_cast<std::int64_t>(height / m_cellSize) + 1);
 
-  // The faces in order of the tile, then the bucket, of their centroids (a counting sort).
+  // Vertices and faces go in the order of the tile, then the bucket, that holds them (a
+  // vertex) or their centroid (a face): counting sorts, each read of the input in its own
+  // order and the writes scattered, which costs less than scattered reads.
   const std::int64_t tilesPerRow = (m_columns + kTile - 1) / kTile;
   const std::int64_t tileRows = (m_rows + kTile - 1) / kTile;
   const auto keys = static_cast<std::size_t>(tilesPerRow * tileRows * kTile * kTile);
-  std::vector<std::uint32_t> keyOf(kept.size());
+  const auto keyAt = [&](double x, double y) {
+    const std::int64_t column = Column(x);
+    const std::int64_t row = Row(y);
+    return static_cast<std::uint32_t>(((row / kTile) * tilesPerRow + column / kTile) * kTile * kTile +
+                                      (row % kTile) * kTile + column % kTile);
+  };
+  constexpr std::uint32_t kLeftOut = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> keyOf(vertexCount);
   std::vector<std::uint32_t> start(keys + 1, 0);
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    const auto& c = tin.m_faces[kept[i]];
-    const double cx = (localX(c[0]) + localX(c[1]) + localX(c[2])) / 3.0;
-    const double cy = (localY(c[0]) + localY(c[1]) + localY(c[2])) / 3.0;
-    const std::int64_t column = Column(cx);
-    const std::int64_t row = Row(cy);
-    const std::int64_t key = ((row / kTile) * tilesPerRow + column / kTile) * kTile * kTile +
-                             (row % kTile) * kTile + column % kTile;
-    keyOf[i] = static_cast<std::uint32_t>(key);
-    ++start[static_cast<std::size_t>(key) + 1];
+  for (std::size_t v = 0; v < vertexCount; ++v) {
+    const Vector3& p = tin.m_vertices[v];
+    keyOf[v] = IsFinite(p) ? keyAt(p.x - origin.x, p.y - origin.y) : kLeftOut;
+    if (keyOf[v] != kLeftOut) ++start[keyOf[v] + 1];
   }
   for (std::size_t k = 0; k < keys; ++k) start[k + 1] += start[k];
-  m_source.resize(kept.size());
-  for (std::size_t i = 0; i < kept.size(); ++i) m_source[start[keyOf[i]]++] = kept[i];
-  keyOf = {};
-  start = {};
-
-  // The vertices in the order the faces first use them.
   std::vector<std::uint32_t> newVertex(vertexCount, kNoFace);
-  m_faces.resize(m_source.size());
-  for (std::size_t f = 0; f < m_source.size(); ++f) {
-    const auto& c = tin.m_faces[m_source[f]];
-    for (std::size_t k = 0; k < 3; ++k) {
-      std::uint32_t& v = newVertex[c[k]];
-      if (v == kNoFace) {
-        v = static_cast<std::uint32_t>(m_vertices.size());
-        m_vertices.push_back({localX(c[k]), localY(c[k]), tin.m_vertices[c[k]].z});
-      }
-      m_faces[f][k] = v;
-    }
+  m_vertices.resize(start[keys]);
+  for (std::size_t v = 0; v < vertexCount; ++v) {
+    if (keyOf[v] == kLeftOut) continue;
+    const std::uint32_t at = start[keyOf[v]]++;
+    newVertex[v] = at;
+    const Vector3& p = tin.m_vertices[v];
+    m_vertices[at] = {p.x - origin.x, p.y - origin.y, p.z};
+  }
+
+  // The faces kept: counter-clockwise, with area, finite; with their corners renamed.
+  const std::size_t faceCount = tin.m_faces.size();
+  std::vector<std::array<std::uint32_t, 3>> renamed(faceCount);
+  keyOf.assign(faceCount, kLeftOut);
+  std::fill(start.begin(), start.end(), 0u);
+  for (std::size_t f = 0; f < faceCount; ++f) {
+    const auto& c = tin.m_faces[f];
+    if (c[0] >= vertexCount || c[1] >= vertexCount || c[2] >= vertexCount) continue;
+    const std::array<std::uint32_t, 3> n{newVertex[c[0]], newVertex[c[1]], newVertex[c[2]]};
+    if (n[0] == kNoFace || n[1] == kNoFace || n[2] == kNoFace) continue;
+    const Vector3& a = m_vertices[n[0]];
+    const Vector3& b = m_vertices[n[1]];
+    const Vector3& d = m_vertices[n[2]];
+    if (Orientation(a.x, a.y, b.x, b.y, d.x, d.y) <= 0) continue;
+    renamed[f] = n;
+    keyOf[f] = keyAt((a.x + b.x + d.x) / 3.0, (a.y + b.y + d.y) / 3.0);
+    ++start[keyOf[f] + 1];
   }
   newVertex = {};
+  for (std::size_t k = 0; k < keys; ++k) start[k + 1] += start[k];
+  m_faces.resize(start[keys]);
+  m_source.resize(start[keys]);
+  for (std::size_t f = 0; f < faceCount; ++f) {
+    if (keyOf[f] == kLeftOut) continue;
+    const std::uint32_t at = start[keyOf[f]]++;
+    m_faces[at] = renamed[f];
+    m_source[at] = static_cast<std::uint32_t>(f);
+  }
+  renamed = {};
+  keyOf = {};
+  start = {};
+  if (m_faces.empty()) {
+    m_columns = 0;
+    return;
+  }
 
+  if (neighbours) {
+    LinkNeighbours();
+  } else {
+    m_neighbours.assign(m_faces.size(), {kNoFace, kNoFace, kNoFace});
+  }
+
+  // The buckets: count each bucket's faces, then place them behind the running sums.
+  const auto cells = static_cast<std::size_t>(m_columns * m_rows);
+  m_first.assign(cells + 1, 0);
+  auto forEachBucket = [&](std::size_t f, auto&& use) {
+    const Vector3& a = m_vertices[m_faces[f][0]];
+    const Vector3& b = m_vertices[m_faces[f][1]];
+    const Vector3& c = m_vertices[m_faces[f][2]];
+    const std::int64_t c0 = Column(std::min({a.x, b.x, c.x}));
+    const std::int64_t c1 = Column(std::max({a.x, b.x, c.x}));
+    const std::int64_t r0 = Row(std::min({a.y, b.y, c.y}));
+    const std::int64_t r1 = Row(std::max({a.y, b.y, c.y}));
+    for (std::int64_t r = r0; r <= r1; ++r) {
+      for (std::int64_t col = c0; col <= c1; ++col) use(static_cast<std::size_t>(r * m_columns + col));
+    }
+  };
+  for (std::size_t f = 0; f < m_faces.size(); ++f) forEachBucket(f, [&](std::size_t b) { ++m_first[b + 1]; });
+  for (std::size_t b = 0; b < cells; ++b) m_first[b + 1] += m_first[b];
+  m_bucketFaces.resize(m_first[cells]);
+  std::vector<std::uint32_t> next(m_first.begin(), m_first.end() - 1);
+  for (std::size_t f = 0; f < m_faces.size(); ++f) {
+    forEachBucket(f, [&](std::size_t b) { m_bucketFaces[next[b]++] = static_cast<std::uint32_t>(f); });
+  }
+}
+
+void FaceIndex::LinkNeighbours() {
   // Neighbours: the face across side (a, b) is the one whose side runs (b, a); it is among
   // the faces of a.
   const std::size_t vertices = m_vertices.size();
@@ -153,31 +196,6 @@ FaceIndex::FaceIndex(const TinFaces& tin, PlanarPoint origin) : m_origin(origin)
         break;
       }
     }
-  }
-  firstFace = {};
-  facesOf = {};
-
-  // The buckets: count each bucket's faces, then place them behind the running sums.
-  const auto cells = static_cast<std::size_t>(m_columns * m_rows);
-  m_first.assign(cells + 1, 0);
-  auto forEachBucket = [&](std::size_t f, auto&& use) {
-    const Vector3& a = m_vertices[m_faces[f][0]];
-    const Vector3& b = m_vertices[m_faces[f][1]];
-    const Vector3& c = m_vertices[m_faces[f][2]];
-    const std::int64_t c0 = Column(std::min({a.x, b.x, c.x}));
-    const std::int64_t c1 = Column(std::max({a.x, b.x, c.x}));
-    const std::int64_t r0 = Row(std::min({a.y, b.y, c.y}));
-    const std::int64_t r1 = Row(std::max({a.y, b.y, c.y}));
-    for (std::int64_t r = r0; r <= r1; ++r) {
-      for (std::int64_t col = c0; col <= c1; ++col) use(static_cast<std::size_t>(r * m_columns + col));
-    }
-  };
-  for (std::size_t f = 0; f < m_faces.size(); ++f) forEachBucket(f, [&](std::size_t b) { ++m_first[b + 1]; });
-  for (std::size_t b = 0; b < cells; ++b) m_first[b + 1] += m_first[b];
-  m_bucketFaces.resize(m_first[cells]);
-  std::vector<std::uint32_t> next(m_first.begin(), m_first.end() - 1);
-  for (std::size_t f = 0; f < m_faces.size(); ++f) {
-    forEachBucket(f, [&](std::size_t b) { m_bucketFaces[next[b]++] = static_cast<std::uint32_t>(f); });
   }
 }
 

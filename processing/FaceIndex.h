@@ -58,7 +58,9 @@ struct SideLine {
 // of a grid that its bounding box meets, a few faces to a bucket.
 class FaceIndex {
  public:
-  FaceIndex(const TinFaces& tin, PlanarPoint origin);
+  // Without `neighbours` every face's neighbours are kNoFace: for an index that is only
+  // searched, never walked.
+  FaceIndex(const TinFaces& tin, PlanarPoint origin, bool neighbours = true);
 
   PlanarPoint Origin() const { return m_origin; }
   std::size_t FaceCount() const { return m_faces.size(); }
@@ -128,6 +130,9 @@ class FaceIndex {
   }
 
  private:
+  // Each face's neighbour across each side: the face whose side runs the other way between
+  // the same two vertices.
+  void LinkNeighbours();
   std::int64_t Column(double x) const;
   std::int64_t Row(double y) const;
 

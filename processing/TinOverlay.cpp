@@ -14,13 +14,30 @@ void TinOverlay::NextSearch() {
 }
 
 bool TinOverlay::Clip(const ConvexPolygon& polygon, std::uint32_t face) {
-  ClipByLine(polygon, m_base.Side(face, 0), 0, m_work, m_values);
-  if (m_work.empty()) return false;
-  ClipByLine(m_work, m_base.Side(face, 1), 1, m_piece, m_values);
-  if (m_piece.empty()) return false;
-  ClipByLine(m_piece, m_base.Side(face, 2), 2, m_work, m_values);
-  if (m_work.empty()) return false;
-  m_piece.swap(m_work);
+  // A side that leaves the whole polygon inside is passed over: most sides of most faces do.
+  const ConvexPolygon* current = &polygon;
+  ConvexPolygon* free = &m_piece;
+  ConvexPolygon* spare = &m_work;
+  for (int k = 0; k < 3; ++k) {
+    const SideLine side = m_base.Side(face, k);
+    bool cuts = false;
+    for (const ClipVertex& v : *current) {
+      if (side.At(v.x, v.y) < 0.0) {
+        cuts = true;
+        break;
+      }
+    }
+    if (!cuts) continue;
+    ClipByLine(*current, side, k, *free, m_values);
+    if (free->empty()) return false;
+    current = free;
+    std::swap(free, spare);
+  }
+  if (current == &polygon) {
+    m_piece = polygon;
+  } else if (current != &m_piece) {
+    m_piece.swap(m_work);
+  }
   return true;
 }
 

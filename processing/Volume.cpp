@@ -1,11 +1,13 @@
 #include "processing/Volume.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <vector>
 
 #include "processing/TinOverlay.h"
+#include "support/HelperThread.h"
 
 namespace varnelo {
 
@@ -102,82 +104,136 @@ PlanarBox Intersection(const PlanarBox& a, const PlanarBox& b) {
           std::min(a.maxY, b.maxY)};
 }
 
+
+// Measures the top's faces [first, last) into sums. Reports to the progress, when given,
+// over the range [stepFrom, stepTo); stops early, returning false, when it asks to cancel or
+// `stop` is set.
+class FaceMeasurer {
+ public:
+  FaceMeasurer(const FaceIndex& top, const VolumeBase& base, const BoundaryRegion* region)
+      : m_top(top), m_base(base), m_region(region) {
+    if (base.m_surface != nullptr) m_overlay.emplace(*base.m_surface);
+  }
+
+  bool Measure(std::size_t first, std::size_t last, ProgressReporter* progress, int stepFrom, int stepTo,
+               const std::atomic<bool>& stop, VolumeSums& total) {
+    const std::size_t count = last - first;
+    const int steps = stepTo - stepFrom;
+    std::size_t nextReport = first;
+    int step = 0;
+    ConvexPolygon triangle(3);
+    for (std::size_t i = first; i < last; ++i) {
+      if (i == nextReport) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        if (progress != nullptr) {
+          progress->SetProgressPos(stepFrom + step);
+          progress->PumpMessages();
+          if (progress->CancelRequested()) return false;
+        }
+        ++step;
+        nextReport = first + count * static_cast<std::size_t>(step) / static_cast<std::size_t>(std::max(steps, 1));
+      }
+      const auto f = static_cast<std::uint32_t>(i);
+      const FacePlane plane = m_top.Plane(f);
+      const double stretch = std::sqrt(1.0 + plane.gx * plane.gx + plane.gy * plane.gy);
+      for (int k = 0; k < 3; ++k) {
+        const Vector3& v = m_top.Corner(f, k);
+        triangle[static_cast<std::size_t>(k)] = {v.x, v.y, kNoSide};
+      }
+      m_cells.clear();
+      if (m_region != nullptr) {
+        m_region->CutInside(triangle, m_cells, m_scratch);
+      } else {
+        m_cells.push_back(triangle);
+      }
+      VolumeSums face;
+      for (const ConvexPolygon& cell : m_cells) {
+        if (!m_overlay) {
+          m_values.resize(cell.size());
+          for (std::size_t k = 0; k < cell.size(); ++k) m_values[k] = plane.At(cell[k].x, cell[k].y) - m_base.m_level;
+          m_integrator.Add(cell, m_values, stretch, face);
+          continue;
+        }
+        m_overlay->ForEachPiece(cell, [&](const ConvexPolygon& piece, std::uint32_t b) {
+          const FacePlane under = m_base.m_surface->Plane(b);
+          m_values.resize(piece.size());
+          for (std::size_t k = 0; k < piece.size(); ++k) {
+            m_values[k] = plane.At(piece[k].x, piece[k].y) - under.At(piece[k].x, piece[k].y);
+          }
+          m_integrator.Add(piece, m_values, stretch, face);
+        });
+      }
+      total.fill += face.fill;
+      total.cut += face.cut;
+      total.fillArea += face.fillArea;
+      total.cutArea += face.cutArea;
+      total.regionArea += face.regionArea;
+      total.topArea3d += face.topArea3d;
+    }
+    return true;
+  }
+
+ private:
+  const FaceIndex& m_top;
+  VolumeBase m_base;
+  const BoundaryRegion* m_region;
+  std::optional<TinOverlay> m_overlay;
+  PieceIntegrator m_integrator;
+  BoundaryCutScratch m_scratch;
+  std::vector<ConvexPolygon> m_cells;
+  std::vector<double> m_values;
+};
+
 }  // namespace
 
-bool MeasureVolumes(const FaceIndex& top, const VolumeBase& base, BoundaryRegion* region,
+VolumeIndexes IndexForVolumes(const TinFaces& top, const TinFaces* base) {
+  VolumeIndexes indexes;
+  const PlanarPoint origin = CentreOf(top);
+  HelperThread helper;
+  if (base != nullptr) {
+    if (!helper.Start([&] { indexes.m_base = std::make_unique<FaceIndex>(*base, origin); }))
+      indexes.m_base = std::make_unique<FaceIndex>(*base, origin);
+  }
+  indexes.m_top = std::make_unique<FaceIndex>(top, origin, false);
+  helper.Join();
+  return indexes;
+}
+
+bool MeasureVolumes(const FaceIndex& top, const VolumeBase& base, const BoundaryRegion* region,
                     ProgressReporter& progress, VolumeFigures& figures) {
   progress.SetStatusText("Measuring Volumes...");
   progress.SetProgressRange(0, kProgressSteps);
   progress.SetProgressPos(0);
-  std::optional<TinOverlay> overlay;
-  if (base.m_surface != nullptr) overlay.emplace(*base.m_surface);
-
-  VolumeSums total;
-  PieceIntegrator integrator;
-  ConvexPolygon triangle(3);
-  std::vector<ConvexPolygon> cells;
-  std::vector<double> values;
+  // The faces lie in tiles: each half is a part of the plan of its own.
   const std::size_t faces = top.FaceCount();
-  std::size_t nextReport = 0;
-  int step = 0;
-  bool cancelled = false;
-  for (std::size_t i = 0; i < faces; ++i) {
-    if (i == nextReport) {
-      progress.SetProgressPos(step);
-      progress.PumpMessages();
-      if (progress.CancelRequested()) {
-        cancelled = true;
-        break;
-      }
-      ++step;
-      nextReport = faces * static_cast<std::size_t>(step) / kProgressSteps;
-    }
-    const auto f = static_cast<std::uint32_t>(i);
-    const FacePlane plane = top.Plane(f);
-    const double stretch = std::sqrt(1.0 + plane.gx * plane.gx + plane.gy * plane.gy);
-    for (int k = 0; k < 3; ++k) {
-      const Vector3& v = top.Corner(f, k);
-      triangle[static_cast<std::size_t>(k)] = {v.x, v.y, kNoSide};
-    }
-    cells.clear();
-    if (region != nullptr) {
-      region->CutInside(triangle, cells);
-    } else {
-      cells.push_back(triangle);
-    }
-    VolumeSums face;
-    for (const ConvexPolygon& cell : cells) {
-      if (!overlay) {
-        values.resize(cell.size());
-        for (std::size_t k = 0; k < cell.size(); ++k)
-          values[k] = plane.At(cell[k].x, cell[k].y) - base.m_level;
-        integrator.Add(cell, values, stretch, face);
-        continue;
-      }
-      overlay->ForEachPiece(cell, [&](const ConvexPolygon& piece, std::uint32_t b) {
-        const FacePlane under = base.m_surface->Plane(b);
-        values.resize(piece.size());
-        for (std::size_t k = 0; k < piece.size(); ++k) {
-          values[k] = plane.At(piece[k].x, piece[k].y) - under.At(piece[k].x, piece[k].y);
-        }
-        integrator.Add(piece, values, stretch, face);
-      });
-    }
-    total.fill += face.fill;
-    total.cut += face.cut;
-    total.fillArea += face.fillArea;
-    total.cutArea += face.cutArea;
-    total.regionArea += face.regionArea;
-    total.topArea3d += face.topArea3d;
+  const std::size_t middle = faces / 2;
+  VolumeSums firstHalf;
+  VolumeSums secondHalf;
+  std::atomic<bool> stop{false};
+  bool secondDone = false;
+  bool firstDone = false;
+  {
+    HelperThread helper;
+    const bool helped = helper.Start([&] {
+      FaceMeasurer measurer(top, base, region);
+      secondDone = measurer.Measure(middle, faces, nullptr, 0, 0, stop, secondHalf);
+    });
+    FaceMeasurer measurer(top, base, region);
+    firstDone = measurer.Measure(0, middle, &progress, 0, helped ? kProgressSteps : kProgressSteps / 2, stop,
+                                 firstHalf);
+    if (!firstDone) stop = true;
+    if (!helped && firstDone)
+      secondDone = measurer.Measure(middle, faces, &progress, kProgressSteps / 2, kProgressSteps, stop, secondHalf);
   }
-  if (!cancelled) progress.SetProgressPos(kProgressSteps);
-  figures.m_fill = total.fill;
-  figures.m_cut = total.cut;
-  figures.m_fillArea = total.fillArea;
-  figures.m_cutArea = total.cutArea;
-  figures.m_regionArea = total.regionArea;
-  figures.m_topArea3d = total.topArea3d;
-  return !cancelled;
+  if (!firstDone || !secondDone) return false;
+  progress.SetProgressPos(kProgressSteps);
+  figures.m_fill = firstHalf.fill + secondHalf.fill;
+  figures.m_cut = firstHalf.cut + secondHalf.cut;
+  figures.m_fillArea = firstHalf.fillArea + secondHalf.fillArea;
+  figures.m_cutArea = firstHalf.cutArea + secondHalf.cutArea;
+  figures.m_regionArea = firstHalf.regionArea + secondHalf.regionArea;
+  figures.m_topArea3d = firstHalf.topArea3d + secondHalf.topArea3d;
+  return true;
 }
 
 PlanarBox VolumeExtent(const FaceIndex& top, const VolumeBase& base, const BoundaryRegion* region) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "processing/BoundaryRegion.h"
 #include "processing/FaceIndex.h"
@@ -16,6 +17,15 @@ struct VolumeBase {
   const FaceIndex* m_surface = nullptr;
   double m_level = 0.0;
 };
+
+// The two surfaces indexed for MeasureVolumes, both relative to the middle of the top: the
+// top only searched, the base walked as well. The two are made side by side where a second
+// processor is free.
+struct VolumeIndexes {
+  std::unique_ptr<FaceIndex> m_top;
+  std::unique_ptr<FaceIndex> m_base;  // none without a base surface
+};
+VolumeIndexes IndexForVolumes(const TinFaces& top, const TinFaces* base);
 
 // The volumes between two surfaces over the region where both exist (the overlap of their
 // faces, within the boundary when there is one), in the units of the drawing. Fill is where
@@ -37,8 +47,10 @@ struct VolumeFigures {
 // convex pieces, on each of which the difference is linear; a piece where the difference
 // changes sign is split where it is zero, and each part is integrated exactly (its area
 // times the difference at its centroid). Against a level every face is split at the level.
-// False, with the figures of the faces done so far, when the progress asked to cancel.
-bool MeasureVolumes(const FaceIndex& top, const VolumeBase& base, BoundaryRegion* region,
+// The faces are measured in two halves, the second on a helper thread where a processor is
+// free; the figures are the same either way. False, and the figures left as they were, when
+// the progress asked to cancel.
+bool MeasureVolumes(const FaceIndex& top, const VolumeBase& base, const BoundaryRegion* region,
                     ProgressReporter& progress, VolumeFigures& figures);
 
 // The plan extent, relative to the top's origin, that holds the region where both surfaces

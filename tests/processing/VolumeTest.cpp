@@ -22,16 +22,13 @@ struct Surfaces {
 };
 
 VolumeFigures Measure(const Surfaces& s) {
-  const PlanarPoint origin = CentreOf(s.top);
-  const FaceIndex top(s.top, origin);
-  std::optional<FaceIndex> base;
-  if (s.base) base.emplace(*s.base, origin);
+  const VolumeIndexes indexes = IndexForVolumes(s.top, s.base ? &*s.base : nullptr);
   std::optional<BoundaryRegion> region;
-  if (!s.rings.empty()) region.emplace(s.rings, origin);
+  if (!s.rings.empty()) region.emplace(s.rings, indexes.m_top->Origin());
   NullProgressReporter progress;
   VolumeFigures figures;
-  EXPECT_TRUE(MeasureVolumes(top, {base ? &*base : nullptr, s.level}, region ? &*region : nullptr, progress,
-                             figures));
+  EXPECT_TRUE(MeasureVolumes(*indexes.m_top, {indexes.m_base.get(), s.level}, region ? &*region : nullptr,
+                             progress, figures));
   return figures;
 }
 
