@@ -70,7 +70,6 @@ void Volumes(benchmark::State& state) {
     const VolumeIndexes indexes = IndexForVolumes(topFaces, &baseFaces);
     NullProgressReporter progress;
     MeasureVolumes(*indexes.m_top, {indexes.m_base.get(), 0.0}, nullptr, progress, figures);
-    benchmark::DoNotOptimize(figures.m_fill);
   }
   state.counters["fill_Mm3"] = figures.m_fill / 1e6;
   state.counters["cut_Mm3"] = figures.m_cut / 1e6;
