@@ -13,6 +13,20 @@ void TinOverlay::NextSearch() {
   }
 }
 
+std::uint32_t TinOverlay::Start(double x, double y) const {
+  constexpr int kSteps = 6;
+  std::uint32_t face = m_hint;
+  for (int step = 0; face != kNoFace && step < kSteps; ++step) {
+    int outside = -1;
+    for (int k = 0; k < 3 && outside < 0; ++k) {
+      if (m_base.Side(face, k).At(x, y) < 0.0) outside = k;
+    }
+    if (outside < 0) return face;
+    face = m_base.Neighbour(face, outside);
+  }
+  return m_base.Locate(x, y);
+}
+
 bool TinOverlay::Clip(const ConvexPolygon& polygon, std::uint32_t face) {
   // A side that leaves the whole polygon inside is passed over: most sides of most faces do.
   const ConvexPolygon* current = &polygon;

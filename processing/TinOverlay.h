@@ -26,7 +26,7 @@ class TinOverlay {
     if (polygon.size() < 3) return;
     NextSearch();
     const PlanarPoint middle = MeanCorner(polygon);
-    const std::uint32_t start = m_base.Locate(middle.x, middle.y, m_hint);
+    const std::uint32_t start = Start(middle.x, middle.y);
     bool gap = start == kNoFace;
     if (!gap) {
       m_hint = start;
@@ -35,7 +35,12 @@ class TinOverlay {
       while (!m_stack.empty()) {
         const std::uint32_t face = m_stack.back();
         m_stack.pop_back();
-        if (!Clip(polygon, face)) continue;
+        if (!Clip(polygon, face)) {
+          // The first face holds the middle: a polygon it misses is too thin to tell where
+          // it lies from its middle alone.
+          gap = gap || face == start;
+          continue;
+        }
         visit(static_cast<const ConvexPolygon&>(m_piece), face);
         for (const ClipVertex& v : m_piece) {
           if (v.m_side == kNoSide) continue;
@@ -58,6 +63,9 @@ class TinOverlay {
   }
 
  private:
+  // A base face that holds (x, y): reached by a few steps across sides from the face of the
+  // last search, which is usually near, or else looked up; kNoFace where none holds it.
+  std::uint32_t Start(double x, double y) const;
   // The part of the polygon in the base face into m_piece, its sides along the face's sides
   // tagged with their slots; false when none.
   bool Clip(const ConvexPolygon& polygon, std::uint32_t face);
