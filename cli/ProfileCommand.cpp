@@ -33,7 +33,9 @@ struct ProfileLine {
   std::vector<PlanarPoint> vertices;
 };
 
-std::vector<ProfileLine> LinesOf(const Workspace& ws, const ProfileArguments& arguments) {
+// The lines: the --points, or each polyline on the --line layers (a closed one back to its
+// first vertex).
+std::vector<ProfileLine> LinesOf(const PolylineList& polylines, const ProfileArguments& arguments) {
   std::vector<ProfileLine> lines;
   if (!arguments.line) {
     ProfileLine line{"--points", {}};
@@ -42,14 +44,28 @@ std::vector<ProfileLine> LinesOf(const Workspace& ws, const ProfileArguments& ar
     lines.push_back(std::move(line));
     return lines;
   }
-  const std::vector<std::string> layers = LayerNames(*arguments.line);
-  for (const auto& polyline : ws.m_polylines) {
-    if (std::find(layers.begin(), layers.end(), polyline->m_layer) == layers.end()) continue;
+  for (const auto& polyline : polylines) {
     ProfileLine line{"layer " + polyline->m_layer, {}};
     for (const Vector3& v : polyline->m_vertices) line.vertices.push_back({v.x, v.y});
     if (polyline->m_closed && !line.vertices.empty()) line.vertices.push_back(line.vertices.front());
     lines.push_back(std::move(line));
   }
+  return lines;
+}
+
+// The polylines of the --line layers leave the workspace before the build: a line drawn to
+// be profiled is no survey data, and its vertices (at the polyline's elevation, often 0)
+// would change the very surface it asks about.
+PolylineList TakeLines(Workspace& ws, const ProfileArguments& arguments) {
+  PolylineList lines;
+  if (!arguments.line) return lines;
+  const std::vector<std::string> layers = LayerNames(*arguments.line);
+  PolylineList kept;
+  for (auto& polyline : ws.m_polylines) {
+    const bool line = std::find(layers.begin(), layers.end(), polyline->m_layer) != layers.end();
+    (line ? lines : kept).push_back(std::move(polyline));
+  }
+  ws.m_polylines = std::move(kept);
   return lines;
 }
 
@@ -123,10 +139,12 @@ std::string WritePlot(const std::vector<Profile>& profiles, const ProfileArgumen
 int RunProfile(const ProfileArguments& arguments) {
   Workspace ws;
   TinBuildFigures build;
-  const int built = LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance, arguments.noWeld,
-                                    arguments.breaklines, arguments.seed, build);
+  PolylineList linePolylines;
+  const int built = LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance,
+                                    arguments.noWeld, arguments.breaklines, arguments.seed, build,
+                                    [&](Workspace& loaded) { linePolylines = TakeLines(loaded, arguments); });
   if (built != kExitOk) return built;
-  const std::vector<ProfileLine> lines = LinesOf(ws, arguments);
+  const std::vector<ProfileLine> lines = LinesOf(linePolylines, arguments);
   if (lines.empty()) {
     std::fprintf(stderr, "No polylines on the line layers: %s\n", arguments.line.value_or("").c_str());
     return kExitFailure;
@@ -155,8 +173,10 @@ int RunProfile(const ProfileArguments& arguments) {
     Json report = BuildCountsJson(ws, build.inputPoints, build.welded);
     report["lines"] = lines.size();
     report["stations"] = stations;
-    report["seconds"] = {{"load", JsonSeconds(build.load)},       {"weld", JsonSeconds(build.weld)},
-                         {"tin", JsonSeconds(build.tin)},         {"profile", JsonSeconds(profileSeconds)},
+    report["seconds"] = {{"load", JsonSeconds(build.load)},
+                         {"weld", JsonSeconds(build.weld)},
+                         {"tin", JsonSeconds(build.tin)},
+                         {"profile", JsonSeconds(profileSeconds)},
                          {"save", JsonSeconds(saveSeconds)}};
     AddBreaklinesJson(report, build.breaklines);
     const std::string json = report.dump() + "\n";
@@ -176,8 +196,9 @@ CLI::App* AddProfileCommand(CLI::App& app, ProfileArguments& arguments) {
       "a line of its own (a block of its own in the CSV), or --points gives one.");
   AddInputFile(*command, arguments.input, arguments.import);
   AddOutputFile(*command, arguments.output, "OUT.csv", "the CSV file to write");
-  CLI::Option* line = AddText(*command, "--line", arguments.line, "LAYER[,LAYER...]",
-                              "profile every polyline on these layers (names as in the file, case-sensitive)");
+  CLI::Option* line =
+      AddText(*command, "--line", arguments.line, "LAYER[,LAYER...]",
+              "profile every polyline on these layers (names as in the file, case-sensitive)");
   command
       ->add_option_function<std::string>(
           "--points",
@@ -191,7 +212,8 @@ CLI::App* AddProfileCommand(CLI::App& app, ProfileArguments& arguments) {
               const char* last = text.data() + comma;
               const auto [end, error] = std::from_chars(first, last, value);
               if (first == last || error != std::errc{} || end != last || !std::isfinite(value))
-                throw CLI::ValidationError("--points", "needs X1,Y1,X2,Y2[,...]: numbers separated by commas");
+                throw CLI::ValidationError("--points",
+                                           "needs X1,Y1,X2,Y2[,...]: numbers separated by commas");
               numbers.push_back(value);
               from = comma + 1;
             }
@@ -205,13 +227,15 @@ CLI::App* AddProfileCommand(CLI::App& app, ProfileArguments& arguments) {
       ->excludes(line);
   AddNumberOption(*command, "--every", arguments.every, true, "a station every D along each line as well");
   AddText(*command, "--png", arguments.png, "OUT.png", "draw the profiles (distance against height)");
-  AddImageSizeOption(*command, arguments.width, arguments.height, "the plot's size in pixels (default 1600x800)");
+  AddImageSizeOption(*command, arguments.width, arguments.height,
+                     "the plot's size in pixels (default 1600x800)");
   AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
   AddBreaklinesOption(*command, arguments.breaklines);
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");
   command->final_callback([&arguments] {
-    if (!arguments.line && arguments.points.empty()) throw CLI::RequiredError("--line LAYER or --points X1,Y1,X2,Y2");
+    if (!arguments.line && arguments.points.empty())
+      throw CLI::RequiredError("--line LAYER or --points X1,Y1,X2,Y2");
   });
   command->footer("A refused value prints its message and exits with 2.");
   return command;

@@ -37,8 +37,8 @@ std::string WriteTextFile(const std::string& path, const std::string& text) {
 }
 
 std::string PngFailure(PngError error, const std::string& path) {
-  return std::string(error == PngError::Open ? "Error opening .png file!" : "Error writing .png file!") + " (" +
-         path + ")";
+  return std::string(error == PngError::Open ? "Error opening .png file!" : "Error writing .png file!") +
+         " (" + path + ")";
 }
 
 void AddImageSizeOption(CLI::App& command, int& width, int& height, const std::string& help) {
@@ -49,9 +49,10 @@ void AddImageSizeOption(CLI::App& command, int& width, int& height, const std::s
             const std::size_t x = text.find('x');
             int w = 0;
             int h = 0;
-            if (x == std::string::npos || !ReadSide(text, 0, x, w) || !ReadSide(text, x + 1, text.size(), h)) {
-              throw CLI::ValidationError("--size",
-                                         "needs WIDTHxHEIGHT, each from 1 to " + std::to_string(kLargestSide));
+            if (x == std::string::npos || !ReadSide(text, 0, x, w) ||
+                !ReadSide(text, x + 1, text.size(), h)) {
+              throw CLI::ValidationError(
+                  "--size", "needs WIDTHxHEIGHT, each from 1 to " + std::to_string(kLargestSide));
             }
             width = w;
             height = h;

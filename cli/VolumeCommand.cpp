@@ -47,16 +47,19 @@ struct VolumeRunFigures {
 
 // The figures in the order of the report: name, value.
 std::vector<std::pair<const char*, double>> Figures(const VolumeFigures& v) {
-  return {{"fill", v.m_fill},         {"cut", v.m_cut},
-          {"net", v.Net()},           {"fill_area", v.m_fillArea},
-          {"cut_area", v.m_cutArea},  {"region_area", v.m_regionArea},
+  return {{"fill", v.m_fill},
+          {"cut", v.m_cut},
+          {"net", v.Net()},
+          {"fill_area", v.m_fillArea},
+          {"cut_area", v.m_cutArea},
+          {"region_area", v.m_regionArea},
           {"top_area_3d", v.m_topArea3d}};
 }
 
 Json BuildJson(const Workspace& ws, const TinBuildFigures& build) {
   Json report = BuildCountsJson(ws, build.inputPoints, build.welded);
-  report["seconds"] = {{"load", JsonSeconds(build.load)}, {"weld", JsonSeconds(build.weld)},
-                       {"tin", JsonSeconds(build.tin)}};
+  report["seconds"] = {
+      {"load", JsonSeconds(build.load)}, {"weld", JsonSeconds(build.weld)}, {"tin", JsonSeconds(build.tin)}};
   AddBreaklinesJson(report, build.breaklines);
   return report;
 }
@@ -100,8 +103,9 @@ std::string CsvText(const VolumeFigures& v) {
 // The grid of the difference: nodes `resolution` apart from the lower left corner of the
 // region's extent, rows upward; NODATA where either surface is missing or outside the
 // boundary. Returns GDAL's message or the grid's refusal, empty on success.
-std::string WriteDifference(const VolumeIndexes& indexes, const VolumeBase& base, const BoundaryRegion* region,
-                            const std::string& path, double resolution, double noData, bool& refused) {
+std::string WriteDifference(const VolumeIndexes& indexes, const VolumeBase& base,
+                            const BoundaryRegion* region, const std::string& path, double resolution,
+                            double noData, bool& refused) {
   refused = false;
   const PlanarBox extent = VolumeExtent(*indexes.m_top, base, region);
   const PlanarPoint origin = indexes.m_top->Origin();
@@ -163,7 +167,8 @@ std::string WriteMap(const VolumeIndexes& indexes, const VolumeBase& base, const
       for (int column = 0; column < width; ++column) {
         const WorldPoint p = view.PixelToWorld(column + 0.5, row + 0.5);
         const double d = sampler.At(p.x - origin.x, p.y - origin.y);
-        values[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)] = d;
+        values[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(column)] = d;
         if (!std::isnan(d)) largest = std::max(largest, std::fabs(d));
       }
     }
@@ -199,15 +204,15 @@ std::string WriteMap(const VolumeIndexes& indexes, const VolumeBase& base, const
 int RunVolume(const VolumeArguments& arguments) {
   VolumeRunFigures figures;
   Workspace top;
-  int built = LoadAndBuildTin(top, arguments.input, arguments.import, arguments.weldTolerance, arguments.noWeld,
-                              arguments.breaklines, arguments.seed, figures.top);
+  int built = LoadAndBuildTin(top, arguments.input, arguments.import, arguments.weldTolerance,
+                              arguments.noWeld, arguments.breaklines, arguments.seed, figures.top);
   if (built != kExitOk) return built;
   std::unique_ptr<Workspace> base;
   if (arguments.base) {
     base = std::make_unique<Workspace>();
     figures.base.emplace();
-    built = LoadAndBuildTin(*base, *arguments.base, arguments.import, arguments.weldTolerance, arguments.noWeld,
-                            arguments.baseBreaklines, arguments.seed, *figures.base);
+    built = LoadAndBuildTin(*base, *arguments.base, arguments.import, arguments.weldTolerance,
+                            arguments.noWeld, arguments.baseBreaklines, arguments.seed, *figures.base);
     if (built != kExitOk) return built;
   }
 
@@ -216,7 +221,8 @@ int RunVolume(const VolumeArguments& arguments) {
     rings = BoundaryRings(top.m_polylines, LayerNames(*arguments.boundary));
     figures.rings = rings.size();
     if (rings.empty())
-      std::fprintf(stderr, "warning: No closed polylines on the boundary layers: %s\n", arguments.boundary->c_str());
+      std::fprintf(stderr, "warning: No closed polylines on the boundary layers: %s\n",
+                   arguments.boundary->c_str());
   }
 
   Clock::time_point start = Clock::now();
@@ -234,7 +240,8 @@ int RunVolume(const VolumeArguments& arguments) {
     bar.Finish();
   }
   figures.volumes = SecondsSince(start);
-  if (volumes.m_regionArea == 0.0) std::fputs("warning: The surfaces do not overlap within the region\n", stderr);
+  if (volumes.m_regionArea == 0.0)
+    std::fputs("warning: The surfaces do not overlap within the region\n", stderr);
 
   std::vector<std::string> messages;
   if (arguments.csv) {
@@ -260,8 +267,8 @@ int RunVolume(const VolumeArguments& arguments) {
     figures.png = SecondsSince(start);
   }
 
-  const std::string report = arguments.json ? JsonReport(volumes, top, base.get(), arguments, figures)
-                                            : TextReport(volumes);
+  const std::string report =
+      arguments.json ? JsonReport(volumes, top, base.get(), arguments, figures) : TextReport(volumes);
   std::fwrite(report.data(), 1, report.size(), stdout);
   return FinishSave(messages);
 }
@@ -275,9 +282,10 @@ CLI::App* AddVolumeCommand(CLI::App& app, VolumeArguments& arguments) {
       "overlay of the two TINs: fill where the top lies above the base, cut where below, net =\n"
       "fill - cut, their plan areas, the region's area and the top's 3D area in it.");
   AddInputFile(*command, arguments.input, arguments.import);
-  CLI::Option* base = command->add_option("--base", arguments.base, "the base surface's file, read as TOP_INPUT is")
-                          ->type_name("BASE_INPUT")
-                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  CLI::Option* base =
+      command->add_option("--base", arguments.base, "the base surface's file, read as TOP_INPUT is")
+          ->type_name("BASE_INPUT")
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   command
       ->add_option_function<double>(
           "--base-level",
@@ -305,11 +313,14 @@ CLI::App* AddVolumeCommand(CLI::App& app, VolumeArguments& arguments) {
   CLI::Option* resolution =
       AddNumberOption(*command, "--resolution", arguments.resolution, true, "the difference grid's spacing");
   difference->needs(resolution);
-  AddNumberOption(*command, "--nodata", arguments.noData, false, "the difference grid's NODATA (default -9999)");
+  AddNumberOption(*command, "--nodata", arguments.noData, false,
+                  "the difference grid's NODATA (default -9999)");
   AddText(*command, "--png", arguments.png, "OUT.png", "draw a cut/fill map (blue fill, red cut)");
-  AddImageSizeOption(*command, arguments.width, arguments.height, "the map's size in pixels (default 1600x1200)");
+  AddImageSizeOption(*command, arguments.width, arguments.height,
+                     "the map's size in pixels (default 1600x1200)");
   command->final_callback([&arguments] {
-    if (!arguments.base && !arguments.baseLevel) throw CLI::RequiredError("--base BASE_INPUT or --base-level Z");
+    if (!arguments.base && !arguments.baseLevel)
+      throw CLI::RequiredError("--base BASE_INPUT or --base-level Z");
   });
   command->footer("A refused value prints its message and exits with 2.");
   return command;

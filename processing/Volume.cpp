@@ -104,7 +104,6 @@ PlanarBox Intersection(const PlanarBox& a, const PlanarBox& b) {
           std::min(a.maxY, b.maxY)};
 }
 
-
 // Measures the top's faces [first, last) into sums. Reports to the progress, when given,
 // over the range [stepFrom, stepTo); stops early, returning false, when it asks to cancel or
 // `stop` is set.
@@ -131,7 +130,8 @@ class FaceMeasurer {
           if (progress->CancelRequested()) return false;
         }
         ++step;
-        nextReport = first + count * static_cast<std::size_t>(step) / static_cast<std::size_t>(std::max(steps, 1));
+        nextReport =
+            first + count * static_cast<std::size_t>(step) / static_cast<std::size_t>(std::max(steps, 1));
       }
       const auto f = static_cast<std::uint32_t>(i);
       const FacePlane plane = m_top.Plane(f);
@@ -150,7 +150,8 @@ class FaceMeasurer {
       for (const ConvexPolygon& cell : m_cells) {
         if (!m_overlay) {
           m_values.resize(cell.size());
-          for (std::size_t k = 0; k < cell.size(); ++k) m_values[k] = plane.At(cell[k].x, cell[k].y) - m_base.m_level;
+          for (std::size_t k = 0; k < cell.size(); ++k)
+            m_values[k] = plane.At(cell[k].x, cell[k].y) - m_base.m_level;
           m_integrator.Add(cell, m_values, stretch, face);
           continue;
         }
@@ -223,7 +224,8 @@ bool MeasureVolumes(const FaceIndex& top, const VolumeBase& base, const Boundary
                                  firstHalf);
     if (!firstDone) stop = true;
     if (!helped && firstDone)
-      secondDone = measurer.Measure(middle, faces, &progress, kProgressSteps / 2, kProgressSteps, stop, secondHalf);
+      secondDone =
+          measurer.Measure(middle, faces, &progress, kProgressSteps / 2, kProgressSteps, stop, secondHalf);
   }
   if (!firstDone || !secondDone) return false;
   progress.SetProgressPos(kProgressSteps);

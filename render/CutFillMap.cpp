@@ -25,7 +25,9 @@ constexpr Rgb kCutPale{252, 226, 222};
 constexpr Rgb kCutFull{178, 24, 28};
 
 std::uint32_t Mix(const Rgb& from, const Rgb& to, double t) {
-  const auto channel = [t](double a, double b) { return static_cast<std::uint32_t>(std::lround(a + t * (b - a))); };
+  const auto channel = [t](double a, double b) {
+    return static_cast<std::uint32_t>(std::lround(a + t * (b - a)));
+  };
   return PackRgba(channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b));
 }
 
@@ -96,7 +98,8 @@ void PaintDifferences(const std::vector<double>& differences, double scale, cons
   }
 }
 
-void DrawCutFillLegend(RgbaImage& image, double scale, const CutFillColours& colours, int margin, LabelFont* font) {
+void DrawCutFillLegend(RgbaImage& image, double scale, const CutFillColours& colours, int margin,
+                       LabelFont* font) {
   if (!(scale > 0.0) || !std::isfinite(scale)) return;
   const LegendLayout layout = LayOut(scale, image.m_height, font);
   const bool labels = font != nullptr && font->IsOpen();

@@ -35,6 +35,7 @@ void PaintDifferences(const std::vector<double>& differences, double scale, cons
 // The legend in the top-right corner, `margin` pixels in: a bar from +scale (full blue) down
 // through 0 to -scale (full red), with ticks and their numbers, "fill" above it and "cut"
 // below. Without a font (or a closed one) the bar and its ticks stand alone.
-void DrawCutFillLegend(RgbaImage& image, double scale, const CutFillColours& colours, int margin, LabelFont* font);
+void DrawCutFillLegend(RgbaImage& image, double scale, const CutFillColours& colours, int margin,
+                       LabelFont* font);
 
 }  // namespace varnelo
