@@ -157,22 +157,26 @@ std::string WriteMap(const VolumeIndexes& indexes, const VolumeBase& base, const
   } else {
     std::fputs("warning: no font found (DejaVu Sans): the legend has no labels\n", stderr);
   }
-  // The legend's width depends on its numbers, which depend on the scale: a first fit with a
-  // rough width gives the pixels, whose largest difference sets the scale.
+  // The colours span the differences of all but the most extreme 2 % of the pixels, so that a
+  // few spikes do not wash out the rest; beyond that they take the full colour. The legend's
+  // width depends on its numbers, which depend on that scale: a first fit with a rough width
+  // gives the pixels that set it.
   DifferenceSampler sampler(*indexes.m_top, base, region);
   const auto sample = [&](const View& view, std::vector<double>& values) {
     values.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0);
-    double largest = 0.0;
+    std::vector<double> magnitudes;
     for (int row = 0; row < height; ++row) {
       for (int column = 0; column < width; ++column) {
         const WorldPoint p = view.PixelToWorld(column + 0.5, row + 0.5);
         const double d = sampler.At(p.x - origin.x, p.y - origin.y);
-        values[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(column)] = d;
-        if (!std::isnan(d)) largest = std::max(largest, std::fabs(d));
+        values[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)] = d;
+        if (!std::isnan(d)) magnitudes.push_back(std::fabs(d));
       }
     }
-    return largest;
+    if (magnitudes.empty()) return 0.0;
+    const auto at = magnitudes.begin() + static_cast<std::ptrdiff_t>(magnitudes.size() * 49 / 50);
+    std::nth_element(magnitudes.begin(), at, magnitudes.end());
+    return *at;
   };
   const auto fit = [&](double scale) {
     return FitCutFillMap(origin.x + extent.minX, origin.y + extent.minY, origin.x + extent.maxX,
