@@ -17,7 +17,6 @@
 #include "cli/TinInput.h"
 #include "processing/FaceIndex.h"
 #include "processing/Profile.h"
-#include "processing/TinFaces.h"
 #include "render/LabelFont.h"
 #include "render/PngFile.h"
 #include "render/ProfilePlot.h"
@@ -151,8 +150,7 @@ int RunProfile(const ProfileArguments& arguments) {
   }
 
   Clock::time_point start = Clock::now();
-  const TinFaces faces = TinFacesOf(ws.m_mesh);
-  const FaceIndex index(faces, CentreOf(faces), false);
+  const FaceIndex index(ws.m_mesh, CentreOf(ws.m_mesh), false);
   ProfileTracer tracer(index);
   std::vector<Profile> profiles;
   for (const ProfileLine& line : lines) profiles.push_back(tracer.Trace(line.vertices, arguments.every));

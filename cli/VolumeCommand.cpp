@@ -19,7 +19,6 @@
 #include "cli/TinInput.h"
 #include "gridfile/RasterGrid.h"
 #include "processing/BoundaryRegion.h"
-#include "processing/TinFaces.h"
 #include "processing/Volume.h"
 #include "render/CutFillMap.h"
 #include "render/DrawPolylines.h"
@@ -169,7 +168,8 @@ std::string WriteMap(const VolumeIndexes& indexes, const VolumeBase& base, const
       for (int column = 0; column < width; ++column) {
         const WorldPoint p = view.PixelToWorld(column + 0.5, row + 0.5);
         const double d = sampler.At(p.x - origin.x, p.y - origin.y);
-        values[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)] = d;
+        values[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(column)] = d;
         if (!std::isnan(d)) magnitudes.push_back(std::fabs(d));
       }
     }
@@ -231,9 +231,7 @@ int RunVolume(const VolumeArguments& arguments) {
 
   Clock::time_point start = Clock::now();
   // The surfaces go on as their faces alone: a TIN trimmed to fewer faces is measured as it is.
-  const TinFaces topFaces = TinFacesOf(top.m_mesh);
-  const TinFaces baseFaces = base ? TinFacesOf(base->m_mesh) : TinFaces{};
-  const VolumeIndexes indexes = IndexForVolumes(topFaces, base ? &baseFaces : nullptr);
+  const VolumeIndexes indexes = IndexForVolumes(top.m_mesh, base ? &base->m_mesh : nullptr);
   std::unique_ptr<BoundaryRegion> region;
   if (!rings.empty()) region = std::make_unique<BoundaryRegion>(rings, indexes.m_top->Origin());
   const VolumeBase against{indexes.m_base.get(), arguments.baseLevel.value_or(0.0)};

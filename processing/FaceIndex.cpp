@@ -21,7 +21,66 @@ bool IsFinite(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// The faces of a TinFaces as they are; corners beyond the vertex list are left out by the
+// build.
+struct TinFacesSource {
+  const TinFaces& tin;
+
+  std::size_t VertexCount() const { return tin.m_vertices.size(); }
+  Vector3 VertexAt(std::size_t v) const { return tin.m_vertices[v]; }
+  std::size_t FaceCount() const { return tin.m_faces.size(); }
+  bool Corners(std::size_t f, std::array<std::uint32_t, 3>& c) const {
+    c = tin.m_faces[f];
+    return true;
+  }
+};
+
+// The faces of a finished mesh read in place, corners named by their place in the vertex
+// list; false for a corner that is not where its number says (a mesh numbered otherwise).
+struct MeshSource {
+  const Mesh25D& mesh;
+
+  std::size_t VertexCount() const { return mesh.m_vertices.size(); }
+  Vector3 VertexAt(std::size_t v) const {
+    const Vertex25D& p = *mesh.m_vertices[v];
+    return {p.x, p.y, p.z};
+  }
+  std::size_t FaceCount() const { return mesh.m_faces.size(); }
+  bool Corners(std::size_t f, std::array<std::uint32_t, 3>& c) const {
+    // The face records lie scattered over the pool: those a few faces ahead are asked for
+    // while this one is read.
+    constexpr std::size_t kAhead = 16;
+    if (f + kAhead < mesh.m_faces.size()) __builtin_prefetch(mesh.m_faces[f + kAhead]);
+    const Face25D& face = *mesh.m_faces[f];
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Vertex25D* v = face.m_v[k];
+      const auto at = static_cast<std::size_t>(v->m_index);
+      if (v->m_index < 0 || at >= mesh.m_vertices.size() || mesh.m_vertices[at] != v) return false;
+      c[k] = static_cast<std::uint32_t>(at);
+    }
+    return true;
+  }
+};
+
 }  // namespace
+
+PlanarPoint CentreOf(const Mesh25D& mesh) {
+  double minX = mesh.m_minX;
+  double minY = mesh.m_minY;
+  double maxX = mesh.m_maxX;
+  double maxY = mesh.m_maxY;
+  if (!(minX <= maxX && minY <= maxY)) {  // extents not kept: a mesh put together by hand
+    for (const Vertex25D* v : mesh.m_vertices) {
+      if (!std::isfinite(v->x) || !std::isfinite(v->y)) continue;
+      minX = std::min(minX, v->x);
+      minY = std::min(minY, v->y);
+      maxX = std::max(maxX, v->x);
+      maxY = std::max(maxY, v->y);
+    }
+  }
+  if (!(minX <= maxX && minY <= maxY)) return {0.0, 0.0};
+  return {std::round(0.5 * (minX + maxX)), std::round(0.5 * (minY + maxY))};
+}
 
 PlanarPoint CentreOf(const TinFaces& tin) {
   double minX = std::numeric_limits<double>::max();
@@ -40,26 +99,38 @@ PlanarPoint CentreOf(const TinFaces& tin) {
 }
 
 FaceIndex::FaceIndex(const TinFaces& tin, PlanarPoint origin, bool neighbours) : m_origin(origin) {
+  Build(TinFacesSource{tin}, neighbours);
+}
+
+FaceIndex::FaceIndex(const Mesh25D& mesh, PlanarPoint origin, bool neighbours) : m_origin(origin) {
+  if (!Build(MeshSource{mesh}, neighbours)) *this = FaceIndex(TinFacesOf(mesh), origin, neighbours);
+}
+
+template <typename Source>
+bool FaceIndex::Build(const Source& source, bool neighbours) {
+  const PlanarPoint origin = m_origin;
   // The extent of the finite vertices, relative to the origin.
-  const std::size_t vertexCount = tin.m_vertices.size();
+  const std::size_t vertexCount = source.VertexCount();
   double minX = std::numeric_limits<double>::max();
   double minY = minX;
   double maxX = -minX;
   double maxY = -minX;
-  for (const Vector3& v : tin.m_vertices) {
+  for (std::size_t i = 0; i < vertexCount; ++i) {
+    const Vector3 v = source.VertexAt(i);
     if (!IsFinite(v)) continue;
     minX = std::min(minX, v.x - origin.x);
     minY = std::min(minY, v.y - origin.y);
     maxX = std::max(maxX, v.x - origin.x);
     maxY = std::max(maxY, v.y - origin.y);
   }
-  if (tin.m_faces.empty() || !(minX <= maxX)) return;
+  const std::size_t faceCount = source.FaceCount();
+  if (faceCount == 0 || !(minX <= maxX)) return true;
   m_extent = {minX, minY, maxX, maxY};
 
   // Square buckets over the extent.
   const double width = std::max(maxX - minX, 1e-9);
   const double height = std::max(maxY - minY, 1e-9);
-  const double buckets = std::min(static_cast<double>(tin.m_faces.size()) / kFacesPerBucket, kMaxBuckets);
+  const double buckets = std::min(static_cast<double>(faceCount) / kFacesPerBucket, kMaxBuckets);
   m_cellSize = std::max(std::sqrt(width * height / std::max(buckets, 1.0)),
                         std::max(width, height) / std::sqrt(kMaxBuckets));
   m_columns = std::max<std::int64_t>(1, static_cast<std::int64_t>(width / m_cellSize) + 1);
@@ -81,7 +152,7 @@ FaceIndex::FaceIndex(const TinFaces& tin, PlanarPoint origin, bool neighbours) :
   std::vector<std::uint32_t> keyOf(vertexCount);
   std::vector<std::uint32_t> start(keys + 1, 0);
   for (std::size_t v = 0; v < vertexCount; ++v) {
-    const Vector3& p = tin.m_vertices[v];
+    const Vector3 p = source.VertexAt(v);
     keyOf[v] = IsFinite(p) ? keyAt(p.x - origin.x, p.y - origin.y) : kLeftOut;
     if (keyOf[v] != kLeftOut) ++start[keyOf[v] + 1];
   }
@@ -92,17 +163,17 @@ FaceIndex::FaceIndex(const TinFaces& tin, PlanarPoint origin, bool neighbours) :
     if (keyOf[v] == kLeftOut) continue;
     const std::uint32_t at = start[keyOf[v]]++;
     newVertex[v] = at;
-    const Vector3& p = tin.m_vertices[v];
+    const Vector3 p = source.VertexAt(v);
     m_vertices[at] = {p.x - origin.x, p.y - origin.y, p.z};
   }
 
   // The faces kept: counter-clockwise, with area, finite; with their corners renamed.
-  const std::size_t faceCount = tin.m_faces.size();
   std::vector<std::array<std::uint32_t, 3>> renamed(faceCount);
   keyOf.assign(faceCount, kLeftOut);
   std::fill(start.begin(), start.end(), 0u);
   for (std::size_t f = 0; f < faceCount; ++f) {
-    const auto& c = tin.m_faces[f];
+    std::array<std::uint32_t, 3> c{};
+    if (!source.Corners(f, c)) return false;
     if (c[0] >= vertexCount || c[1] >= vertexCount || c[2] >= vertexCount) continue;
     const std::array<std::uint32_t, 3> n{newVertex[c[0]], newVertex[c[1]], newVertex[c[2]]};
     if (n[0] == kNoFace || n[1] == kNoFace || n[2] == kNoFace) continue;
@@ -129,14 +200,10 @@ FaceIndex::FaceIndex(const TinFaces& tin, PlanarPoint origin, bool neighbours) :
   start = {};
   if (m_faces.empty()) {
     m_columns = 0;
-    return;
+    return true;
   }
 
-  if (neighbours) {
-    LinkNeighbours();
-  } else {
-    m_neighbours.assign(m_faces.size(), {kNoFace, kNoFace, kNoFace});
-  }
+  if (neighbours) LinkNeighbours();
 
   // The buckets: count each bucket's faces, then place them behind the running sums.
   const auto cells = static_cast<std::size_t>(m_columns * m_rows);
@@ -160,6 +227,7 @@ FaceIndex::FaceIndex(const TinFaces& tin, PlanarPoint origin, bool neighbours) :
   for (std::size_t f = 0; f < m_faces.size(); ++f) {
     forEachBucket(f, [&](std::size_t b) { m_bucketFaces[next[b]++] = static_cast<std::uint32_t>(f); });
   }
+  return true;
 }
 
 void FaceIndex::LinkNeighbours() {

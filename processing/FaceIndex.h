@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/Mesh25D.h"
 #include "geometry/Planar.h"
 #include "geometry/Vector3.h"
 #include "processing/TinFaces.h"
@@ -61,6 +62,8 @@ class FaceIndex {
   // Without `neighbours` every face's neighbours are kNoFace: for an index that is only
   // searched, never walked.
   FaceIndex(const TinFaces& tin, PlanarPoint origin, bool neighbours = true);
+  // The faces of a finished mesh (its face list, whatever faces it keeps), read in place.
+  FaceIndex(const Mesh25D& mesh, PlanarPoint origin, bool neighbours = true);
 
   PlanarPoint Origin() const { return m_origin; }
   std::size_t FaceCount() const { return m_faces.size(); }
@@ -72,7 +75,7 @@ class FaceIndex {
     return m_vertices[m_faces[face][static_cast<std::size_t>(k)]];
   }
   std::uint32_t Neighbour(std::uint32_t face, int k) const {
-    return m_neighbours[face][static_cast<std::size_t>(k)];
+    return m_neighbours.empty() ? kNoFace : m_neighbours[face][static_cast<std::size_t>(k)];
   }
   // The face's position in the TinFaces it was made from.
   std::uint32_t SourceFace(std::uint32_t face) const { return m_source[face]; }
@@ -130,6 +133,10 @@ class FaceIndex {
   }
 
  private:
+  // Lays out the faces of a source (TinFaces or a mesh); false when the source cannot name
+  // a face's corners.
+  template <typename Source>
+  bool Build(const Source& source, bool neighbours);
   // Each face's neighbour across each side: the face whose side runs the other way between
   // the same two vertices.
   void LinkNeighbours();
@@ -152,5 +159,7 @@ class FaceIndex {
 // A whole-metre point near the middle of the TIN's vertices (the origin when it has none):
 // the origin for indexes of it and of surfaces compared with it.
 PlanarPoint CentreOf(const TinFaces& tin);
+// The same from a mesh's extents.
+PlanarPoint CentreOf(const Mesh25D& mesh);
 
 }  // namespace varnelo

@@ -187,7 +187,10 @@ class FaceMeasurer {
 
 }  // namespace
 
-VolumeIndexes IndexForVolumes(const TinFaces& top, const TinFaces* base) {
+namespace {
+
+template <typename Surface>
+VolumeIndexes IndexBoth(const Surface& top, const Surface* base) {
   VolumeIndexes indexes;
   const PlanarPoint origin = CentreOf(top);
   HelperThread helper;
@@ -198,6 +201,16 @@ VolumeIndexes IndexForVolumes(const TinFaces& top, const TinFaces* base) {
   indexes.m_top = std::make_unique<FaceIndex>(top, origin, false);
   helper.Join();
   return indexes;
+}
+
+}  // namespace
+
+VolumeIndexes IndexForVolumes(const TinFaces& top, const TinFaces* base) {
+  return IndexBoth(top, base);
+}
+
+VolumeIndexes IndexForVolumes(const Mesh25D& top, const Mesh25D* base) {
+  return IndexBoth(top, base);
 }
 
 bool MeasureVolumes(const FaceIndex& top, const VolumeBase& base, const BoundaryRegion* region,

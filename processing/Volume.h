@@ -26,6 +26,8 @@ struct VolumeIndexes {
   std::unique_ptr<FaceIndex> m_base;  // none without a base surface
 };
 VolumeIndexes IndexForVolumes(const TinFaces& top, const TinFaces* base);
+// The same from finished meshes, read in place (whatever faces they keep).
+VolumeIndexes IndexForVolumes(const Mesh25D& top, const Mesh25D* base);
 
 // The volumes between two surfaces over the region where both exist (the overlap of their
 // faces, within the boundary when there is one), in the units of the drawing. Fill is where

@@ -1,7 +1,7 @@
 // Volumes between two surfaces against the build of one of their TINs: two surveys of
 // 1 000 000 points each over 10 km x 10 km of rolling ground (the second 300 m to the east
 // and north, with other hills), built as TINs once; the measured step takes the two finished
-// meshes to their face lists, indexes them and measures fill and cut on their overlay. The
+// meshes, indexes their faces and measures fill and cut on their overlay. The
 // ratio of the median times is printed after the runs.
 //
 //   volume_bench --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
@@ -16,7 +16,6 @@
 #include "bench/processing/MedianReporter.h"
 #include "bench/processing/TinBenchSupport.h"
 #include "processing/FaceIndex.h"
-#include "processing/TinFaces.h"
 #include "processing/Volume.h"
 
 namespace varnelo::bench {
@@ -65,9 +64,7 @@ void Volumes(benchmark::State& state) {
   const auto base = BuildMesh(Survey(777, 300.0, 1.0));
   VolumeFigures figures;
   for (auto _ : state) {
-    const TinFaces topFaces = TinFacesOf(*top);
-    const TinFaces baseFaces = TinFacesOf(*base);
-    const VolumeIndexes indexes = IndexForVolumes(topFaces, &baseFaces);
+    const VolumeIndexes indexes = IndexForVolumes(*top, base.get());
     NullProgressReporter progress;
     MeasureVolumes(*indexes.m_top, {indexes.m_base.get(), 0.0}, nullptr, progress, figures);
   }

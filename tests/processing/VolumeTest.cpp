@@ -249,6 +249,40 @@ TEST(Volume, NetBetweenSurfacesIsTheDifferenceOfTheirNetsAgainstALevel) {
   ExpectClose(between.m_regionArea, 120.0 * 120.0, "region area");
 }
 
+// A mesh made face by face from a grid TIN: the faces a build leaves, numbered as a build
+// numbers them unless `shuffled` swaps the first and last vertex in the list (records kept).
+void FillMesh(Mesh25D& mesh, const TinFaces& tin, bool shuffled) {
+  std::vector<Vertex25D*> vertices;
+  for (const Vector3& v : tin.m_vertices) vertices.push_back(mesh.AddVertex(v.x, v.y, v.z));
+  for (const auto& f : tin.m_faces) mesh.AddFace(vertices[f[0]], vertices[f[1]], vertices[f[2]]);
+  if (shuffled) std::swap(mesh.m_vertices.front(), mesh.m_vertices.back());
+}
+
+TEST(Volume, AMeshIsMeasuredInPlaceWhateverItsNumbering) {
+  constexpr double x0 = 500000, y0 = 5000000;
+  const TinFaces top =
+      WithoutBlock(GridTin(x0, y0, 10, 10, 10, [](double x, double) { return 0.1 * x; }), x0, y0, 40, 60);
+  const TinFaces base = GridTin(
+      x0, y0, 25, 4, 4, [](double, double y) { return 0.1 * y; }, true);
+  const VolumeFigures expected = Measure({top, base, 0.0, {}});
+  ASSERT_NEAR(expected.m_regionArea, 9600, 1e-6);
+  for (const bool shuffled : {false, true}) {
+    SCOPED_TRACE(shuffled ? "vertices not where their numbers say" : "numbered as a build leaves them");
+    Mesh25D topMesh;
+    Mesh25D baseMesh;
+    FillMesh(topMesh, top, shuffled);
+    FillMesh(baseMesh, base, shuffled);
+    const VolumeIndexes indexes = IndexForVolumes(topMesh, &baseMesh);
+    EXPECT_EQ(indexes.m_top->FaceCount(), top.m_faces.size());
+    NullProgressReporter progress;
+    VolumeFigures v;
+    ASSERT_TRUE(MeasureVolumes(*indexes.m_top, {indexes.m_base.get(), 0.0}, nullptr, progress, v));
+    ExpectClose(v.m_fill, expected.m_fill, "fill");
+    ExpectClose(v.m_cut, expected.m_cut, "cut");
+    ExpectClose(v.m_regionArea, expected.m_regionArea, "region area");
+  }
+}
+
 TEST(Volume, SurfacesThatDoNotMeetHaveNoRegion) {
   const VolumeFigures v = Measure({GridTin(0, 0, 10, 2, 2, [](double, double) { return 1.0; }),
                                    GridTin(50, 0, 10, 2, 2, [](double, double) { return 0.0; }),
