@@ -108,7 +108,7 @@ std::string WriteDifference(const VolumeIndexes& indexes, const VolumeBase& base
   refused = false;
   const PlanarBox extent = VolumeExtent(*indexes.m_top, base, region);
   const PlanarPoint origin = indexes.m_top->Origin();
-  if (extent.IsEmpty()) return "the surfaces do not overlap";
+  if (extent.IsEmpty()) return "Error writing GeoTIFF file: " + path + ": the surfaces do not overlap";
   const double columns = std::floor((extent.maxX - extent.minX) / resolution) + 1.0;
   const double rows = std::floor((extent.maxY - extent.minY) / resolution) + 1.0;
   if (!(columns * rows <= kMaxDifferenceNodes)) {
