@@ -110,11 +110,15 @@ int RunCommandLine(const std::vector<std::string>& args) {
   TinArguments tin;
   RenderArguments render;
   ContoursArguments contours;
+  VolumeArguments volume;
+  ProfileArguments profile;
   const CLI::App* infoCommand = AddInfoCommand(app, info);
   const CLI::App* generalizeCommand = AddGeneralizeCommand(app, generalize);
   const CLI::App* tinCommand = AddTinCommand(app, tin);
   const CLI::App* renderCommand = AddRenderCommand(app, render);
   const CLI::App* contoursCommand = AddContoursCommand(app, contours);
+  const CLI::App* volumeCommand = AddVolumeCommand(app, volume);
+  const CLI::App* profileCommand = AddProfileCommand(app, profile);
   // Set after the commands, which would otherwise inherit it.
   app.footer(
       "Exit status: 0 done, 1 the input file cannot be opened (\"Error opening file!\") or the work\n"
@@ -148,6 +152,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (tinCommand->parsed()) return RunTin(tin);
   if (renderCommand->parsed()) return RunRender(render);
   if (contoursCommand->parsed()) return RunContours(contours);
+  if (volumeCommand->parsed()) return RunVolume(volume);
+  if (profileCommand->parsed()) return RunProfile(profile);
   return kExitUsage;  // not reached: the parser requires a command
 }
 

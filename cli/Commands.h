@@ -91,6 +91,48 @@ struct ContoursArguments {
 CLI::App* AddContoursCommand(CLI::App& app, ContoursArguments& arguments);
 int RunContours(const ContoursArguments& arguments);
 
+struct VolumeArguments {
+  std::string input;  // the top surface
+  ImportOptions import;
+  std::optional<std::string> base;
+  std::optional<double> baseLevel;
+  std::optional<std::string> boundary;  // layer names separated by commas
+  std::optional<std::string> weldTolerance;
+  bool noWeld = false;
+  std::optional<std::string> breaklines;      // of the top
+  std::optional<std::string> baseBreaklines;  // of the base
+  std::optional<std::uint32_t> seed;
+  bool json = false;
+  std::optional<std::string> csv;
+  std::optional<std::string> difference;
+  double resolution = 0.0;
+  double noData = -9999.0;
+  std::optional<std::string> png;
+  int width = 1600;
+  int height = 1200;
+};
+CLI::App* AddVolumeCommand(CLI::App& app, VolumeArguments& arguments);
+int RunVolume(const VolumeArguments& arguments);
+
+struct ProfileArguments {
+  std::string input;
+  ImportOptions import;
+  std::string output;
+  std::optional<std::string> line;  // layer names separated by commas
+  std::vector<double> points;       // X1, Y1, X2, Y2, ...
+  double every = 0.0;               // 0: no stations but the vertices and crossings
+  std::optional<std::string> png;
+  int width = 1600;
+  int height = 800;
+  std::optional<std::string> weldTolerance;
+  bool noWeld = false;
+  std::optional<std::string> breaklines;
+  std::optional<std::uint32_t> seed;
+  bool json = false;
+};
+CLI::App* AddProfileCommand(CLI::App& app, ProfileArguments& arguments);
+int RunProfile(const ProfileArguments& arguments);
+
 // Arguments every command that writes a result shares: the input file, positional, and
 // -o/--output. Both are required; an option given twice counts with its last value. With the
 // input come the options of its readers: --dxf-3d, --columns ORDER and --classes LIST.

@@ -113,12 +113,14 @@ Json BuildCountsJson(const Workspace& ws, std::int32_t inputPoints, std::int32_t
 int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions& options,
                     const std::optional<std::string>& weldTolerance,
                     bool noWeld, const std::optional<std::string>& breaklines,
-                    std::optional<std::uint32_t> seed, TinBuildFigures& figures) {
+                    std::optional<std::uint32_t> seed, TinBuildFigures& figures,
+                    const std::function<void(Workspace&)>& afterLoad) {
   CreateFields fields = ShowCreateParameters(ws);
   ApplyWeldOptions(weldTolerance, noWeld, fields);
   fields.createGrid = false;
   const int loaded = ReadFieldsAndLoad(ws, fields, input, options, figures.load);
   if (loaded != kExitOk) return loaded;
+  if (afterLoad) afterLoad(ws);
   ApplyBreaklines(ws, breaklines);
 
   figures.inputPoints = InputPointCount(ws);

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,12 +60,14 @@ struct TinBuildFigures {
 
 // Loads the input and builds its TIN without a grid as tin does, with the weld options read
 // by the dialog's rules, the breakline layers of a --breaklines and the terminal bar showing
-// the build; the build's memory goes back afterwards. Returns kExitOk when there is a TIN (or
-// at least data) to go on with, else the exit status.
+// the build; the build's memory goes back afterwards. afterLoad, when given, sees the loaded
+// workspace before the build (a command takes out what is no survey data). Returns kExitOk
+// when there is a TIN (or at least data) to go on with, else the exit status.
 int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions& options,
                     const std::optional<std::string>& weldTolerance,
                     bool noWeld, const std::optional<std::string>& breaklines,
-                    std::optional<std::uint32_t> seed, TinBuildFigures& figures);
+                    std::optional<std::uint32_t> seed, TinBuildFigures& figures,
+                    const std::function<void(Workspace&)>& afterLoad = {});
 
 // Loads the input of a TIN build: "Error opening file!" when it cannot be opened (or why
 // its source cannot be read), the reader's messages as warnings, "Aborting - Input Data not Loaded!" when nothing was read,

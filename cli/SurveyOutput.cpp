@@ -1,0 +1,65 @@
+#include "cli/SurveyOutput.h"
+
+#include <charconv>
+
+#include "support/ReplacingFile.h"
+
+namespace varnelo::cli {
+
+namespace {
+
+constexpr int kLargestSide = 10000;
+constexpr std::size_t kLongestPlain = 24;
+
+bool ReadSide(const std::string& text, std::size_t begin, std::size_t end, int& value) {
+  const char* first = text.data() + begin;
+  const char* last = text.data() + end;
+  const auto [stop, error] = std::from_chars(first, last, value);
+  return first != last && error == std::errc{} && stop == last && value >= 1 && value <= kLargestSide;
+}
+
+}  // namespace
+
+std::string ExactNumber(double value) {
+  char buffer[400];
+  const auto plain = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (plain.ec == std::errc{} && static_cast<std::size_t>(plain.ptr - buffer) <= kLongestPlain)
+    return std::string(buffer, plain.ptr);
+  const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, shortest.ptr);
+}
+
+std::string WriteTextFile(const std::string& path, const std::string& text) {
+  ReplacingFile file;
+  if (!file.Open(path)) return "Error opening file! (" + path + ")";
+  if (!file.Append(text) || !file.Commit()) return "Error writing file! (" + path + ")";
+  return {};
+}
+
+std::string PngFailure(PngError error, const std::string& path) {
+  return std::string(error == PngError::Open ? "Error opening .png file!" : "Error writing .png file!") +
+         " (" + path + ")";
+}
+
+void AddImageSizeOption(CLI::App& command, int& width, int& height, const std::string& help) {
+  command
+      .add_option_function<std::string>(
+          "--size",
+          [&width, &height](const std::string& text) {
+            const std::size_t x = text.find('x');
+            int w = 0;
+            int h = 0;
+            if (x == std::string::npos || !ReadSide(text, 0, x, w) ||
+                !ReadSide(text, x + 1, text.size(), h)) {
+              throw CLI::ValidationError(
+                  "--size", "needs WIDTHxHEIGHT, each from 1 to " + std::to_string(kLargestSide));
+            }
+            width = w;
+            height = h;
+          },
+          help)
+      ->type_name("WxH")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+}  // namespace varnelo::cli
