@@ -117,6 +117,9 @@ class TinBuilder {
   void SplitFace(Face25D& t, Vertex25D* p);
   void SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p);
   void SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p);
+  // Links T = (A, B, C), split at P on its side A-B, to its halves fa = (C, A, P) and
+  // fb = (B, C, P), whose sides A-P and P-B are ap and pb; adds the side P-C between them.
+  void LinkSideSplit(Face25D& t, Face25D* fa, Face25D* fb, Edge25D* ap, Edge25D* pb, Vertex25D* p);
   // Where the face T2 across the split side is flat because a duplicate shares a position
   // with an end of the side, P lies on T2's other long side too: the face beyond it.
   struct FlatNeighbour {

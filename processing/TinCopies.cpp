@@ -73,13 +73,7 @@ Face25D* TinBuilder::AttachCopy(Face25D& t, std::int32_t corner, Vertex25D* p) {
     fd->m_e[1] = bp;
     fd->m_e[2] = dp;
   }
-  Edge25D* pc = m_mesh.AddEdge(p, c, fa, fb);
-  t.ReplaceFaceOnEdge(c, a, fa);
-  t.ReplaceFaceOnEdge(b, c, fb);
-  fa->m_e[1] = ap;
-  fa->m_e[2] = pc;
-  fb->m_e[1] = pc;
-  fb->m_e[2] = bp;
+  LinkSideSplit(t, fa, fb, ap, bp, p);
   // The side A-B keeps naming T and T2, but it belongs to no current face any more.
   m_mesh.ReleaseFace(&t);
   if (t2 != nullptr) m_mesh.ReleaseFace(t2);

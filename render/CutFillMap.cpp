@@ -57,16 +57,6 @@ LegendLayout LayOut(double scale, int imageHeight, LabelFont* font) {
   return layout;
 }
 
-void FillRect(RgbaImage& image, int x0, int y0, int x1, int y1, std::uint32_t colour) {
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, image.m_width);
-  y1 = std::min(y1, image.m_height);
-  for (int y = y0; y < y1; ++y) {
-    if (x0 < x1) std::fill(image.Row(y) + x0, image.Row(y) + x1, colour);
-  }
-}
-
 }  // namespace
 
 std::uint32_t CutFillColours::Colour(double difference, double scale) const {
@@ -106,19 +96,16 @@ void DrawCutFillLegend(RgbaImage& image, double scale, const CutFillColours& col
   const int right = image.m_width - margin;
   const int left = right - layout.width;
   const int top = margin;
-  FillRect(image, left, top, right, top + layout.height, kPanel);
+  image.FillRect(left, top, right, top + layout.height, kPanel);
   const int barLeft = left + 6;
   const int barRight = barLeft + layout.barWidth;
   const int barTop = top + layout.padding;
   const int barBottom = barTop + layout.barHeight - 1;
   for (int row = 0; row < layout.barHeight; ++row) {
     const double d = scale - 2.0 * scale * (row + 0.5) / layout.barHeight;
-    FillRect(image, barLeft, barTop + row, barRight, barTop + row + 1, colours.Colour(d, scale));
+    image.FillRect(barLeft, barTop + row, barRight, barTop + row + 1, colours.Colour(d, scale));
   }
-  FillRect(image, barLeft - 1, barTop - 1, barRight + 1, barTop, kInk);
-  FillRect(image, barLeft - 1, barBottom + 1, barRight + 1, barBottom + 2, kInk);
-  FillRect(image, barLeft - 1, barTop, barLeft, barBottom + 1, kInk);
-  FillRect(image, barRight, barTop, barRight + 1, barBottom + 1, kInk);
+  image.FrameRect(barLeft, barTop, barRight, barBottom + 1, kInk);
 
   const int labelHeight = labels ? font->Ascent() : 0;
   const int textLeft = barRight + 6 + 4;
@@ -130,7 +117,7 @@ void DrawCutFillLegend(RgbaImage& image, double scale, const CutFillColours& col
     const int y = barTop + static_cast<int>(std::lround(share * (barBottom - barTop)));
     const int room = labelHeight + 4;
     if (!end && labels && (y - lastLabelled < room || barBottom - y < room)) continue;
-    FillRect(image, barRight, y, barRight + 6, y + 1, kInk);
+    image.FillRect(barRight, y, barRight + 6, y + 1, kInk);
     if (labels) font->Draw(image, textLeft, y + labelHeight / 2, ticks[i].m_text, kInk);
     lastLabelled = y;
   }

@@ -44,16 +44,6 @@ LegendLayout LayOut(double minZ, double maxZ, const LegendStyle& style, LabelFon
   return layout;
 }
 
-void FillRect(RgbaImage& image, int x0, int y0, int x1, int y1, std::uint32_t colour) {
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, image.m_width);
-  y1 = std::min(y1, image.m_height);
-  for (int y = y0; y < y1; ++y) {
-    if (x0 < x1) std::fill(image.Row(y) + x0, image.Row(y) + x1, colour);
-  }
-}
-
 }  // namespace
 
 std::string LegendNumberText(double value, int decimals) {
@@ -106,7 +96,7 @@ void DrawLegend(RgbaImage& image, const ColourRamp& ramp, double minZ, double ma
   const LegendLayout layout = LayOut(minZ, maxZ, style, font);
   if (layout.m_ticks.empty() || style.m_barHeight < 2 || style.m_barWidth < 1) return;
   const int left = right - layout.m_width;
-  FillRect(image, left, top, right, top + layout.m_height, style.m_panelColour);
+  image.FillRect(left, top, right, top + layout.m_height, style.m_panelColour);
 
   const int barLeft = left + layout.m_padding;
   const int barRight = barLeft + style.m_barWidth;  // exclusive
@@ -116,14 +106,11 @@ void DrawLegend(RgbaImage& image, const ColourRamp& ramp, double minZ, double ma
   const double span = maxZ - minZ;
   for (int row = 0; row < style.m_barHeight; ++row) {
     const double z = maxZ - span * (row + 0.5) / style.m_barHeight;
-    FillRect(image, barLeft, barTop + row, barRight, barTop + row + 1, ramp.Colour(z));
+    image.FillRect(barLeft, barTop + row, barRight, barTop + row + 1, ramp.Colour(z));
   }
   // A frame, so that the pale end of the ramp stands out from the panel.
   const std::uint32_t ink = style.m_textColour;
-  FillRect(image, barLeft - 1, barTop - 1, barRight + 1, barTop, ink);
-  FillRect(image, barLeft - 1, barBottom + 1, barRight + 1, barBottom + 2, ink);
-  FillRect(image, barLeft - 1, barTop, barLeft, barBottom + 1, ink);
-  FillRect(image, barRight, barTop, barRight + 1, barBottom + 1, ink);
+  image.FrameRect(barLeft, barTop, barRight, barBottom + 1, ink);
 
   const bool labels = font != nullptr && font->IsOpen();
   const int labelHeight = labels ? font->Ascent() : 0;
@@ -137,7 +124,7 @@ void DrawLegend(RgbaImage& image, const ColourRamp& ramp, double minZ, double ma
     // is its tick.
     const int room = labelHeight + 4;
     if (!end && labels && (y - lastLabelled < room || barBottom - y < room)) continue;
-    FillRect(image, barRight, y, barRight + style.m_tickLength, y + 1, ink);
+    image.FillRect(barRight, y, barRight + style.m_tickLength, y + 1, ink);
     if (labels) {
       font->Draw(image, barRight + style.m_tickLength + layout.m_labelGap, y + labelHeight / 2, tick.m_text,
                  ink);

@@ -49,16 +49,6 @@ AxisTicks TicksOver(double low, double high, int count) {
   return ticks;
 }
 
-void FillRect(RgbaImage& image, int x0, int y0, int x1, int y1, std::uint32_t colour) {
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, image.m_width);
-  y1 = std::min(y1, image.m_height);
-  for (int y = y0; y < y1; ++y) {
-    if (x0 < x1) std::fill(image.Row(y) + x0, image.Row(y) + x1, colour);
-  }
-}
-
 // A line two pixels wide.
 void ThickLine(RgbaImage& image, PixelPoint a, PixelPoint b, std::uint32_t colour) {
   DrawLine(image, a, b, colour, 0, image.m_height);
@@ -131,8 +121,8 @@ RgbaImage DrawProfilePlot(const std::vector<PlotSeries>& series, int width, int 
   const AxisTicks heightTicks = TicksOver(zBottom, zTop, std::max(2, (bottom - top) / 60));
   for (const double d : distanceTicks.positions) {
     const int x = static_cast<int>(std::lround(px(d)));
-    FillRect(image, x, top, x + 1, bottom, kGrid);
-    FillRect(image, x, bottom, x + 1, bottom + 5, kInk);
+    image.FillRect(x, top, x + 1, bottom, kGrid);
+    image.FillRect(x, bottom, x + 1, bottom + 5, kInk);
     if (labels) {
       const std::string text = LegendNumberText(d, distanceTicks.decimals);
       font->Draw(image, x - font->TextWidth(text) / 2, bottom + 6 + ascent, text, kInk);
@@ -140,15 +130,15 @@ RgbaImage DrawProfilePlot(const std::vector<PlotSeries>& series, int width, int 
   }
   for (const double z : heightTicks.positions) {
     const int y = static_cast<int>(std::lround(py(z)));
-    FillRect(image, left, y, right, y + 1, kGrid);
-    FillRect(image, left - 5, y, left, y + 1, kInk);
+    image.FillRect(left, y, right, y + 1, kGrid);
+    image.FillRect(left - 5, y, left, y + 1, kInk);
     if (labels) {
       const std::string text = LegendNumberText(z, heightTicks.decimals);
       font->Draw(image, left - 8 - font->TextWidth(text), y + ascent / 2, text, kInk);
     }
   }
-  FillRect(image, left, top, left + 1, bottom + 1, kInk);
-  FillRect(image, left, bottom, right, bottom + 1, kInk);
+  image.FillRect(left, top, left + 1, bottom + 1, kInk);
+  image.FillRect(left, bottom, right, bottom + 1, kInk);
 
   for (std::size_t i = 0; i < series.size(); ++i) {
     const std::uint32_t colour = kSeriesColours[i % kSeriesColours.size()];
@@ -160,7 +150,7 @@ RgbaImage DrawProfilePlot(const std::vector<PlotSeries>& series, int width, int 
       if (stretch.size() == 1) {
         const int x = static_cast<int>(px(stretch[0].m_distance));
         const int y = static_cast<int>(py(stretch[0].m_height));
-        FillRect(image, x - 1, y - 1, x + 2, y + 2, colour);
+        image.FillRect(x - 1, y - 1, x + 2, y + 2, colour);
       }
     }
   }
@@ -177,7 +167,7 @@ RgbaImage DrawProfilePlot(const std::vector<PlotSeries>& series, int width, int 
       for (std::size_t i = 0; i < series.size() && i < 12; ++i) {
         const std::uint32_t colour = kSeriesColours[i % kSeriesColours.size()];
         const std::string name = "line " + std::to_string(i + 1);
-        FillRect(image, x, 16 + ascent / 2 - 1, x + 16, 16 + ascent / 2 + 1, colour);
+        image.FillRect(x, 16 + ascent / 2 - 1, x + 16, 16 + ascent / 2 + 1, colour);
         font->Draw(image, x + 20, 16 + ascent, name, colour);
         x += 20 + font->TextWidth(name) + 16;
       }

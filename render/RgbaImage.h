@@ -32,6 +32,10 @@ struct RgbaImage {
   // Sizes the image (negative sizes count as 0) and sets every pixel to `fill`.
   void Reset(int width, int height, std::uint32_t fill);
   void Fill(std::uint32_t colour);
+  // The pixels from (x0, y0) up to but not including (x1, y1), clipped to the image.
+  void FillRect(int x0, int y0, int x1, int y1, std::uint32_t colour);
+  // A frame one pixel wide just outside the rectangle from (x0, y0) up to (x1, y1).
+  void FrameRect(int x0, int y0, int x1, int y1, std::uint32_t colour);
 
   std::uint32_t At(int x, int y) const { return m_pixels[Offset(x, y)]; }
   std::uint32_t& At(int x, int y) { return m_pixels[Offset(x, y)]; }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
@@ -72,29 +71,10 @@ void Contours(benchmark::State& state) {
   state.counters["vertices"] = static_cast<double>(vertices);
 }
 
-class RatioReporter : public MedianReporter {
- public:
-  void PrintRatio() const {
-    const double tin = Median("TinBuild/iterations:1");
-    const double contours = Median("Contours/iterations:1");
-    if (tin > 0.0 && contours > 0.0)
-      std::printf("\ncontours %.1f ms, TIN build %.1f ms: contours/TIN %.3f (goal <= 0.25)\n", contours, tin,
-                  contours / tin);
-  }
-};
-
 }  // namespace
 }  // namespace varnelo::bench
 
 int main(int argc, char** argv) {
   using namespace varnelo::bench;
-  benchmark::RegisterBenchmark("TinBuild", &TinBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
-  benchmark::RegisterBenchmark("Contours", &Contours)->Unit(benchmark::kMillisecond)->Iterations(1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
-  return 0;
+  return RunAgainstTinBuild(argc, argv, &TinBuild, "Contours", "contours", &Contours, 0.25);
 }

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,5 +31,24 @@ class MedianReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, std::vector<double>> m_times;
 };
+
+// Runs a TIN build and a step that follows it, one iteration a run, and prints the step's
+// median time as a share of the build's against its goal. `label` names the step in that line.
+inline int RunAgainstTinBuild(int argc, char** argv, void (*tinBuild)(benchmark::State&), const char* name,
+                              const char* label, void (*step)(benchmark::State&), double goal) {
+  benchmark::RegisterBenchmark("TinBuild", tinBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::RegisterBenchmark(name, step)->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double tin = reporter.Median("TinBuild/iterations:1");
+  const double measured = reporter.Median(std::string(name) + "/iterations:1");
+  if (tin > 0.0 && measured > 0.0)
+    std::printf("\n%s %.1f ms, TIN build %.1f ms: %s/TIN %.3f (goal <= %g)\n", label, measured, tin, label,
+                measured / tin, goal);
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace varnelo::bench

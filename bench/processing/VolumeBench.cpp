@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -73,29 +72,10 @@ void Volumes(benchmark::State& state) {
   state.counters["region_km2"] = figures.m_regionArea / 1e6;
 }
 
-class RatioReporter : public MedianReporter {
- public:
-  void PrintRatio() const {
-    const double tin = Median("TinBuild/iterations:1");
-    const double volumes = Median("Volumes/iterations:1");
-    if (tin > 0.0 && volumes > 0.0)
-      std::printf("\nvolumes %.1f ms, TIN build %.1f ms: volumes/TIN %.3f (goal <= 0.5)\n", volumes, tin,
-                  volumes / tin);
-  }
-};
-
 }  // namespace
 }  // namespace varnelo::bench
 
 int main(int argc, char** argv) {
   using namespace varnelo::bench;
-  benchmark::RegisterBenchmark("TinBuild", &TinBuild)->Unit(benchmark::kMillisecond)->Iterations(1);
-  benchmark::RegisterBenchmark("Volumes", &Volumes)->Unit(benchmark::kMillisecond)->Iterations(1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
-  return 0;
+  return RunAgainstTinBuild(argc, argv, &TinBuild, "Volumes", "volumes", &Volumes, 0.5);
 }
