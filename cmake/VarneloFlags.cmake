@@ -24,7 +24,7 @@ if(VARNELO_TSAN)
   target_compile_options(varnelo_flags INTERFACE -fsanitize=thread)
   target_link_options(varnelo_flags INTERFACE -fsanitize=thread)
 endif()
-# Small mesh-record blocks: see geometry/ObjectPool.h. A sanitizer build can keep the
+# Small mesh-record blocks: see support/ObjectPool.h. A sanitizer build can keep the
 # production blocks, so that their allocation path and block cache run under the sanitizers.
 option(VARNELO_SANITIZE_SMALL_BLOCKS "Sanitizer builds use small mesh-record blocks" ON)
 if((VARNELO_SANITIZE AND VARNELO_SANITIZE_SMALL_BLOCKS) OR VARNELO_BUILD_FUZZ)

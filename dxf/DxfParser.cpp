@@ -262,7 +262,7 @@ bool DxfParser::Refill() {
   return true;
 }
 
-// Out of line, so that the refill inlined into the scanning loops stays as small as before.
+// Out of line, so that the refill inlined into the scanning loops stays small.
 void DxfParser::ReportProgress() {
   // A file that grew since it was opened is shown as complete.
   if (m_fileSize != 0) m_progress.Advance(std::min(m_passBytes, m_fileSize), m_fileSize);

@@ -49,7 +49,7 @@ std::size_t BuildBlocks(std::size_t vertices) {
          BlocksFor<Edge25D>(EdgeRecords(vertices)) + BlocksFor<LocationNode>(NodeRecords(vertices));
 }
 
-// Step 5 of the build: the queue from its back, with the progress position before each
+// The insertions: the queue from its back, with the progress position before each
 // vertex. The searches run ahead of the insertions. False when the progress asked to cancel,
 // which it is asked only where the position moves: a hundred times a build.
 bool InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressReporter& progress) {

@@ -391,16 +391,21 @@ void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p) {
   m_hierarchy.Publish();
   Edge25D* ap = m_mesh.AddEdge(a, p, fa);
   Edge25D* pb = m_mesh.AddEdge(p, b, fb);
+  LinkSideSplit(t, fa, fb, ap, pb, p);
+  m_mesh.ReleaseFace(&t);
+  LegalizeOpposite(*fa, p);
+  LegalizeOpposite(*fb, p);
+}
+
+void TinBuilder::LinkSideSplit(Face25D& t, Face25D* fa, Face25D* fb, Edge25D* ap, Edge25D* pb, Vertex25D* p) {
+  Vertex25D* c = fa->m_v[0];
   Edge25D* pc = m_mesh.AddEdge(p, c, fa, fb);
-  t.ReplaceFaceOnEdge(c, a, fa);
-  t.ReplaceFaceOnEdge(b, c, fb);
+  t.ReplaceFaceOnEdge(c, fa->m_v[1], fa);
+  t.ReplaceFaceOnEdge(fb->m_v[0], c, fb);
   fa->m_e[1] = ap;
   fa->m_e[2] = pc;
   fb->m_e[1] = pc;
   fb->m_e[2] = pb;
-  m_mesh.ReleaseFace(&t);
-  LegalizeOpposite(*fa, p);
-  LegalizeOpposite(*fb, p);
 }
 
 void TinBuilder::LegalizeOpposite(const Face25D& f, const Vertex25D* p) {
@@ -433,8 +438,8 @@ bool TinBuilder::FlipIsSound(const Quad& q) {
   return Orientation(*q.o1, *q.o2, *q.w) > 0 && Orientation(*q.o2, *q.o1, *q.u) > 0;
 }
 
-// Depth-first like the recursion it replaces: after a flip the four outer edges are
-// legalized in order, each with all the flips it causes before the next one.
+// Depth-first, on a stack of its own: after a flip the four outer edges are legalized in
+// order, each with all the flips it causes before the next one.
 void TinBuilder::Legalize(Edge25D* edge) {
   m_pending.push_back(edge);
   while (!m_pending.empty()) {
