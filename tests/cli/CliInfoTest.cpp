@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/dxf/DxfTestFiles.h"
 #include "tests/common/CliRun.h"
+#include "tests/dxf/DxfTestFiles.h"
 
 namespace varnelo {
 namespace {
@@ -17,6 +17,7 @@ using testdxf::LwPolyline;
 using testdxf::Point;
 using testing::CliResult;
 using testing::RunCli;
+using testing::SamplePath;
 using testing::ScratchFolder;
 using testing::WriteBytes;
 
@@ -32,10 +33,6 @@ const char* const kSampleReport =
     "Polylines: 7\n"
     "--------------------\n"
     "Total Points: 253\n";
-
-std::string SamplePath() {
-  return std::string(VARNELO_SOURCE_DIR) + "/examples/survey-sample.dxf";
-}
 
 TEST(CliInfo, PrintsTheLoadReport) {
   ScratchFolder dir;
@@ -94,7 +91,8 @@ TEST(CliInfo, JsonFullListsEverythingInFileOrder) {
             "    [-1, 2e+21, 1e-07]\n"
             "  ],\n"
             "  \"polyline_list\": [\n"
-            "    {\"layer\": \"Q\\\"x\\\\\\u00e9\", \"closed\": false, \"vertices\": [[1, 2, 40.5], [3, 4, 40.5]]}\n"
+            "    {\"layer\": \"Q\\\"x\\\\\\u00e9\", \"closed\": false, \"vertices\": [[1, 2, 40.5], [3, 4, "
+            "40.5]]}\n"
             "  ]\n"
             "}\n");
   EXPECT_EQ(r.err, "");
@@ -177,7 +175,9 @@ TEST(CliInfo, UsageErrorsNameTheFault) {
       {{"tin", in, "-o", out, "--grid=no"}, "grid", "tin INPUT"},
       {{"info", in, "--columns", "PNEQ"}, "--columns", "info INPUT.dxf"},
       {{"tin", in, "-o", out, "--columns", "XXZ"}, "--columns", "tin INPUT.dxf"},
-      {{"render", in, "-o", out, "--classes", "2,x"}, "--classes: needs classification numbers", "render INPUT"},
+      {{"render", in, "-o", out, "--classes", "2,x"},
+       "--classes: needs classification numbers",
+       "render INPUT"},
       {{"contours", in, "-o", out, "--interval", "1", "--classes", "256"}, "--classes", "contours INPUT"},
       {{"generalize", in, "-o", out, "--classes", ""}, "--classes", "generalize INPUT"},
       {{"info", in, "--dxf-3d=yes"}, "dxf-3d", "info INPUT.dxf"},

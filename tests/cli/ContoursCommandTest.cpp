@@ -13,16 +13,6 @@ namespace {
 constexpr double kX0 = 500000.0;
 constexpr double kY0 = 5000000.0;
 
-std::string SamplePath() {
-  return std::string(VARNELO_SOURCE_DIR) + "/examples/survey-sample.dxf";
-}
-
-long JsonInt(const std::string& json, const std::string& key) {
-  const std::size_t at = json.find("\"" + key + "\":");
-  if (at == std::string::npos) return -1;
-  return std::stol(json.substr(at + key.size() + 3));
-}
-
 // A square pyramid 10 m high on a 40 m base: four faces about the summit.
 std::string Pyramid(const ScratchFolder& folder) {
   const std::string path = folder / "pyramid.dxf";

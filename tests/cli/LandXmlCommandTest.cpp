@@ -17,7 +17,7 @@ long JsonCount(const std::string& json, const std::string& key) {
 
 TEST(LandXmlCommand, TinWritesTheSurfaceAnXmlParserReadsBack) {
   ScratchFolder folder;
-  const std::string sample = std::string(VARNELO_SOURCE_DIR) + "/examples/survey-sample.dxf";
+  const std::string sample = SamplePath();
   const std::string xml = folder / "sample.xml";
   const CliResult result =
       RunCli(folder, {"tin", sample, "-o", folder / "sample.dxf", "--seed", "1", "--json", "--landxml", xml});
@@ -42,7 +42,7 @@ TEST(LandXmlCommand, TinWritesTheSurfaceAnXmlParserReadsBack) {
 
 TEST(LandXmlCommand, WithoutTheOptionTheJsonIsAsBefore) {
   ScratchFolder folder;
-  const std::string sample = std::string(VARNELO_SOURCE_DIR) + "/examples/survey-sample.dxf";
+  const std::string sample = SamplePath();
   const CliResult result =
       RunCli(folder, {"tin", sample, "-o", folder / "sample.dxf", "--seed", "1", "--json"});
   ASSERT_EQ(result.status, 0) << result.err;
@@ -51,7 +51,7 @@ TEST(LandXmlCommand, WithoutTheOptionTheJsonIsAsBefore) {
 
 TEST(LandXmlCommand, UnwritableSurfaceIsReportedAfterTheOtherFiles) {
   ScratchFolder folder;
-  const std::string sample = std::string(VARNELO_SOURCE_DIR) + "/examples/survey-sample.dxf";
+  const std::string sample = SamplePath();
   const std::string xml = folder / "none/sample.xml";
   const CliResult result =
       RunCli(folder, {"tin", sample, "-o", folder / "sample.dxf", "--seed", "1", "--landxml", xml});

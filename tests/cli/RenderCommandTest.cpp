@@ -16,17 +16,6 @@
 namespace varnelo::testing {
 namespace {
 
-std::string SamplePath() {
-  return std::string(VARNELO_SOURCE_DIR) + "/examples/survey-sample.dxf";
-}
-
-// The whole-number value of "key": in a one-line JSON object.
-long JsonInt(const std::string& json, const std::string& key) {
-  const std::size_t at = json.find("\"" + key + "\":");
-  if (at == std::string::npos) return -1;
-  return std::stol(json.substr(at + key.size() + 3));
-}
-
 RgbaImage ReadPicture(const std::string& path) {
   RgbaImage image;
   EXPECT_TRUE(ReadPngFile(path, image)) << path;

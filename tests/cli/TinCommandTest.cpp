@@ -38,13 +38,6 @@ std::vector<std::string> ZColumn(const std::string& bytes) {
   return z;
 }
 
-// The whole-number value of "key": in a one-line JSON object.
-long JsonInt(const std::string& json, const std::string& key) {
-  const std::size_t at = json.find("\"" + key + "\":");
-  if (at == std::string::npos) return -1;
-  return std::stol(json.substr(at + key.size() + 3));
-}
-
 TEST(TinCommand, PrintsTheDialogTextsAndWritesTheTin) {
   ScratchFolder folder;
   WriteBytes(folder / "in.dxf", SquareInput());

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "geometry/Vector3.h"
 #include "tests/common/OutputFileSupport.h"
 
@@ -46,6 +48,20 @@ inline CliResult RunCli(const std::filesystem::path& folder, const std::vector<s
 
 inline CliResult RunCli(const ScratchFolder& folder, const std::vector<std::string>& args) {
   return RunCli(folder.Path(), args);
+}
+
+// The bundled sample drawing.
+inline std::string SamplePath() {
+  return std::string(VARNELO_SOURCE_DIR) + "/examples/survey-sample.dxf";
+}
+
+// The whole-number value of `key` in a JSON object's top level; -1 when it has none or the
+// text is no JSON object.
+inline long JsonInt(const std::string& json, const std::string& key) {
+  const nlohmann::json report = nlohmann::json::parse(json, nullptr, false);
+  if (!report.is_object()) return -1;
+  const auto found = report.find(key);
+  return found != report.end() && found->is_number_integer() ? found->get<long>() : -1;
 }
 
 class DxfText {

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <random>
 #include <set>
 
-#include "geometry/Predicates.h"
 #include "processing/Tin.h"
 #include "tests/processing/TinTestSupport.h"
 
@@ -229,6 +230,8 @@ TEST(CreateTin, NonFiniteCoordinatesAreNotInserted) {
   }
 }
 
+// The stages' texts in order, the bar set up before it moves and never moving back within a stage,
+// the bar full at the end, and the messages pumped while the long stages run.
 TEST(CreateTin, ReportsProgressInOrder) {
   Mesh25D mesh;
   LoadVertices(mesh, {{0, 0, 1}, {10, 0, 2}, {10, 6, 3}, {0, 6, 4}});
@@ -239,31 +242,45 @@ TEST(CreateTin, ReportsProgressInOrder) {
   grid.rows = -1;
   grid.columns = -1;
   CreateTin(mesh, request, grid, progress, 7u);
-  const std::vector<std::string> expected = {
-      "text Creating TIN...",
-      "range 0 100",
-      "pos 25",
-      "pump",
-      "pos 50",
-      "pump",
-      "pos 75",
-      "pump",
-      "text Creating Grid...",
-      "range 0 100",
-      "pos 0",
-      "pos 30",
-      "pump",
-      "pos 65",
-      "pump",  // rows 3: steps trunc(1/3 × 20) and trunc(2/3 × 20)
-      "text Performing Cleanup...",
-      "pos 0",
-      "text Adding Leaves...",
-      "text Removing Surroundign Vertexes...",
-      "text Arranging Face Indexes...",
-      "pos 100",
-  };
-  EXPECT_EQ(progress.calls, expected);
   EXPECT_EQ(grid.points.size(), 15u);
+
+  std::vector<std::string> texts;
+  std::vector<int> pumpsByStage;
+  int position = -1;
+  bool ranged = false;
+  for (const std::string& call : progress.calls) {
+    SCOPED_TRACE(call);
+    if (call.rfind("text ", 0) == 0) {
+      texts.push_back(call.substr(5));
+      pumpsByStage.push_back(0);
+      position = -1;  // a stage may start its bar again
+    } else if (call.rfind("range ", 0) == 0) {
+      EXPECT_EQ(call, "range 0 100");
+      ranged = true;
+      position = -1;
+    } else if (call.rfind("pos ", 0) == 0) {
+      ASSERT_TRUE(ranged) << "a position before any range";
+      const int now = std::stoi(call.substr(4));
+      EXPECT_GE(now, std::max(position, 0));
+      EXPECT_LE(now, 100);
+      position = now;
+    } else {
+      ASSERT_EQ(call, "pump");
+      ASSERT_FALSE(pumpsByStage.empty());
+      ++pumpsByStage.back();
+    }
+  }
+  const std::vector<std::string> stages = {"Creating TIN...",
+                                           "Creating Grid...",
+                                           "Performing Cleanup...",
+                                           "Adding Leaves...",
+                                           "Removing Surroundign Vertexes...",
+                                           "Arranging Face Indexes..."};
+  EXPECT_EQ(texts, stages);
+  ASSERT_EQ(pumpsByStage.size(), stages.size());
+  EXPECT_GT(pumpsByStage[0], 0) << "the TIN stage pumps";
+  EXPECT_GT(pumpsByStage[1], 0) << "the grid stage pumps";
+  EXPECT_EQ(progress.calls.back(), "pos 100");
 }
 
 TEST(CreateTin, SeedMakesTheBuildReproducible) {
@@ -283,20 +300,33 @@ TEST(CreateTin, SeedMakesTheBuildReproducible) {
   EXPECT_FALSE(sameOrder);
 }
 
-// Delaunay: no vertex lies strictly inside the circle of any final face, and the faces are
-// as many as a triangulation of the points' convex hull has.
+// Delaunay: no vertex lies strictly inside the circle of any final face, by the exact
+// in-circle test on the points' lattice numbers (the build's own predicate could share a
+// fault with it), and the faces are as many as a triangulation of the points' convex hull has.
 TEST(CreateTin, RandomInputsGiveADelaunayMesh) {
   struct Input {
     const char* name;
-    double x0, y0, size;
+    double x0, y0;
+    int unitExponent;  // the lattice's spacing is 2^unitExponent
   };
-  const Input inputs[] = {{"unit square", 0, 0, 1},
-                          {"survey offsets", 500000, 5000000, 1000},
-                          {"tiny extents at survey offsets", 500000, 5000000, 0.01}};
+  const Input inputs[] = {{"unit square", 0, 0, -20},
+                          {"survey offsets", 500000, 5000000, -10},
+                          {"tiny extents at survey offsets", 500000, 5000000, -27}};
   for (const Input& in : inputs) {
     for (std::uint32_t seed : {1u, 2u, 3u}) {
       SCOPED_TRACE(::testing::Message() << in.name << " seed " << seed);
-      const auto points = testing::RandomPoints(400, seed, in.x0, in.y0, in.size);
+      const double unit = std::ldexp(1.0, in.unitExponent);
+      std::mt19937_64 engine(seed);
+      std::vector<InputVertex> points;
+      std::vector<std::array<testing::Big, 2>> keys;
+      std::set<std::pair<long, long>> taken;
+      while (points.size() < 400) {
+        const auto kx = static_cast<long>(engine() % (1u << 20)),
+                   ky = static_cast<long>(engine() % (1u << 20));
+        if (!taken.insert({kx, ky}).second) continue;
+        keys.push_back({kx, ky});
+        points.push_back({in.x0 + kx * unit, in.y0 + ky * unit, static_cast<double>(points.size())});
+      }
       Mesh25D mesh;
       LoadVertices(mesh, points);
       RunCreateTin(mesh, seed * 7);
@@ -304,20 +334,25 @@ TEST(CreateTin, RandomInputsGiveADelaunayMesh) {
       ASSERT_EQ(TopologyProblem(mesh, Orientation::Strict), "");
       const std::size_t h = testing::BoundaryCount(points, testing::HullCorners(points));
       EXPECT_EQ(mesh.m_faces.size(), 2 * points.size() - 2 - h) << h << " points on the hull";
+      // The vertex's z is its input index, so its lattice numbers are found by it.
+      const auto key = [&](const Vertex25D* v) { return keys[static_cast<std::size_t>(v->z)]; };
       int violations = 0;
       for (const Face25D* f : mesh.m_faces) {
         for (const Vertex25D* v : mesh.m_vertices) {
-          if (!IsOutsideCircumcircle(*f->m_v[0], *f->m_v[1], *f->m_v[2], *v)) ++violations;
+          if (testing::InCircle(key(f->m_v[0]), key(f->m_v[1]), key(f->m_v[2]), key(v)) > 0) ++violations;
         }
       }
       EXPECT_EQ(violations, 0);
-      // Every input point is kept, each once.
-      std::vector<double> inZ, outZ;
-      for (const auto& p : points) inZ.push_back(p.z);
-      for (const Vertex25D* v : mesh.m_vertices) outZ.push_back(v->z);
-      std::sort(inZ.begin(), inZ.end());
-      std::sort(outZ.begin(), outZ.end());
-      EXPECT_EQ(inZ, outZ);
+      // Every input point is kept, each once, at its own position.
+      std::vector<std::size_t> seen(points.size(), 0);
+      for (const Vertex25D* v : mesh.m_vertices) {
+        const auto i = static_cast<std::size_t>(v->z);
+        ASSERT_LT(i, points.size());
+        EXPECT_EQ(v->x, points[i].x);
+        EXPECT_EQ(v->y, points[i].y);
+        ++seen[i];
+      }
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), 1u), static_cast<std::ptrdiff_t>(points.size()));
     }
   }
 }

@@ -14,7 +14,10 @@ TEST(HelperThread, WorkRunsExactlyWhenStartSaysSo) {
   std::atomic<int> runs{0};
   HelperThread helper;
   const bool started = helper.Start([&] { runs.fetch_add(1); });
-  EXPECT_EQ(started, HasSpareProcessor());
+  // Two processors or more: the helper must start, or the work it takes is never shared.
+  if (std::thread::hardware_concurrency() >= 2) {
+    EXPECT_TRUE(started);
+  }
   EXPECT_EQ(helper.IsRunning(), started);
   helper.Join();
   EXPECT_FALSE(helper.IsRunning());

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <new>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace varnelo {
@@ -41,6 +44,35 @@ TEST(HugePageAllocator, LargeArraysStartOnAHugePageAndKeepTheirElements) {
   EXPECT_EQ(offset(large.data(), kHugePage), 0u);
   for (std::uint64_t i = 0; i < large.size(); i += 9973) ASSERT_EQ(large[i], i * 3);
   EXPECT_EQ(large.back(), 599999u * 3);
+}
+
+// The VmFlags of the mapping that holds `address`, from /proc/self/smaps; empty when unknown.
+std::string MappingFlags(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t from = 0, to = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
+      inside = from <= at && at < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line.substr(8) + " ";
+    }
+  }
+  return {};
+}
+
+// The kernel backs a large array with huge pages only where it was advised to: the advice
+// shows as "hg" in the flags of its mapping.
+TEST(HugePageAllocator, LargeArraysAreAdvisedForHugePages) {
+  using Vector = std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>>;
+  Vector large(1u << 20, 1);  // 8 MiB
+  const std::string flags = MappingFlags(large.data());
+  if (flags.empty()) GTEST_SKIP() << "no /proc/self/smaps with VmFlags here";
+  EXPECT_NE(flags.find(" hg "), std::string::npos) << "flags:" << flags;
 }
 
 TEST(HugePageAllocator, ImpossibleSizesThrow) {

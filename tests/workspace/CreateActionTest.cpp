@@ -8,6 +8,7 @@
 
 #include "processing/GridCorners.h"
 #include "support/ProgressReporter.h"
+#include "tests/common/ProgressRecorder.h"
 #include "tests/workspace/WorkspaceFixtures.h"
 #include "workspace/CreateAction.h"
 #include "workspace/DialogTexts.h"
@@ -15,14 +16,7 @@
 namespace varnelo {
 namespace {
 
-class RecordingProgress final : public ProgressReporter {
- public:
-  std::vector<std::string> statuses;
-  void SetStatusText(const char* text) override { statuses.emplace_back(text); }
-  void SetProgressRange(int, int) override {}
-  void SetProgressPos(int) override {}
-  void PumpMessages() override {}
-};
+using testing::BarRecorder;
 
 void AddPoint(Workspace& ws, double x, double y, double z) {
   ws.m_points.push_back(std::make_unique<Point25D>(Point25D{x, y, z}));
@@ -58,7 +52,7 @@ TEST(CreateAction, WeldsFirstThenBuildsFromAFreshMesh) {
   ws.m_mesh.AddVertex(100, 100, 100);
   ws.m_mesh.m_minX = -1000;
   std::int32_t rows = 7, columns = 9;
-  RecordingProgress progress;
+  BarRecorder progress;
 
   const std::int32_t welded = RunCreate(ws, rows, columns, progress, 1u).value();
 
