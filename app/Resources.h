@@ -20,6 +20,9 @@ inline constexpr const char* kAboutMenuText = "&About VRN...";
 // The map view's entry of the same menu.
 inline constexpr unsigned kIdmMapView = 0x0020;
 inline constexpr const char* kMapViewMenuText = "&Map View...";
+// Volumes between the TIN and a base, from the same menu.
+inline constexpr unsigned kIdmVolumes = 0x0030;
+inline constexpr const char* kVolumesMenuText = "&Volumes...";
 
 // Progress dialog 133; its Cancel button has the stock id kIdCancel.
 inline constexpr int kIdProgressBar = 1018;

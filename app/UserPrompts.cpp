@@ -1,12 +1,21 @@
 #include "app/UserPrompts.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/Settings.h"
@@ -157,6 +166,28 @@ std::optional<std::string> QtPrompts::AskText(const std::string& title, const st
                                              QString::fromStdString(initial), &ok);
   if (!ok) return std::nullopt;
   return text.toStdString();
+}
+
+void QtPrompts::ShowReport(const std::string& title, const std::string& text) {
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(QString::fromStdString(title));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* report = new QPlainTextEdit(QString::fromStdString(text), &dialog);
+  report->setReadOnly(true);
+  report->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  const QFontMetrics metrics(report->font());
+  report->setMinimumSize(
+      metrics.horizontalAdvance(QLatin1Char('0')) * 36,
+      metrics.lineSpacing() * (static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 2));
+  layout->addWidget(report);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+  QPushButton* copy = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::ActionRole);
+  // Copy leaves the report open: the user may paste and come back.
+  QObject::connect(copy, &QPushButton::clicked, &dialog,
+                   [text] { QGuiApplication::clipboard()->setText(QString::fromStdString(text)); });
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  dialog.exec();
 }
 
 }  // namespace varnelo

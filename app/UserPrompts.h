@@ -52,6 +52,12 @@ class UserPrompts {
     if (!path) return std::nullopt;
     return OpenChoice{std::move(*path), 0};
   }
+  // A report of several lines that the user may want elsewhere: shown with a Copy button
+  // beside OK. Without its own window an information message.
+  virtual void ShowReport(const std::string& title, const std::string& text) {
+    (void)title;
+    ShowMessage(text, MessageIcon::Information);
+  }
   // One line of text asked for in a small dialog with OK and Cancel; nothing when cancelled.
   // Without its own answer nothing.
   virtual std::optional<std::string> AskText(const std::string& /*title*/, const std::string& /*label*/,
@@ -94,6 +100,7 @@ class QtPrompts final : public UserPrompts {
                                         const std::string& defaultExtension) override;
   std::optional<std::string> AskText(const std::string& title, const std::string& label,
                                      const std::string& initial) override;
+  void ShowReport(const std::string& title, const std::string& text) override;
 };
 
 }  // namespace varnelo

@@ -10,16 +10,20 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
+#include <cmath>
 
 #include "app/AppIcon.h"
 #include "app/CreateDlg.h"
 #include "app/GeneralizeDlg.h"
 #include "app/MapView.h"
+#include "app/ProgressDlg.h"
 #include "app/Resources.h"
 #include "app/UserPrompts.h"
 #include "import/PointColumns.h"
 #include "workspace/CreateAction.h"
+#include "workspace/DialogNumbers.h"
 #include "workspace/LoadAction.h"
+#include "workspace/VolumeAction.h"
 
 namespace varnelo {
 
@@ -50,6 +54,8 @@ bool CVRNDlg::OnInitDialog() {
     map->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     map->setShortcutContext(Qt::WindowShortcut);
     addAction(map);
+    QAction* volumes = m_systemMenu->addAction(QString::fromUtf8(kVolumesMenuText));
+    connect(volumes, &QAction::triggered, this, [this] { OnSysCommand(kIdmVolumes); });
     m_systemMenu->addSeparator();
     QAction* about = m_systemMenu->addAction(QString::fromUtf8(kAboutMenuText));
     connect(about, &QAction::triggered, this, [this] { OnSysCommand(kIdmAboutBox); });
@@ -79,6 +85,8 @@ void CVRNDlg::OnSysCommand(unsigned id) {
     about.DoModal();
   } else if ((id & 0xFFF0) == kIdmMapView) {
     OnMapView();
+  } else if ((id & 0xFFF0) == kIdmVolumes) {
+    OnVolumes();
   }
 }
 
@@ -91,6 +99,48 @@ void CVRNDlg::OnMapView() {
   m_mapView->show();
   m_mapView->raise();
   m_mapView->activateWindow();
+}
+
+void CVRNDlg::OnVolumes() {
+  if (m_workspace.m_mesh.m_faces.empty()) {
+    AppMessageBox(kVolumeNoTinText);
+    return;
+  }
+  VolumeRequest request;
+  for (;;) {
+    const std::optional<std::string> level = Prompts().AskText(kVolumesTitle, kVolumeBaseLevelQuestion, "");
+    if (!level) return;
+    if (level->find_first_not_of(" \t") == std::string::npos) {
+      const std::optional<OpenChoice> base = Prompts().AskOpenFile(kLoadFilter, kDxfExtension);
+      if (!base) return;
+      request.basePath = base->path;
+      request.import.completeDxf = base->filterIndex == kCompleteDxfFilterIndex;
+      break;
+    }
+    const std::optional<double> number = ReadWholeNumber(*level);
+    if (number && std::isfinite(*number)) {
+      request.baseLevel = *number;
+      break;
+    }
+    AppMessageBox(kVolumeBaseLevelMessage);
+  }
+  VolumeOutcome outcome;
+  {
+    const ActionInProgress measuring;
+    ShownProgress progress(std::make_unique<CProgressDlg>(), *this);
+    if (!progress.IsShown()) return;
+    outcome = MeasureWorkspaceVolumes(m_workspace, request, *progress);
+  }
+  if (outcome.cancelled) return;
+  if (!outcome.failure.empty()) {
+    AppMessageBox(outcome.failure);
+    return;
+  }
+  const std::string against =
+      request.basePath
+          ? "Base: " + QFileInfo(QFile::decodeName(request.basePath->c_str())).fileName().toStdString()
+          : "Base level: " + FormatGeneral(request.baseLevel);
+  Prompts().ShowReport(kVolumesTitle, against + "\n\n" + VolumeReportText(outcome.figures));
 }
 
 void CVRNDlg::WorkspaceChanged(bool loaded) {

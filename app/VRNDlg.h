@@ -52,6 +52,9 @@ class CVRNDlg : public TemplateDialog {
   void OnSysCommand(unsigned id);
   // Opens the map view, or brings it to the front.
   void OnMapView();
+  // Measures the TIN against a base level or a base drawing (asked for) and shows the
+  // figures.
+  void OnVolumes();
   // Loads the file as Load Input Data does once a file has been chosen: the same load and
   // report; after a load the window's title and the label under the buttons name the file.
   // A point file without a known column order asks for one.

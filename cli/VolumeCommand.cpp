@@ -26,6 +26,7 @@
 #include "render/PngFile.h"
 #include "render/Scene.h"
 #include "workspace/DialogTexts.h"
+#include "workspace/VolumeAction.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo::cli {
@@ -78,15 +79,6 @@ std::string JsonReport(const VolumeFigures& v, const Workspace& top, const Works
   if (f.difference) report["seconds"]["difference"] = JsonSeconds(*f.difference);
   if (f.png) report["seconds"]["png"] = JsonSeconds(*f.png);
   return report.dump() + "\n";
-}
-
-std::string TextReport(const VolumeFigures& v) {
-  char text[512];
-  std::snprintf(text, sizeof text,
-                "Fill: %.3f\nCut: %.3f\nNet: %.3f\nFill area: %.3f\nCut area: %.3f\nRegion area: %.3f\n"
-                "Top area 3D: %.3f\n",
-                v.m_fill, v.m_cut, v.Net(), v.m_fillArea, v.m_cutArea, v.m_regionArea, v.m_topArea3d);
-  return text;
 }
 
 std::string CsvText(const VolumeFigures& v) {
@@ -270,7 +262,7 @@ int RunVolume(const VolumeArguments& arguments) {
   }
 
   const std::string report =
-      arguments.json ? JsonReport(volumes, top, base.get(), arguments, figures) : TextReport(volumes);
+      arguments.json ? JsonReport(volumes, top, base.get(), arguments, figures) : VolumeReportText(volumes);
   std::fwrite(report.data(), 1, report.size(), stdout);
   return FinishSave(messages);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-// Runs varnelo-cli as a user would and collects what it printed, and builds small DXF
-// inputs in the form the reader takes (subclass markers, lightweight polylines). Needs
-// VARNELO_CLI, the path of the built tool.
+// Runs varnelo-cli as a user would and collects what it printed, with small DXF inputs
+// (DxfText) and the bundled sample. Needs VARNELO_CLI, the path of the built tool.
 
 #include <sys/wait.h>
 
@@ -14,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "geometry/Vector3.h"
+#include "tests/common/DxfText.h"
 #include "tests/common/OutputFileSupport.h"
 
 namespace varnelo::testing {
@@ -63,36 +63,6 @@ inline long JsonInt(const std::string& json, const std::string& key) {
   const auto found = report.find(key);
   return found != report.end() && found->is_number_integer() ? found->get<long>() : -1;
 }
-
-class DxfText {
- public:
-  DxfText& Point(double x, double y, double z, const std::string& layer = "PTS") {
-    m_entities += "  0\nPOINT\n100\nAcDbEntity\n  8\n" + layer + "\n100\nAcDbPoint\n 10\n" + Num(x) +
-                  "\n 20\n" + Num(y) + "\n 30\n" + Num(z) + "\n";
-    return *this;
-  }
-
-  DxfText& Polyline(const std::vector<Vector3>& vertices, const std::string& layer) {
-    m_entities += "  0\nLWPOLYLINE\n100\nAcDbEntity\n  8\n" + layer + "\n100\nAcDbPolyline\n 90\n" +
-                  std::to_string(vertices.size()) + "\n 70\n0\n 38\n" +
-                  Num(vertices.empty() ? 0.0 : vertices.front().z) + "\n";
-    for (const Vector3& v : vertices) m_entities += " 10\n" + Num(v.x) + "\n 20\n" + Num(v.y) + "\n";
-    return *this;
-  }
-
-  std::string Text() const {
-    return "  0\nSECTION\n  2\nENTITIES\n" + m_entities + "  0\nENDSEC\n  0\nEOF\n";
-  }
-
- private:
-  static std::string Num(double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", v);
-    return buffer;
-  }
-
-  std::string m_entities;
-};
 
 // A kite whose Delaunay diagonal is the short one, B-D, low; a polyline on layer "Kerb" runs
 // along the long one, A-C, high (9 against 1: no vertex lies on a level of 5). The contour at
