@@ -26,8 +26,10 @@
 #include "app/Settings.h"
 #include "app/TemplateDialog.h"
 #include "app/UserPrompts.h"
+#include "render/Scene.h"
 #include "workspace/ContourAction.h"
 #include "workspace/DialogNumbers.h"
+#include "workspace/ProfileAction.h"
 
 namespace varnelo {
 
@@ -206,6 +208,7 @@ void CMapCanvas::paintEvent(QPaintEvent* /*event*/) {
     painter.drawImage(0, 0, picture);
   }
   DrawScaleBar(painter, rect(), m_view);
+  m_profileTool.Paint(painter, m_view, m_cursor);
 }
 
 void CMapCanvas::resizeEvent(QResizeEvent* event) {
@@ -239,7 +242,10 @@ void CMapCanvas::mousePressEvent(QMouseEvent* event) {
   m_cursor = event->position();
   if (event->button() == Qt::LeftButton) {
     m_dragFrom = event->position();
+    m_pressedAt = event->position();
     setCursor(Qt::ClosedHandCursor);
+  } else if (event->button() == Qt::RightButton && m_profileTool.IsActive()) {
+    EndProfileLine();
   }
 }
 
@@ -252,6 +258,7 @@ void CMapCanvas::mouseMoveEvent(QMouseEvent* event) {
     m_dragFrom = at;
     ScheduleRender();
   }
+  if (m_profileTool.IsActive()) update();  // the rubber band follows
   Report(ReadoutAt(at));
 }
 
@@ -265,7 +272,50 @@ void CMapCanvas::mouseReleaseEvent(QMouseEvent* event) {
     m_dragFrom.reset();
     unsetCursor();
     ScheduleRender();
+    // A click, not a drag, adds a point to a profile line.
+    constexpr double kClickSlack = 4.0;
+    if (m_profileTool.IsActive() && m_pressedAt && std::abs(at.x() - m_pressedAt->x()) < kClickSlack &&
+        std::abs(at.y() - m_pressedAt->y()) < kClickSlack) {
+      m_profileTool.AddAtPixel(m_view, at);
+      update();
+    }
+    m_pressedAt.reset();
   }
+}
+
+void CMapCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The first click of the two added the last point.
+  if (event->button() == Qt::LeftButton && m_profileTool.IsActive()) {
+    m_pressedAt.reset();
+    EndProfileLine();
+    return;
+  }
+  QWidget::mouseDoubleClickEvent(event);
+}
+
+void CMapCanvas::StartProfileLine() {
+  m_profileTool.Start();
+  setCursor(Qt::CrossCursor);
+  update();
+}
+
+void CMapCanvas::CancelProfileLine() {
+  if (!m_profileTool.IsActive()) return;
+  m_profileTool.Cancel();
+  unsetCursor();
+  update();
+}
+
+void CMapCanvas::ClearProfileLine() {
+  m_profileTool.ClearShown();
+  update();
+}
+
+void CMapCanvas::EndProfileLine() {
+  std::optional<std::vector<PlanarPoint>> line = m_profileTool.Finish();
+  unsetCursor();
+  update();
+  if (m_profileLineEnded) m_profileLineEnded(std::move(line));
 }
 
 void CMapCanvas::leaveEvent(QEvent* event) {
@@ -278,6 +328,17 @@ void CMapCanvas::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F || event->key() == Qt::Key_Home) {
     FitToData();
     return;
+  }
+  if (m_profileTool.IsActive()) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      EndProfileLine();
+      return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+      m_profileTool.Cancel();
+      EndProfileLine();  // tells that nothing was drawn
+      return;
+    }
   }
   QWidget::keyPressEvent(event);
 }
@@ -361,6 +422,24 @@ CMapViewWnd::CMapViewWnd(const Workspace& ws, QWidget* parent) : QMainWindow(par
   connect(m_saveContoursButton, &QPushButton::clicked, this, [this] { OnSaveContours(); });
   panel->addWidget(contours);
 
+  auto* profile = new QGroupBox(QStringLiteral("Profile"), m_panel);
+  auto* profileRows = new QVBoxLayout(profile);
+  m_profileButton = new QPushButton(QStringLiteral("Draw &Line..."), profile);
+  m_profileButton->setCheckable(true);
+  m_profileButton->setFocusPolicy(Qt::NoFocus);
+  m_profileButton->setToolTip(
+      QStringLiteral("Click the line's points on the map; double-click, Enter or the right button ends it, "
+                     "Esc drops it."));
+  profileRows->addWidget(m_profileButton);
+  connect(m_profileButton, &QPushButton::toggled, this, [this](bool on) { TakeProfileButton(on); });
+  m_canvas->m_profileLineEnded = [this](std::optional<std::vector<PlanarPoint>> line) {
+    const QSignalBlocker quiet(m_profileButton);
+    m_profileButton->setChecked(false);
+    statusBar()->clearMessage();
+    if (line) ShowProfile(*line);
+  };
+  panel->addWidget(profile);
+
   m_fitButton = new QPushButton(QStringLiteral("&Fit to Data"), m_panel);
   m_fitButton->setFocusPolicy(Qt::NoFocus);
   connect(m_fitButton, &QPushButton::clicked, this, [this] { m_canvas->FitToData(); });
@@ -420,12 +499,52 @@ void CMapViewWnd::SetTinSource(const std::string& otherFile) {
 
 void CMapViewWnd::RunStateChanged() {
   const bool free = !ActionInProgress::Any();
-  for (QWidget* readsTheMesh :
-       std::initializer_list<QWidget*>{m_contourSwitch, m_contourIntervalBox, m_saveContoursButton}) {
+  for (QWidget* readsTheMesh : std::initializer_list<QWidget*>{m_contourSwitch, m_contourIntervalBox,
+                                                               m_saveContoursButton, m_profileButton}) {
     readsTheMesh->setEnabled(free);
   }
+  if (!free) m_profileButton->setChecked(false);
   m_canvas->RunStateChanged();
   if (free) RefreshContoursSoon();
+}
+
+void CMapViewWnd::TakeProfileButton(bool on) {
+  if (on) {
+    m_canvas->StartProfileLine();
+    m_canvas->setFocus();
+    statusBar()->showMessage(m_profileButton->toolTip());
+  } else {
+    m_canvas->CancelProfileLine();
+    statusBar()->clearMessage();
+  }
+}
+
+void CMapViewWnd::ShowProfile(const std::vector<PlanarPoint>& line) {
+  const Workspace& ws = m_canvas->Data();
+  if (ws.m_mesh.m_faces.empty()) {
+    AppMessageBox(kProfileNoTinText);
+    return;
+  }
+  const std::vector<ProfileLine> lines = {{"drawn on the map", line}};
+  const std::vector<Profile> profiles = TraceProfiles(ws, lines, 0.0);
+  if (profiles.front().m_stretches.empty()) {
+    AppMessageBox(kProfileOffTinText);
+    return;
+  }
+  std::size_t stations = 0;
+  std::string csv = ProfileCsvText(lines, profiles, stations);
+  constexpr int kPlotWidth = 720, kPlotHeight = 320;
+  LabelFont font;
+  const bool labels = font.Open(FindLabelFontFile(), SceneLabelPixels(kPlotHeight));
+  ProfilePlotScale scale;
+  const RgbaImage plot = DrawProfiles(profiles, kPlotWidth, kPlotHeight, labels ? &font : nullptr, scale);
+  const std::string summary = "Length: " + FormatFixed2(profiles.front().m_length) +
+                              "  Stations: " + std::to_string(stations) + "  " +
+                              ExaggerationText(scale.m_exaggeration);
+  m_profileWindow = std::make_unique<CProfileWnd>(plot, summary, std::move(csv), this);
+  connect(m_profileWindow.get(), &QDialog::finished, m_canvas, [this] { m_canvas->ClearProfileLine(); });
+  m_profileWindow->show();
+  m_profileWindow->raise();
 }
 
 void CMapViewWnd::TakeSwitches() {

@@ -11,8 +11,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/MapPicture.h"
+#include "app/ProfileLineTool.h"
+#include "app/ProfileWnd.h"
 #include "app/ProgressDlg.h"
 #include "geometry/FacePlane.h"
 #include "processing/Contours.h"
@@ -90,6 +93,17 @@ class CMapCanvas final : public QWidget {
   // the map.
   std::function<void(const std::optional<MapReadout>&)> m_readoutChanged;
 
+  // Drawing a line for a profile: clicks add its points (a drag still pans); a double click,
+  // Enter or the right button ends it, Escape drops it. m_profileLineEnded hears the points
+  // of an ended line of two or more, nothing for a dropped one.
+  void StartProfileLine();
+  void CancelProfileLine();
+  // The last line ended stays on the map until this.
+  void ClearProfileLine();
+  bool DrawsProfileLine() const { return m_profileTool.IsActive(); }
+  const std::vector<PlanarPoint>& ProfileLinePoints() const { return m_profileTool.Points(); }
+  std::function<void(std::optional<std::vector<PlanarPoint>>)> m_profileLineEnded;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -97,11 +111,13 @@ class CMapCanvas final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void TakeDataChange(Refit refit);
+  void EndProfileLine();
   void ScheduleRender();
   void Report(const std::optional<MapReadout>& readout);
   // The drawing copy of the workspace's TIN as it is now, made anew after a change of the
@@ -130,7 +146,9 @@ class CMapCanvas final : public QWidget {
   RgbaImage m_image;
   bool m_renderQueued = false;
   std::optional<QPointF> m_dragFrom;
-  std::optional<QPointF> m_cursor;  // over the map
+  std::optional<QPointF> m_pressedAt;  // of the left button, while it is down
+  std::optional<QPointF> m_cursor;     // over the map
+  ProfileLineTool m_profileTool;
   PolylineList m_contourLines;
 };
 
@@ -162,6 +180,9 @@ class CMapViewWnd final : public QMainWindow {
   QCheckBox* ContourSwitch() const { return m_contourSwitch; }
   QLineEdit* ContourIntervalBox() const { return m_contourIntervalBox; }
   QPushButton* SaveContoursButton() const { return m_saveContoursButton; }
+  // The checkable button that starts drawing a profile line, and the profile last shown.
+  QPushButton* ProfileButton() const { return m_profileButton; }
+  CProfileWnd* ProfileWindow() const { return m_profileWindow.get(); }
   QLabel* TinCaption() const { return m_tinCaption; }
   QLabel* XReadout() const { return m_readout[0]; }
   QLabel* YReadout() const { return m_readout[1]; }
@@ -203,6 +224,9 @@ class CMapViewWnd final : public QMainWindow {
   void OnSaveContours();
   void RunStateChanged();
   void ShowReadout(const std::optional<MapReadout>& readout);
+  void TakeProfileButton(bool on);
+  // The profile of a drawn line over the TIN, in a window of its own.
+  void ShowProfile(const std::vector<PlanarPoint>& line);
 
   CMapCanvas* m_canvas = nullptr;
   QWidget* m_panel = nullptr;
@@ -212,6 +236,8 @@ class CMapViewWnd final : public QMainWindow {
   QCheckBox* m_contourSwitch = nullptr;
   QLineEdit* m_contourIntervalBox = nullptr;
   QPushButton* m_saveContoursButton = nullptr;
+  QPushButton* m_profileButton = nullptr;
+  std::unique_ptr<CProfileWnd> m_profileWindow;
   std::array<QLabel*, 3> m_readout{};
   bool m_remembered = false;  // the window's place came from the settings
   int m_runWatch = 0;

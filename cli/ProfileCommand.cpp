@@ -15,22 +15,16 @@
 #include "cli/PhaseTimer.h"
 #include "cli/SurveyOutput.h"
 #include "cli/TinInput.h"
-#include "processing/FaceIndex.h"
 #include "processing/Profile.h"
 #include "render/LabelFont.h"
 #include "render/PngFile.h"
-#include "render/ProfilePlot.h"
 #include "render/Scene.h"
+#include "workspace/ProfileAction.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo::cli {
 
 namespace {
-
-struct ProfileLine {
-  std::string name;  // as the CSV's comment names it
-  std::vector<PlanarPoint> vertices;
-};
 
 // The lines: the --points, or each polyline on the --line layers (a closed one back to its
 // first vertex).
@@ -68,58 +62,7 @@ PolylineList TakeLines(Workspace& ws, const ProfileArguments& arguments) {
   return lines;
 }
 
-/* The CSV: one header, then each line's block, blocks apart by a blank line. A block opens
- * with a comment naming its line; where the line is off the TIN, comments say where it
- * leaves and where it comes back:
- *
- *   station,x,y,z
- *   # line 1: layer ROAD
- *   0,500010,5000010,231.5
- *   ...
- *   # leaves the TIN at station 120.5
- *   # enters the TIN at station 160
- *   160,500170,5000010,228.25
- */
-std::string CsvText(const std::vector<ProfileLine>& lines, const std::vector<Profile>& profiles,
-                    std::size_t& stations) {
-  std::string text = "station,x,y,z\n";
-  stations = 0;
-  for (std::size_t i = 0; i < profiles.size(); ++i) {
-    const Profile& profile = profiles[i];
-    if (i > 0) text += "\n";
-    text += "# line " + std::to_string(i + 1) + ": " + lines[i].name + "\n";
-    if (profile.m_stretches.empty()) {
-      text += "# does not cross the TIN\n";
-      continue;
-    }
-    for (std::size_t k = 0; k < profile.m_stretches.size(); ++k) {
-      const std::vector<ProfileStation>& stretch = profile.m_stretches[k];
-      if (k > 0 || stretch.front().m_station > 0.0)
-        text += "# enters the TIN at station " + ExactNumber(stretch.front().m_station) + "\n";
-      for (const ProfileStation& s : stretch) {
-        text += ExactNumber(s.m_station) + "," + ExactNumber(s.m_x) + "," + ExactNumber(s.m_y) + "," +
-                ExactNumber(s.m_z) + "\n";
-      }
-      stations += stretch.size();
-      const bool last = k + 1 == profile.m_stretches.size();
-      if (!last || stretch.back().m_station < profile.m_length)
-        text += "# leaves the TIN at station " + ExactNumber(stretch.back().m_station) + "\n";
-    }
-  }
-  return text;
-}
-
 std::string WritePlot(const std::vector<Profile>& profiles, const ProfileArguments& arguments) {
-  std::vector<PlotSeries> series;
-  for (const Profile& profile : profiles) {
-    PlotSeries s;
-    for (const auto& stretch : profile.m_stretches) {
-      std::vector<PlotPoint> points;
-      for (const ProfileStation& p : stretch) points.push_back({p.m_station, p.m_z});
-      s.m_stretches.push_back(std::move(points));
-    }
-    series.push_back(std::move(s));
-  }
   LabelFont font;
   LabelFont* labels = nullptr;
   if (font.Open(FindLabelFontFile(), SceneLabelPixels(arguments.height))) {
@@ -128,7 +71,7 @@ std::string WritePlot(const std::vector<Profile>& profiles, const ProfileArgumen
     std::fputs("warning: no font found (DejaVu Sans): the plot has no texts\n", stderr);
   }
   ProfilePlotScale scale;
-  const RgbaImage image = DrawProfilePlot(series, arguments.width, arguments.height, labels, scale);
+  const RgbaImage image = DrawProfiles(profiles, arguments.width, arguments.height, labels, scale);
   const PngError error = WritePng(*arguments.png, image);
   return error == PngError::None ? std::string() : PngFailure(error, *arguments.png);
 }
@@ -150,16 +93,13 @@ int RunProfile(const ProfileArguments& arguments) {
   }
 
   Clock::time_point start = Clock::now();
-  const FaceIndex index(ws.m_mesh, CentreOf(ws.m_mesh), false);
-  ProfileTracer tracer(index);
-  std::vector<Profile> profiles;
-  for (const ProfileLine& line : lines) profiles.push_back(tracer.Trace(line.vertices, arguments.every));
+  const std::vector<Profile> profiles = TraceProfiles(ws, lines, arguments.every);
   const double profileSeconds = SecondsSince(start);
 
   start = Clock::now();
   std::size_t stations = 0;
   std::vector<std::string> messages;
-  std::string failure = WriteTextFile(arguments.output, CsvText(lines, profiles, stations));
+  std::string failure = WriteTextFile(arguments.output, ProfileCsvText(lines, profiles, stations));
   if (!failure.empty()) messages.push_back(std::move(failure));
   if (arguments.png) {
     failure = WritePlot(profiles, arguments);

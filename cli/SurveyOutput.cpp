@@ -9,7 +9,6 @@ namespace varnelo::cli {
 namespace {
 
 constexpr int kLargestSide = 10000;
-constexpr std::size_t kLongestPlain = 24;
 
 bool ReadSide(const std::string& text, std::size_t begin, std::size_t end, int& value) {
   const char* first = text.data() + begin;
@@ -19,15 +18,6 @@ bool ReadSide(const std::string& text, std::size_t begin, std::size_t end, int& 
 }
 
 }  // namespace
-
-std::string ExactNumber(double value) {
-  char buffer[400];
-  const auto plain = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  if (plain.ec == std::errc{} && static_cast<std::size_t>(plain.ptr - buffer) <= kLongestPlain)
-    return std::string(buffer, plain.ptr);
-  const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, shortest.ptr);
-}
 
 std::string WriteTextFile(const std::string& path, const std::string& text) {
   ReplacingFile file;

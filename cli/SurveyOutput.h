@@ -1,18 +1,17 @@
 #pragma once
 
-// What volume and profile share for their outputs: numbers that read back exactly, text
-// files written whole or not at all, and the size of a picture.
+// What volume and profile share for their outputs: text files written whole or not at all,
+// and the size of a picture.
 
 #include <CLI/CLI.hpp>
 #include <string>
 
 #include "render/PngFile.h"
+#include "support/NumberText.h"
 
 namespace varnelo::cli {
 
-// The shortest text that reads back as exactly this double (std::to_chars), in plain decimal
-// notation ("500000", "0.0001", "241.843") unless that would take more than 24 characters.
-std::string ExactNumber(double value);
+using varnelo::ExactNumber;
 
 // Writes the text to a temporary file beside the target and puts it in place only when
 // complete. Returns the message of a failure ("Error opening file! (PATH)", "Error writing

@@ -119,4 +119,14 @@ double DecimalValue(const char* first, const char* last) {
   return negative ? -value : value;
 }
 
+std::string ExactNumber(double value) {
+  constexpr std::size_t kLongestPlain = 24;
+  char buffer[400];
+  const auto plain = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (plain.ec == std::errc{} && static_cast<std::size_t>(plain.ptr - buffer) <= kLongestPlain)
+    return std::string(buffer, plain.ptr);
+  const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, shortest.ptr);
+}
+
 }  // namespace varnelo

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace varnelo {
 
@@ -19,6 +20,10 @@ char* AppendFixed6(char* out, double v);
 // Beyond the range of a double it is infinity, below it zero, either with the text's sign.
 // What is not of that form gives an unspecified value: the readers check the form first.
 double DecimalValue(const char* first, const char* last);
+
+// The shortest text that reads back as exactly this double (std::to_chars), in plain decimal
+// notation ("500000", "0.0001", "241.843") unless that would take more than 24 characters.
+std::string ExactNumber(double value);
 
 namespace detail {
 inline constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

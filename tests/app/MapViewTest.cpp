@@ -354,13 +354,13 @@ TEST_F(GuiTest, MapViewRemembersItsSize) {
   {
     CMapViewWnd first(ws);
     first.show();
-    first.resize(640, 420);
+    first.resize(640, 520);
     QCoreApplication::processEvents();
     first.hide();
   }
   EXPECT_FALSE(QSettings().value(QString::fromUtf8(kMapViewGeometryKey)).toByteArray().isEmpty());
   CMapViewWnd second(ws);
-  EXPECT_EQ(second.size(), QSize(640, 420));
+  EXPECT_EQ(second.size(), QSize(640, 520));
 }
 
 TEST(MapOverlaysTest, ScaleBarTakesARoundLength) {
