@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,14 @@
 namespace varnelo::testing {
 namespace {
 
-// An 11 x 11 lattice at height 5 (200 faces), a far point whose 10 faces reach 20 across
-// the open ground to it, and a site outline around the lattice's middle 6 x 6 (72 faces).
+// An 11 x 11 lattice on the plane z = x (200 faces), a far point whose 10 faces reach 20
+// across the open ground to it, and a site outline around the lattice's middle 6 x 6 (72
+// faces).
 std::string SiteInput() {
   DxfText dxf;
   for (int j = 0; j <= 10; ++j)
-    for (int i = 0; i <= 10; ++i) dxf.Point(i, j, 5);
-  dxf.Point(30, 5, 5);
+    for (int i = 0; i <= 10; ++i) dxf.Point(i, j, i);
+  dxf.Point(30, 5, 30);
   dxf.Polyline({{2, 2, 5}, {8, 2, 5}, {8, 8, 5}, {2, 8, 5}, {2, 2, 5}}, "SITE");
   return dxf.Text();
 }
@@ -95,6 +97,8 @@ TEST(TrimCommands, TheFilesHoldOnlyTheRemainingFacesAndTheGridNoDataElsewhere) {
                                      "0.5",
                                      "--boundary",
                                      "SITE",
+                                     "--landxml",
+                                     folder / "out.xml",
                                      "--geotiff",
                                      (folder / "out.tif"),
                                      "--seed",
@@ -109,6 +113,11 @@ TEST(TrimCommands, TheFilesHoldOnlyTheRemainingFacesAndTheGridNoDataElsewhere) {
          at = dxf.find("\n3DFACE\r\n", at + 1))
       ++faces;
     EXPECT_EQ(faces, 72u);
+    const std::string xml = ReadBytes(folder / "out.xml");
+    std::size_t xmlFaces = 0;
+    for (std::size_t at = xml.find("<F"); at != std::string::npos; at = xml.find("<F", at + 1))
+      xmlFaces += xml[at + 2] == '>' || xml[at + 2] == ' ' ? 1 : 0;
+    EXPECT_EQ(xmlFaces, 72u);
 
     const std::vector<Vector3> nodes = ReadXyzNodes(ReadBytes(folder / "out.xyz"));
     ASSERT_EQ(nodes.size(), 60u * 20u);
@@ -116,13 +125,40 @@ TEST(TrimCommands, TheFilesHoldOnlyTheRemainingFacesAndTheGridNoDataElsewhere) {
       SCOPED_TRACE(::testing::Message() << node.x << " " << node.y);
       // The outline's own nodes are in the TIN.
       const bool inside = node.x >= 2 && node.x <= 8 && node.y >= 2 && node.y <= 8;
-      EXPECT_EQ(node.z, inside ? 5.0 : c.noData);
+      if (inside) {
+        EXPECT_NEAR(node.z, node.x, 1e-12);
+      } else {
+        EXPECT_EQ(node.z, c.noData);
+      }
     }
     const ReadRaster raster = OpenRaster(folder / "out.tif");
     ASSERT_TRUE(raster.noData.has_value());
     EXPECT_EQ(*raster.noData, c.noData);
-    ExpectRasterHoldsNodes(raster, nodes, 60, 1e-9, 0.0);
+    ExpectRasterHoldsNodes(raster, nodes, 60, 1e-9, 1e-6);  // the .xyz keeps six decimals
   }
+}
+
+// The contours x = 2 ... 8 of the plane end where the site's outline cuts them.
+TEST(TrimCommands, ContoursRunOnlyOverTheRemainingFaces) {
+  ScratchFolder folder;
+  WriteBytes(folder / "in.dxf", SiteInput());
+  const CliResult result = RunCli(folder, {"contours", folder / "in.dxf", "-o", folder / "c.dxf",
+                                           "--interval", "1", "--boundary", "SITE", "--seed", "3"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::istringstream dxf(ReadBytes(folder / "c.dxf"));
+  std::string code;
+  std::string value;
+  int ys = 0;
+  while (std::getline(dxf, code) && std::getline(dxf, value)) {
+    if (code.find_first_not_of(' ') == std::string::npos ||
+        code.substr(code.find_first_not_of(' ')) != "20\r")
+      continue;
+    const double y = std::stod(value);
+    EXPECT_GE(y, 2.0);
+    EXPECT_LE(y, 8.0);
+    ++ys;
+  }
+  EXPECT_GE(ys, 12);  // both ends of at least six lines
 }
 
 }  // namespace
