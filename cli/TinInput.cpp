@@ -88,8 +88,8 @@ int LoadTinInput(Workspace& ws, const std::string& path, const ImportOptions& op
   return kExitOk;
 }
 
-int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path,
-                      const ImportOptions& options, double& loadSeconds) {
+int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, const ImportOptions& options,
+                      double& loadSeconds) {
   std::string message;
   if (!ReadCreateParameters(ws, fields, message)) {
     std::fprintf(stderr, "%s\n", message.c_str());

@@ -48,8 +48,8 @@ void ApplyWeldOptions(const std::optional<std::string>& weldTolerance, bool noWe
 // The dialog's reading of the fields into the workspace (a refused value prints its message
 // and gives kExitUsage), then LoadTinInput, whose time goes to loadSeconds. Returns kExitOk
 // when there is data to build from, else the exit status.
-int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path,
-                      const ImportOptions& options, double& loadSeconds);
+int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, const ImportOptions& options,
+                      double& loadSeconds);
 
 // The counts and times of a load and a TIN build without a grid.
 struct TinBuildFigures {
@@ -62,9 +62,10 @@ struct TinBuildFigures {
 
 // Loads the input and builds its TIN without a grid as tin does, with the weld options read
 // by the dialog's rules, the breakline layers of a --breaklines and the terminal bar showing
-// the build, trimmed as `trim` asks; the build's memory goes back afterwards. afterLoad, when given, sees the
-// loaded workspace before the build (a command takes out what is no survey data). Returns kExitOk when there
-// is a TIN (or at least data) to go on with, else the exit status.
+// the build, trimmed as `trim` asks; the build's memory goes back afterwards. afterLoad, when
+// given, sees the loaded workspace before the build (a command takes out what is no survey
+// data). Returns kExitOk when there is a TIN (or at least data) to go on with, else the exit
+// status.
 int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions& options,
                     const std::optional<std::string>& weldTolerance, bool noWeld,
                     const std::optional<std::string>& breaklines, const TrimArguments& trim,
@@ -72,8 +73,8 @@ int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions
                     const std::function<void(Workspace&)>& afterLoad = {});
 
 // Loads the input of a TIN build: "Error opening file!" when it cannot be opened (or why
-// its source cannot be read), the reader's messages as warnings, "Aborting - Input Data not Loaded!" when
-// nothing was read, each on stderr. Returns kExitOk when there is data to build from, else the exit status.
+// its source cannot be read), the reader's messages as warnings, "Aborting - Input Data not Loaded!" when nothing was read,
+// each on stderr. Returns kExitOk when there is data to build from, else the exit status.
 int LoadTinInput(Workspace& ws, const std::string& path, const ImportOptions& options);
 
 // The counts a build's JSON report begins with: input points, welded, vertices, triangles
