@@ -2,6 +2,7 @@
 // grid and files of the trimmed TIN.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -135,6 +136,29 @@ TEST(TrimCommands, TheFilesHoldOnlyTheRemainingFacesAndTheGridNoDataElsewhere) {
     ASSERT_TRUE(raster.noData.has_value());
     EXPECT_EQ(*raster.noData, c.noData);
     ExpectRasterHoldsNodes(raster, nodes, 60, 1e-9, 1e-6);  // the .xyz keeps six decimals
+  }
+}
+
+TEST(TrimCommands, ALengthThatIsNoPositiveNumberIsAUsageError) {
+  ScratchFolder folder;
+  WriteBytes(folder / "in.dxf", SiteInput());
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"--max-edge", "0"},
+                                                  {"--max-edge", "-2"},
+                                                  {"--max-edge", "abc"},
+                                                  {"--base-max-edge", "inf"}}) {
+    SCOPED_TRACE(options[0] + " " + options[1]);
+    const std::string command = options[0] == "--base-max-edge" ? "volume" : "tin";
+    std::vector<std::string> args = {command, folder / "in.dxf"};
+    if (command == "tin") {
+      args.insert(args.end(), {"-o", folder / "out.dxf"});
+    } else {
+      args.insert(args.end(), {"--base", folder / "in.dxf"});
+    }
+    args.insert(args.end(), options.begin(), options.end());
+    const CliResult result = RunCli(folder, args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(options[0]), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.dxf"));
   }
 }
 
