@@ -21,6 +21,7 @@
 #include "workspace/DialogTexts.h"
 #include "workspace/GridRaster.h"
 #include "workspace/SaveActions.h"
+#include "workspace/TrimFields.h"
 
 namespace varnelo {
 
@@ -96,6 +97,7 @@ void CCreateDlg::OnBnClickedCreate() {
     SetItemText(kIdExtentsText, CreateExtentsText(m_workspace.m_mesh));
     const std::optional<ConstraintCounts>& breaklines = m_workspace.m_breaklineCounts;
     SetItemText(kIdBreaklinesText, breaklines ? BreaklineCountsText(*breaklines) : "");
+    SetItemText(kIdTrimText, m_workspace.m_trimCounts ? TrimCountsText(*m_workspace.m_trimCounts) : "");
   } else {
     // The extents pane keeps the dashes the run started with: the run made no extents.
     SetCountsText(kCreateCancelledText, true);
@@ -106,6 +108,8 @@ void CCreateDlg::OnBnClickedCreate() {
   const std::vector<std::string> missing =
       LayersWithoutPolylines(m_workspace.m_polylines, m_workspace.m_breaklineLayers);
   if (created && !missing.empty()) AppMessageBox(LayersWithoutPolylinesText(missing));
+  const std::string noRings = NoBoundaryRingsText(m_workspace);
+  if (created && !noRings.empty()) AppMessageBox(noRings);
 }
 
 void CCreateDlg::OnBnClickedSave() {
@@ -159,11 +163,18 @@ void CCreateDlg::UpdateControls() {
   EnableGridControls(fields.createGrid);
   SetChecked(kIdNoDataOutside, m_workspace.m_gridNoData.has_value());
   SetItemText(kIdNoDataValue, m_workspace.m_gridNoData ? FormatGeneral(*m_workspace.m_gridNoData) : "");
+  const TrimFields trim = ShowTrimSettings(m_workspace.m_trim);
+  SetItemText(kIdBoundaryLayers, trim.boundaryLayers);
+  if (QWidget* layers = Item(kIdBoundaryLayers)) {
+    layers->setToolTip(QString::fromStdString(PolylineLayersText(m_workspace.m_polylines)));
+  }
+  SetItemText(kIdMaxEdge, trim.maxEdge);
 
   m_inputPointCount = InputPointCount(m_workspace);
   SetCountsText(CreateCountsText(m_inputPointCount));
   SetItemText(kIdExtentsText, CreateExtentsText());
   SetItemText(kIdBreaklinesText, "");
+  SetItemText(kIdTrimText, "");
   ShowSavedFiles({});
 }
 
@@ -219,13 +230,21 @@ bool CCreateDlg::ReadParameters() {
   fields.upperRightY = ItemText(kIdUpperRightY);
 
   std::string message;
-  if (ReadCreateParameters(m_workspace, fields, message)) return ReadNoData();
+  if (ReadCreateParameters(m_workspace, fields, message)) return ReadNoData() && ReadTrim();
   AppMessageBox(message);
   // Rejected corners come back as "All Points"; the other edits keep what was typed.
   SetItemText(kIdLowerLeftX, fields.lowerLeftX);
   SetItemText(kIdLowerLeftY, fields.lowerLeftY);
   SetItemText(kIdUpperRightX, fields.upperRightX);
   SetItemText(kIdUpperRightY, fields.upperRightY);
+  return false;
+}
+
+bool CCreateDlg::ReadTrim() {
+  std::string message;
+  if (ReadTrimFields({ItemText(kIdBoundaryLayers), ItemText(kIdMaxEdge)}, m_workspace.m_trim, message))
+    return true;
+  AppMessageBox(message);
   return false;
 }
 

@@ -44,6 +44,8 @@ class CCreateDlg : public TemplateDialog {
   // The NODATA box and value into the workspace; false (with its message) for a value that
   // is no number.
   bool ReadNoData();
+  // The trim fields into the workspace; false (with its message) for a refused length.
+  bool ReadTrim();
   void UpdateControls();
   void EnableGridControls(bool enable);
 

@@ -71,7 +71,7 @@ const DialogTemplate& CreateTemplate() {
   static const DialogTemplate create{
       132,
       "Create TIN&Grid",
-      234,
+      320,
       302,
       kFixedDialog,
       {
@@ -114,6 +114,13 @@ const DialogTemplate& CreateTemplate() {
           {kIdBreaklinesText, K::Static, 98, 257, 66, 32, "", 0},
           // Between the raster boxes and Close.
           {kIdSavedFilesText, K::Static, 177, 257, 50, 22, "", 0},
+          // A column of its own right of the TIN and grid groups, so that no control moves.
+          {kNoId, K::GroupBox, 233, 7, 80, 110, "Trim TIN:", 0},
+          {kIdBoundaryLayersLabel, K::Static, 240, 21, 68, 8, "Boundary from layers:", 0},
+          {kIdBoundaryLayers, K::Edit, 240, 33, 66, 14, "", kEditStyle},
+          {kIdMaxEdgeLabel, K::Static, 240, 53, 68, 8, "Max. edge length:", 0},
+          {kIdMaxEdge, K::Edit, 240, 65, 66, 14, "", kEditStyle},
+          {kIdTrimText, K::Static, 240, 84, 68, 30, "", 0},
       }};
   return create;
 }

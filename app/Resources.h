@@ -65,6 +65,13 @@ inline constexpr int kIdBreaklineLayers = 1036;
 inline constexpr int kIdBreaklinesText = 1037;
 // Which files the last Save wrote, below the raster boxes.
 inline constexpr int kIdSavedFilesText = 1038;
+// Trimming the TIN: the boundary layers, the longest side a face may keep, and what the last
+// Create removed.
+inline constexpr int kIdBoundaryLayersLabel = 1039;
+inline constexpr int kIdBoundaryLayers = 1040;
+inline constexpr int kIdMaxEdgeLabel = 1041;
+inline constexpr int kIdMaxEdge = 1042;
+inline constexpr int kIdTrimText = 1043;
 
 // Generalize Polylines dialog 131.
 inline constexpr int kIdGeneralizeTolerance = 1006;

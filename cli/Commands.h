@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/TrimOptions.h"
 #include "import/SourceKind.h"
 
 namespace varnelo::cli {
@@ -48,6 +49,7 @@ struct TinArguments {
   std::optional<std::string> xyz;
   std::optional<std::string> landxml;
   std::optional<std::string> breaklines;  // layer names separated by commas
+  TrimArguments trim;
   std::optional<std::uint32_t> seed;
   bool json = false;
   std::optional<std::string> noData;
@@ -64,6 +66,7 @@ struct RenderArguments {
   std::optional<std::string> weldTolerance;
   bool noWeld = false;
   std::optional<std::string> breaklines;  // layer names separated by commas
+  TrimArguments trim;
   std::optional<std::uint32_t> seed;
   int width = 1600;
   int height = 1200;
@@ -85,6 +88,7 @@ struct ContoursArguments {
   std::optional<std::string> weldTolerance;
   bool noWeld = false;
   std::optional<std::string> breaklines;  // layer names separated by commas
+  TrimArguments trim;
   std::optional<std::uint32_t> seed;
   bool json = false;
 };
@@ -96,7 +100,10 @@ struct VolumeArguments {
   ImportOptions import;
   std::optional<std::string> base;
   std::optional<double> baseLevel;
-  std::optional<std::string> boundary;  // layer names separated by commas
+  std::optional<std::string> boundary;  // layer names separated by commas: bounds the top and the measure
+  std::optional<double> maxEdge;        // of the top
+  std::optional<std::string> baseBoundary;
+  std::optional<double> baseMaxEdge;
   std::optional<std::string> weldTolerance;
   bool noWeld = false;
   std::optional<std::string> breaklines;      // of the top
@@ -127,6 +134,7 @@ struct ProfileArguments {
   std::optional<std::string> weldTolerance;
   bool noWeld = false;
   std::optional<std::string> breaklines;
+  TrimArguments trim;
   std::optional<std::uint32_t> seed;
   bool json = false;
 };

@@ -52,6 +52,7 @@ struct RunFigures {
   std::optional<double> landxml;               // only when one was written
   std::optional<double> raster;                // only when a GeoTIFF or ASCII grid was asked for
   std::optional<ConstraintCounts> breaklines;  // only with --breaklines
+  std::optional<TrimCounts> trim;              // only with --boundary or --max-edge
 };
 
 std::string JsonReport(const Workspace& ws, const RunFigures& f) {
@@ -71,6 +72,7 @@ std::string JsonReport(const Workspace& ws, const RunFigures& f) {
   if (f.landxml) report["seconds"]["landxml"] = JsonSeconds(*f.landxml);
   if (f.raster) report["seconds"]["raster"] = JsonSeconds(*f.raster);
   AddBreaklinesJson(report, f.breaklines);
+  AddTrimJson(report, f.trim);
   return report.dump() + "\n";
 }
 
@@ -100,6 +102,7 @@ int RunTin(const TinArguments& arguments) {
   const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, arguments.import, figures.load);
   if (loaded != kExitOk) return loaded;
   ApplyBreaklines(ws, arguments.breaklines);
+  ApplyTrim(ws, arguments.trim);
   // The corners "All Points" stand for the extents of what was just loaded: the grid's size
   // is known only now.
   std::string message;
@@ -122,6 +125,7 @@ int RunTin(const TinArguments& arguments) {
   figures.tin = build.tin;
   figures.grid = build.grid;
   figures.breaklines = ws.m_breaklineCounts;
+  figures.trim = ws.m_trimCounts;
   // No next build: the memory goes back before the save needs memory of its own.
   ReleaseBuildMemory();
 
@@ -194,13 +198,15 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
       },
       "");
   AddText(*command, "--nodata", arguments.noData, "V",
-          "give grid nodes outside the TIN the height V and declare V as NODATA in the rasters")
+          "give grid nodes outside the TIN the height V and declare V as NODATA in the rasters\n"
+          "(default with --boundary or --max-edge: -9999)")
       ->needs(grid)
       ->check(finiteNumber);
   AddText(*command, "--geotiff", arguments.geotiff, "PATH", "also write the grid as a GeoTIFF (Float64)")
       ->needs(grid);
   AddText(*command, "--asc", arguments.asc, "PATH", "also write the grid as an ESRI ASCII grid")->needs(grid);
   AddBreaklinesOption(*command, arguments.breaklines);
+  AddTrimOptions(*command, arguments.trim);
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts, extents and times as JSON");
   command->footer("A refused value prints the dialog's message and exits with 2.");

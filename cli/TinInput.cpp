@@ -111,8 +111,8 @@ Json BuildCountsJson(const Workspace& ws, std::int32_t inputPoints, std::int32_t
 }
 
 int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions& options,
-                    const std::optional<std::string>& weldTolerance,
-                    bool noWeld, const std::optional<std::string>& breaklines,
+                    const std::optional<std::string>& weldTolerance, bool noWeld,
+                    const std::optional<std::string>& breaklines, const TrimArguments& trim,
                     std::optional<std::uint32_t> seed, TinBuildFigures& figures,
                     const std::function<void(Workspace&)>& afterLoad) {
   CreateFields fields = ShowCreateParameters(ws);
@@ -122,6 +122,7 @@ int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions
   if (loaded != kExitOk) return loaded;
   if (afterLoad) afterLoad(ws);
   ApplyBreaklines(ws, breaklines);
+  ApplyTrim(ws, trim);
 
   figures.inputPoints = InputPointCount(ws);
   BuildSeconds build;
@@ -135,6 +136,7 @@ int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions
   figures.weld = build.weld;
   figures.tin = build.tin;
   figures.breaklines = ws.m_breaklineCounts;
+  figures.trim = ws.m_trimCounts;
   ReleaseBuildMemory();
   return kExitOk;
 }

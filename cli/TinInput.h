@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/Json.h"
+#include "cli/TrimOptions.h"
 #include "import/SourceKind.h"
 #include "processing/Breaklines.h"
 #include "workspace/CreateParameters.h"
@@ -56,16 +57,18 @@ struct TinBuildFigures {
   std::int32_t welded = 0;
   double load = 0, weld = 0, tin = 0;
   std::optional<ConstraintCounts> breaklines;  // only with breakline layers
+  std::optional<TrimCounts> trim;              // only with a boundary or a maximum side
 };
 
 // Loads the input and builds its TIN without a grid as tin does, with the weld options read
 // by the dialog's rules, the breakline layers of a --breaklines and the terminal bar showing
-// the build; the build's memory goes back afterwards. afterLoad, when given, sees the loaded
-// workspace before the build (a command takes out what is no survey data). Returns kExitOk
-// when there is a TIN (or at least data) to go on with, else the exit status.
+// the build, trimmed as `trim` asks; the build's memory goes back afterwards. afterLoad, when
+// given, sees the loaded workspace before the build (a command takes out what is no survey
+// data). Returns kExitOk when there is a TIN (or at least data) to go on with, else the exit
+// status.
 int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions& options,
-                    const std::optional<std::string>& weldTolerance,
-                    bool noWeld, const std::optional<std::string>& breaklines,
+                    const std::optional<std::string>& weldTolerance, bool noWeld,
+                    const std::optional<std::string>& breaklines, const TrimArguments& trim,
                     std::optional<std::uint32_t> seed, TinBuildFigures& figures,
                     const std::function<void(Workspace&)>& afterLoad = {});
 

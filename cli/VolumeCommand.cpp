@@ -61,6 +61,7 @@ Json BuildJson(const Workspace& ws, const TinBuildFigures& build) {
   report["seconds"] = {
       {"load", JsonSeconds(build.load)}, {"weld", JsonSeconds(build.weld)}, {"tin", JsonSeconds(build.tin)}};
   AddBreaklinesJson(report, build.breaklines);
+  AddTrimJson(report, build.trim);
   return report;
 }
 
@@ -201,24 +202,23 @@ int RunVolume(const VolumeArguments& arguments) {
   VolumeRunFigures figures;
   Workspace top;
   int built = LoadAndBuildTin(top, arguments.input, arguments.import, arguments.weldTolerance,
-                              arguments.noWeld, arguments.breaklines, arguments.seed, figures.top);
+                              arguments.noWeld, arguments.breaklines, {arguments.boundary, arguments.maxEdge},
+                              arguments.seed, figures.top);
   if (built != kExitOk) return built;
   std::unique_ptr<Workspace> base;
   if (arguments.base) {
     base = std::make_unique<Workspace>();
     figures.base.emplace();
     built = LoadAndBuildTin(*base, *arguments.base, arguments.import, arguments.weldTolerance,
-                            arguments.noWeld, arguments.baseBreaklines, arguments.seed, *figures.base);
+                            arguments.noWeld, arguments.baseBreaklines,
+                            {arguments.baseBoundary, arguments.baseMaxEdge}, arguments.seed, *figures.base);
     if (built != kExitOk) return built;
   }
 
   std::vector<BoundaryRing> rings;
   if (arguments.boundary) {
     rings = BoundaryRings(top.m_polylines, LayerNames(*arguments.boundary));
-    figures.rings = rings.size();
-    if (rings.empty())
-      std::fprintf(stderr, "warning: No closed polylines on the boundary layers: %s\n",
-                   arguments.boundary->c_str());
+    figures.rings = rings.size();  // the build of the top warned when there are none
   }
 
   Clock::time_point start = Clock::now();
@@ -291,9 +291,15 @@ CLI::App* AddVolumeCommand(CLI::App& app, VolumeArguments& arguments) {
       ->type_name("Z")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
       ->excludes(base);
-  AddText(*command, "--boundary", arguments.boundary, "LAYER[,LAYER...]",
-          "measure only within the closed polylines on these layers of TOP_INPUT (even-odd: a ring\n"
-          "inside a ring is a hole)");
+  AddBoundaryOption(*command, arguments.boundary, "--boundary",
+                    "bound TOP_INPUT's TIN and the measure by the closed polylines on these layers of\n"
+                    "TOP_INPUT (even-odd: a ring inside a ring is a hole)");
+  AddMaxEdgeOption(*command, arguments.maxEdge, "--max-edge",
+                   "remove the faces of TOP_INPUT's TIN with a side longer than L in plan");
+  AddBoundaryOption(*command, arguments.baseBoundary, "--base-boundary",
+                    "bound BASE_INPUT's TIN by the closed polylines on these layers of BASE_INPUT");
+  AddMaxEdgeOption(*command, arguments.baseMaxEdge, "--base-max-edge",
+                   "remove the faces of BASE_INPUT's TIN with a side longer than L in plan");
   AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
   AddBreaklinesOption(*command, arguments.breaklines);
   AddText(*command, "--base-breaklines", arguments.baseBreaklines, "LAYER[,LAYER...]",

@@ -10,6 +10,7 @@
 
 #include "geometry/Orientation.h"
 #include "processing/GridCorners.h"
+#include "processing/TinTrim.h"
 #include "support/HelperThread.h"
 
 namespace varnelo {
@@ -40,6 +41,7 @@ struct NodeRule {
   bool substituteZeroZ;
   double zeroZSubstitute;
   std::optional<double> noData;
+  const ListedFaceCover* cover;  // a trimmed TIN's faces, which decide what is outside
 };
 
 PlanarPoint Corner(const Face25D& face, int k) {
@@ -103,7 +105,9 @@ class BatchSampler {
       double z = found ? FaceHeightAt(*face, xs[i], ys[i]) : 0.0;
       if (z == 0.0 && m_rule.substituteZeroZ) z = m_rule.zeroZSubstitute;
       if (m_rule.invertZ) z = -z;
-      if (m_rule.noData && !IsInFinalTin(m_locator, found ? face : nullptr, xs[i], ys[i])) {
+      const Face25D* held = found ? face : nullptr;
+      if (m_rule.noData && (m_rule.cover != nullptr ? !m_rule.cover->Holds(m_locator, held, xs[i], ys[i])
+                                                    : !IsInFinalTin(m_locator, held, xs[i], ys[i]))) {
         z = *m_rule.noData;
       }
       *nodes[i] = Point25D{xs[i], ys[i], z};
@@ -198,7 +202,9 @@ bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
   // starts; the batch's nodes are sampled together, and then its rows go out in order,
   // each with its progress step. A cancel is asked for at the steps and ends the grid there.
   bool cancelled = false;
-  BatchSampler sampler(locator, {invertZ, substituteZeroZ, zeroZSubstitute, request.noData});
+  std::unique_ptr<ListedFaceCover> cover;
+  if (request.trimmed) cover = std::make_unique<ListedFaceCover>(mesh);
+  BatchSampler sampler(locator, {invertZ, substituteZeroZ, zeroZSubstitute, request.noData, cover.get()});
   std::vector<double> xs;
   std::vector<double> ys;
   PointList made;

@@ -37,6 +37,9 @@ struct GridRequest {
   // vertices; a node on the hull's outline is inside) gets this height as it is, without
   // the zero substitution or inversion. Unset, such nodes fall toward 0 as always.
   std::optional<double> noData;
+  // Set when the TIN was trimmed (TrimTin) before the grid, which then follows the cleanup:
+  // a node is outside when no face left in the mesh's face list holds it.
+  bool trimmed = false;
 };
 
 // What a grid step made. CreateGrid appends the nodes and always writes the corners; it

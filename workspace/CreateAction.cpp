@@ -11,19 +11,24 @@
 namespace varnelo {
 
 std::int32_t WeldForCreate(Mesh25D& mesh, const Workspace& ws, ProgressReporter& progress,
-                           TinConstraints& breaklines) {
+                           TinConstraints& breaklines, TrimRequest& trim) {
   breaklines.segments.clear();
+  trim = TrimRequest{{}, ws.m_trim.maxEdge};
   // Welding leaves at most as many vertices as there are input points.
   PrepareTinRecordsAhead(static_cast<std::size_t>(InputPointCount(ws)));
   progress.SetStatusText(kWeldingPointsStatus);
   WeldPoints(mesh, ws.m_weldTolerance, ws.m_points, ws.m_weldPoints);
   progress.SetStatusText(kWeldingPolylinePointsStatus);
-  if (ws.m_breaklineLayers.empty()) {
+  const std::vector<std::string>& boundary = ws.m_trim.boundaryLayers;
+  if (ws.m_breaklineLayers.empty() && boundary.empty()) {
     WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints);
   } else {
     std::vector<std::int32_t> vertexOfPoint;
     WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints, vertexOfPoint);
-    breaklines = BreaklinesOnLayers(ws.m_polylines, ws.m_breaklineLayers, vertexOfPoint);
+    if (!ws.m_breaklineLayers.empty())
+      breaklines = BreaklinesOnLayers(ws.m_polylines, ws.m_breaklineLayers, vertexOfPoint);
+    if (!boundary.empty())
+      trim.rings = BoundaryOnLayers(mesh, ws.m_polylines, boundary, vertexOfPoint, breaklines.segments);
   }
   return static_cast<std::int32_t>(mesh.m_vertices.size());
 }
@@ -33,9 +38,14 @@ std::unique_ptr<TinBuilder> TriangulateForCreate(Mesh25D& mesh, const Workspace&
                                                  std::optional<std::uint32_t> seed,
                                                  std::optional<ConstraintCounts>& counts) {
   counts.reset();
-  if (ws.m_breaklineLayers.empty()) return BuildTin(mesh, progress, seed);
+  if (ws.m_breaklineLayers.empty() && breaklines.segments.empty()) return BuildTin(mesh, progress, seed);
   counts.emplace();
   return BuildConstrainedTin(mesh, progress, breaklines, *counts, seed);
+}
+
+std::optional<TrimCounts> TrimForCreate(Mesh25D& mesh, const Workspace& ws, const TrimRequest& trim) {
+  if (!ws.m_trim.Any()) return std::nullopt;
+  return TrimTin(mesh, trim);
 }
 
 GridRequest GridRequestOf(const Workspace& ws) {
@@ -48,6 +58,8 @@ GridRequest GridRequestOf(const Workspace& ws) {
   request.lowerLeft = ws.m_gridLowerLeft;
   request.upperRight = ws.m_gridUpperRight;
   request.noData = ws.m_gridNoData;
+  request.trimmed = ws.m_trim.Any();
+  if (request.trimmed && !request.noData) request.noData = kTrimNoData;
   return request;
 }
 
@@ -81,26 +93,34 @@ std::optional<std::int32_t> RunCreate(Workspace& ws, std::int32_t& rows, std::in
   // no position: its cancel is asked for once it is done.
   Mesh25D mesh;
   TinConstraints breaklines;
-  const std::int32_t welded = WeldForCreate(mesh, ws, progress, breaklines);
+  TrimRequest trim;
+  const std::int32_t welded = WeldForCreate(mesh, ws, progress, breaklines, trim);
   if (progress.CancelRequested()) return std::nullopt;
   GridResults grid = GridResultsOf(ws, rows, columns);
   std::optional<ConstraintCounts> counts;
+  std::optional<TrimCounts> trimCounts;
   {
     // The builder refers to the mesh: it goes before the mesh is handed over.
     const std::unique_ptr<TinBuilder> builder =
         TriangulateForCreate(mesh, ws, breaklines, progress, seed, counts);
     if (builder == nullptr) return std::nullopt;
     const GridRequest request = GridRequestOf(ws);
+    // A trimmed TIN's grid knows its faces from the face list: it follows the cleanup and trim.
+    if (request.trimmed) {
+      if (!CleanupTin(mesh, builder->Hierarchy(), progress)) return std::nullopt;
+      trimCounts = TrimForCreate(mesh, ws, trim);
+    }
     if (request.createGrid && !CreateGrid(mesh, builder->Hierarchy(), request, grid, progress)) {
       return std::nullopt;
     }
-    if (!CleanupTin(mesh, builder->Hierarchy(), progress)) return std::nullopt;
+    if (!request.trimmed && !CleanupTin(mesh, builder->Hierarchy(), progress)) return std::nullopt;
   }
   if (progress.CancelRequested()) return std::nullopt;  // asked for at the last report
   ClearPoints(ws.m_gridPoints);
   ws.m_mesh.Swap(mesh);  // the old mesh goes with `mesh`
   TakeGridResults(ws, grid, rows, columns);
   ws.m_breaklineCounts = counts;
+  ws.m_trimCounts = trimCounts;
   return welded;
 }
 

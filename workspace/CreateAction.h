@@ -10,6 +10,7 @@
 #include "processing/Breaklines.h"
 #include "processing/Grid.h"
 #include "processing/TinBuilder.h"
+#include "processing/TinTrim.h"
 #include "support/ProgressReporter.h"
 #include "workspace/Workspace.h"
 
@@ -22,10 +23,11 @@ inline bool IsInputLoaded(const Workspace& ws) {
 
 // The first step of the Create action: welds the loaded points and then the polyline points
 // into the empty mesh and names the segments of the polylines on the workspace's breakline
-// layers by the vertices their points became (none without breakline layers). Returns the
-// vertex count.
+// layers by the vertices their points became (none without breakline layers). The rings of
+// the boundary layers join the breaklines and go to `trim` with the maximum side. Returns
+// the vertex count.
 std::int32_t WeldForCreate(Mesh25D& mesh, const Workspace& ws, ProgressReporter& progress,
-                           TinConstraints& breaklines);
+                           TinConstraints& breaklines, TrimRequest& trim);
 
 // The triangulation of the Create action on the welded mesh: with breakline layers, the TIN
 // constrained by the breaklines (BuildConstrainedTin; counts receives what the constraint
@@ -36,7 +38,12 @@ std::unique_ptr<TinBuilder> TriangulateForCreate(Mesh25D& mesh, const Workspace&
                                                  std::optional<std::uint32_t> seed,
                                                  std::optional<ConstraintCounts>& counts);
 
-// The grid fields of the workspace's Create parameters.
+// The trim of the Create action on the cleaned-up mesh: what the workspace's trim settings
+// remove (TrimTin); nothing without them.
+std::optional<TrimCounts> TrimForCreate(Mesh25D& mesh, const Workspace& ws, const TrimRequest& trim);
+
+// The grid fields of the workspace's Create parameters; with trim settings, the grid is the
+// trimmed TIN's, and its NODATA kTrimNoData unless one is set.
 GridRequest GridRequestOf(const Workspace& ws);
 
 // Results for a grid step to write into: what the workspace and the dialog's counts hold
@@ -50,7 +57,8 @@ void TakeGridResults(Workspace& ws, GridResults& grid, std::int32_t& rows, std::
 
 // The processing of the Create action: welds the loaded points and then the polyline points
 // into a new mesh and builds the TIN (constrained by the breakline layers' polylines when
-// there are any; with the grid when m_createGrid is set) from the workspace's parameters;
+// there are any; trimmed by the trim settings; with the grid when m_createGrid is set,
+// sampled after the trim when there is one) from the workspace's parameters;
 // the new mesh, grid points and breakline counts then replace the workspace's. rows
 // and columns are the dialog's grid counts: written only by a grid step. The grid step may
 // replace the workspace's corners by the mesh extents. Without a seed the insertion order is

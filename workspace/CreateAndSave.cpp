@@ -22,12 +22,14 @@ std::int32_t CreateAndSaveTin::Create(std::int32_t& rows, std::int32_t& columns,
   ClearPoints(ws.m_gridPoints);
   ws.m_mesh.Clear();
   TinConstraints breaklines;
-  const std::int32_t welded = WeldForCreate(ws.m_mesh, ws, progress, breaklines);
+  TrimRequest trim;
+  const std::int32_t welded = WeldForCreate(ws.m_mesh, ws, progress, breaklines, trim);
   std::optional<ConstraintCounts> counts;
   const std::unique_ptr<TinBuilder> builder =
       TriangulateForCreate(ws.m_mesh, ws, breaklines, progress, seed, counts);
   ws.m_breaklineCounts = counts;
   CleanupTin(ws.m_mesh, builder->Hierarchy(), progress);
+  ws.m_trimCounts = TrimForCreate(ws.m_mesh, ws, trim);
 
   m_save = std::make_unique<TinSave>(ws, m_dxfPath, m_xyzPath);
   m_save->WriteTinAhead();

@@ -11,15 +11,12 @@
 
 namespace varnelo {
 
-namespace {
-
 std::string ShowLayerNames(const std::vector<std::string>& layers) {
   std::string text;
   for (const std::string& layer : layers) text += (text.empty() ? "" : ", ") + layer;
   return text;
 }
 
-// Names between commas, without the spaces around them; empty ones are left out.
 std::vector<std::string> ReadLayerNames(const std::string& text) {
   std::vector<std::string> layers;
   std::size_t from = 0;
@@ -34,8 +31,6 @@ std::vector<std::string> ReadLayerNames(const std::string& text) {
   }
   return layers;
 }
-
-}  // namespace
 
 CreateFields ShowCreateParameters(const Workspace& ws) {
   CreateFields f;

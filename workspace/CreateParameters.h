@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "workspace/Workspace.h"
 
@@ -25,6 +26,11 @@ struct CreateFields {
   std::string upperRightX;
   std::string upperRightY;
 };
+
+// Layer names as a field shows them, joined by ", ", and as it is read: names between
+// commas, without the spaces around them, empty ones left out.
+std::string ShowLayerNames(const std::vector<std::string>& layers);
+std::vector<std::string> ReadLayerNames(const std::string& text);
 
 // The workspace as the controls show it: numbers as "%lg", corners as "%.2lf" or, when
 // they stand for all points, "All Points" in all four; breakline layers joined by ", ".

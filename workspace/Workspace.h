@@ -8,6 +8,8 @@
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
 #include "processing/Breaklines.h"
+#include "processing/TinTrim.h"
+#include "workspace/TrimSettings.h"
 
 namespace varnelo {
 
@@ -30,12 +32,15 @@ struct Workspace {
   // What the constraint step of the Create that made the mesh did; nothing when that Create
   // had no breakline layers.
   std::optional<ConstraintCounts> m_breaklineCounts;
+  // What the trim of the Create that made the mesh removed; nothing when it trimmed nothing.
+  std::optional<TrimCounts> m_trimCounts;
 
   bool m_weldPoints = true;
   double m_weldTolerance = 0.001;
   // Every polyline on these layers (bytes, case-sensitive) is a hard breakline of the TIN;
   // none builds the plain Delaunay TIN.
   std::vector<std::string> m_breaklineLayers;
+  TrimSettings m_trim;
   bool m_skipOriginalLayer = true;
   double m_generalizeTolerance = 0.05;
   bool m_createGrid = false;

@@ -57,26 +57,41 @@ struct Outcome {
   Vector3 lowerLeft;
   Vector3 upperRight;
   std::optional<ConstraintCounts> breaklines;
+  std::optional<TrimCounts> trim;
 };
 
 constexpr std::uint32_t kSeed = 11;
 
 // The survey's polyline on layer "Kerb", which the breakline runs name.
-void LoadSurvey(Workspace& ws, const std::vector<std::string>& breaklineLayers) {
+// With trim settings, a site outline with a pond in it on layer "Site" as well.
+void LoadSurvey(Workspace& ws, const std::vector<std::string>& breaklineLayers, const TrimSettings& trim) {
   testing::LoadSurvey(ws, 3000);
   ws.m_polylines.front()->m_layer = "Kerb";
   ws.m_breaklineLayers = breaklineLayers;
+  ws.m_trim = trim;
+  if (!trim.Any()) return;
+  for (const std::vector<Vector3>& ring :
+       {std::vector<Vector3>{
+            {500050, 5000100, 5}, {500900, 5000050, 5}, {500850, 5000900, 5}, {500100, 5000800, 5}},
+        std::vector<Vector3>{{500300, 5000300, 2}, {500600, 5000350, 2}, {500400, 5000600, 2}}}) {
+    auto polyline = std::make_unique<Polyline25D>();
+    polyline->m_vertices = ring;
+    polyline->m_layer = "Site";
+    polyline->m_closed = true;
+    ws.m_polylines.push_back(std::move(polyline));
+  }
 }
 
-Outcome OneAfterTheOther(const Settings& s, const ScratchFolder& folder,
+Outcome OneAfterTheOther(const Settings& s, const ScratchFolder& folder, const TrimSettings& trim,
                          const std::vector<std::string>& breaklineLayers = {}) {
   Workspace ws;
-  LoadSurvey(ws, breaklineLayers);
+  LoadSurvey(ws, breaklineLayers, trim);
   Apply(s, ws);
   Outcome out;
   NullProgressReporter progress;
   out.welded = RunCreate(ws, out.rows, out.columns, progress, kSeed).value();
   out.breaklines = ws.m_breaklineCounts;
+  out.trim = ws.m_trimCounts;
   const std::string dxf = folder / "apart.dxf";
   const std::string xyz = folder / (s.xyzGiven ? "apart-grid.txt" : "apart.xyz");
   out.messages = s.xyzGiven ? SaveTinResults(ws, dxf, xyz) : SaveTinResults(ws, dxf);
@@ -87,10 +102,10 @@ Outcome OneAfterTheOther(const Settings& s, const ScratchFolder& folder,
   return out;
 }
 
-Outcome AtOnce(const Settings& s, const ScratchFolder& folder,
+Outcome AtOnce(const Settings& s, const ScratchFolder& folder, const TrimSettings& trim,
                const std::vector<std::string>& breaklineLayers = {}) {
   Workspace ws;
-  LoadSurvey(ws, breaklineLayers);
+  LoadSurvey(ws, breaklineLayers, trim);
   Apply(s, ws);
   Outcome out;
   const std::string dxf = folder / "together.dxf";
@@ -99,6 +114,7 @@ Outcome AtOnce(const Settings& s, const ScratchFolder& folder,
   NullProgressReporter progress;
   out.welded = run.Create(out.rows, out.columns, progress, kSeed);
   out.breaklines = ws.m_breaklineCounts;
+  out.trim = ws.m_trimCounts;
   out.messages = run.Save();
   out.dxf = ReadBytes(dxf);
   out.xyz = ReadBytes(xyz);
@@ -120,8 +136,8 @@ TEST(CreateAndSaveTin, WritesWhatCreateThenSaveWrites) {
   for (const Settings& s : cases) {
     SCOPED_TRACE(s.name);
     ScratchFolder folder;
-    const Outcome apart = OneAfterTheOther(s, folder);
-    const Outcome together = AtOnce(s, folder);
+    const Outcome apart = OneAfterTheOther(s, folder, {});
+    const Outcome together = AtOnce(s, folder, {});
     EXPECT_EQ(together.messages, Messages{});
     EXPECT_EQ(together.messages, apart.messages);
     EXPECT_EQ(together.welded, apart.welded);
@@ -141,10 +157,10 @@ TEST(CreateAndSaveTin, WritesWhatCreateThenSaveWrites) {
 TEST(CreateAndSaveTin, BreaklineLayersGiveWhatCreateThenSaveGives) {
   const Settings s{"grid over all points", true, true, false, false, true, false};
   ScratchFolder folder;
-  const Outcome plain = AtOnce(s, folder);
+  const Outcome plain = AtOnce(s, folder, {});
   EXPECT_FALSE(plain.breaklines.has_value());
-  const Outcome apart = OneAfterTheOther(s, folder, {"Kerb"});
-  const Outcome together = AtOnce(s, folder, {"Kerb"});
+  const Outcome apart = OneAfterTheOther(s, folder, {}, {"Kerb"});
+  const Outcome together = AtOnce(s, folder, {}, {"Kerb"});
   ASSERT_TRUE(apart.breaklines.has_value());
   ASSERT_TRUE(together.breaklines.has_value());
   EXPECT_EQ(together.breaklines->segments, 49);  // the polyline's own: no point lies on it
@@ -155,6 +171,28 @@ TEST(CreateAndSaveTin, BreaklineLayersGiveWhatCreateThenSaveGives) {
   EXPECT_TRUE(together.dxf == apart.dxf) << "the DXF files differ";
   EXPECT_TRUE(together.xyz == apart.xyz) << "the grid files differ";
   EXPECT_FALSE(together.dxf == plain.dxf) << "the breaklines changed no triangle";
+}
+
+// A trimmed TIN is sampled after its trim in both, with NODATA outside the faces left; the
+// same TIN, grid and counts.
+TEST(CreateAndSaveTin, TrimmedTinGivesWhatCreateThenSaveGives) {
+  const Settings s{"grid over all points", true, true, false, false, true, false};
+  const TrimSettings trims[] = {{{"Site"}, std::nullopt}, {{}, 40.0}, {{"Site"}, 40.0}};
+  for (const TrimSettings& trim : trims) {
+    SCOPED_TRACE(trim.maxEdge ? "long sides" : "boundary");
+    ScratchFolder folder;
+    const Outcome apart = OneAfterTheOther(s, folder, trim);
+    const Outcome together = AtOnce(s, folder, trim);
+    ASSERT_TRUE(apart.trim.has_value());
+    ASSERT_TRUE(together.trim.has_value());
+    EXPECT_EQ(together.trim->boundaryRemoved, apart.trim->boundaryRemoved);
+    EXPECT_EQ(together.trim->trimmed, apart.trim->trimmed);
+    EXPECT_EQ(together.trim->boundaryRemoved > 0, !trim.boundaryLayers.empty());
+    EXPECT_EQ(together.trim->trimmed > 0, trim.maxEdge.has_value());
+    EXPECT_TRUE(together.dxf == apart.dxf) << "the DXF files differ";
+    EXPECT_TRUE(together.xyz == apart.xyz) << "the grid files differ";
+    EXPECT_NE(together.xyz.find(" -9999.000000"), std::string::npos);
+  }
 }
 
 struct CreateAndSaveFailures : ::testing::Test {
