@@ -13,6 +13,13 @@
 
 namespace varnelo::cli {
 
+// The layers of the lines without heights of a command that builds a TIN:
+// --drape-breaklines and --soft-breaklines (AddSurfaceLineOptions in TinInput.h).
+struct SurfaceLineOptions {
+  std::optional<std::string> draped;
+  std::optional<std::string> soft;
+};
+
 struct InfoArguments {
   std::string input;
   ImportOptions import;
@@ -48,6 +55,7 @@ struct TinArguments {
   std::optional<std::string> xyz;
   std::optional<std::string> landxml;
   std::optional<std::string> breaklines;  // layer names separated by commas
+  SurfaceLineOptions surfaceLines;
   std::optional<std::uint32_t> seed;
   bool json = false;
   std::optional<std::string> noData;
@@ -64,6 +72,7 @@ struct RenderArguments {
   std::optional<std::string> weldTolerance;
   bool noWeld = false;
   std::optional<std::string> breaklines;  // layer names separated by commas
+  SurfaceLineOptions surfaceLines;
   std::optional<std::uint32_t> seed;
   int width = 1600;
   int height = 1200;
@@ -85,6 +94,7 @@ struct ContoursArguments {
   std::optional<std::string> weldTolerance;
   bool noWeld = false;
   std::optional<std::string> breaklines;  // layer names separated by commas
+  SurfaceLineOptions surfaceLines;
   std::optional<std::uint32_t> seed;
   bool json = false;
 };
@@ -101,6 +111,8 @@ struct VolumeArguments {
   bool noWeld = false;
   std::optional<std::string> breaklines;      // of the top
   std::optional<std::string> baseBreaklines;  // of the base
+  SurfaceLineOptions surfaceLines;            // of the top
+  SurfaceLineOptions baseSurfaceLines;        // of the base
   std::optional<std::uint32_t> seed;
   bool json = false;
   std::optional<std::string> csv;
@@ -127,6 +139,7 @@ struct ProfileArguments {
   std::optional<std::string> weldTolerance;
   bool noWeld = false;
   std::optional<std::string> breaklines;
+  SurfaceLineOptions surfaceLines;
   std::optional<std::uint32_t> seed;
   bool json = false;
 };

@@ -139,9 +139,10 @@ int RunProfile(const ProfileArguments& arguments) {
   Workspace ws;
   TinBuildFigures build;
   PolylineList linePolylines;
-  const int built = LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance,
-                                    arguments.noWeld, arguments.breaklines, arguments.seed, build,
-                                    [&](Workspace& loaded) { linePolylines = TakeLines(loaded, arguments); });
+  const int built =
+      LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance, arguments.noWeld,
+                      arguments.breaklines, arguments.surfaceLines, arguments.seed, build,
+                      [&](Workspace& loaded) { linePolylines = TakeLines(loaded, arguments); });
   if (built != kExitOk) return built;
   const std::vector<ProfileLine> lines = LinesOf(linePolylines, arguments);
   if (lines.empty()) {
@@ -177,6 +178,7 @@ int RunProfile(const ProfileArguments& arguments) {
                          {"profile", JsonSeconds(profileSeconds)},
                          {"save", JsonSeconds(saveSeconds)}};
     AddBreaklinesJson(report, build.breaklines);
+    AddDrapeJson(report, build.drape);
     const std::string json = report.dump() + "\n";
     std::fwrite(json.data(), 1, json.size(), stdout);
   } else {
@@ -229,6 +231,7 @@ CLI::App* AddProfileCommand(CLI::App& app, ProfileArguments& arguments) {
                      "the plot's size in pixels (default 1600x800)");
   AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
   AddBreaklinesOption(*command, arguments.breaklines);
+  AddSurfaceLineOptions(*command, arguments.surfaceLines);
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");
   command->final_callback([&arguments] {

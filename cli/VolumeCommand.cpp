@@ -60,6 +60,7 @@ Json BuildJson(const Workspace& ws, const TinBuildFigures& build) {
   report["seconds"] = {
       {"load", JsonSeconds(build.load)}, {"weld", JsonSeconds(build.weld)}, {"tin", JsonSeconds(build.tin)}};
   AddBreaklinesJson(report, build.breaklines);
+  AddDrapeJson(report, build.drape);
   return report;
 }
 
@@ -208,15 +209,17 @@ std::string WriteMap(const VolumeIndexes& indexes, const VolumeBase& base, const
 int RunVolume(const VolumeArguments& arguments) {
   VolumeRunFigures figures;
   Workspace top;
-  int built = LoadAndBuildTin(top, arguments.input, arguments.import, arguments.weldTolerance,
-                              arguments.noWeld, arguments.breaklines, arguments.seed, figures.top);
+  int built =
+      LoadAndBuildTin(top, arguments.input, arguments.import, arguments.weldTolerance, arguments.noWeld,
+                      arguments.breaklines, arguments.surfaceLines, arguments.seed, figures.top);
   if (built != kExitOk) return built;
   std::unique_ptr<Workspace> base;
   if (arguments.base) {
     base = std::make_unique<Workspace>();
     figures.base.emplace();
-    built = LoadAndBuildTin(*base, *arguments.base, arguments.import, arguments.weldTolerance,
-                            arguments.noWeld, arguments.baseBreaklines, arguments.seed, *figures.base);
+    built =
+        LoadAndBuildTin(*base, *arguments.base, arguments.import, arguments.weldTolerance, arguments.noWeld,
+                        arguments.baseBreaklines, arguments.baseSurfaceLines, arguments.seed, *figures.base);
     if (built != kExitOk) return built;
   }
 
@@ -306,6 +309,8 @@ CLI::App* AddVolumeCommand(CLI::App& app, VolumeArguments& arguments) {
   AddBreaklinesOption(*command, arguments.breaklines);
   AddText(*command, "--base-breaklines", arguments.baseBreaklines, "LAYER[,LAYER...]",
           "breakline layers of BASE_INPUT");
+  AddSurfaceLineOptions(*command, arguments.surfaceLines);
+  AddSurfaceLineOptions(*command, arguments.baseSurfaceLines, "base-", " of BASE_INPUT");
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the figures, counts and times as JSON");
   AddText(*command, "--csv", arguments.csv, "PATH", "write the figures as a CSV header and row");

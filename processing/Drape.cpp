@@ -171,11 +171,10 @@ void DrapeLines(TinBuilder& builder, Mesh25D& mesh, const SurfaceLines& lines, D
   // Soft: nothing is flipped, so the surface they are put on is the same for each.
   for (const Piece& piece : ClipLines(hull, lines.soft, counts.outside)) {
     const Vertex25D* ends2[2] = {};
-    std::int32_t ignored = 0;
     for (int k = 0; k < 2; ++k) {
       const PlanarPoint p = k == 0 ? piece.from : piece.to;
       double z = 0.0;
-      if (builder.SurfaceHeight(p.x, p.y, z)) ends2[k] = put(p, z, false, ignored);
+      if (builder.SurfaceHeight(p.x, p.y, z)) ends2[k] = put(p, z, false, counts.softVertices);
     }
     std::int32_t added = 0;
     if (ends2[0] == nullptr || ends2[1] == nullptr ||

@@ -35,6 +35,7 @@ struct DrapeCounts {
                                     // meet the hull, where they cross hard lines)
   std::int32_t outside = 0;         // points of draped and soft lines outside the hull, left out
   std::int32_t softCrossings = 0;   // vertices added where soft lines cross edges
+  std::int32_t softVertices = 0;    // vertices added at the points of soft lines
   std::int32_t failed = 0;          // pieces of lines that could not be made edges
   double seconds = 0.0;
 };

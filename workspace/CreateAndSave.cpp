@@ -24,9 +24,11 @@ std::int32_t CreateAndSaveTin::Create(std::int32_t& rows, std::int32_t& columns,
   TinConstraints breaklines;
   const std::int32_t welded = WeldForCreate(ws.m_mesh, ws, progress, breaklines);
   std::optional<ConstraintCounts> counts;
+  std::optional<DrapeCounts> drapeCounts;
   const std::unique_ptr<TinBuilder> builder =
-      TriangulateForCreate(ws.m_mesh, ws, breaklines, progress, seed, counts);
+      TriangulateForCreate(ws.m_mesh, ws, breaklines, progress, seed, counts, drapeCounts);
   ws.m_breaklineCounts = counts;
+  ws.m_drapeCounts = drapeCounts;
   CleanupTin(ws.m_mesh, builder->Hierarchy(), progress);
 
   m_save = std::make_unique<TinSave>(ws, m_dxfPath, m_xyzPath);

@@ -8,6 +8,7 @@
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
 #include "processing/Breaklines.h"
+#include "processing/Drape.h"
 
 namespace varnelo {
 
@@ -30,12 +31,18 @@ struct Workspace {
   // What the constraint step of the Create that made the mesh did; nothing when that Create
   // had no breakline layers.
   std::optional<ConstraintCounts> m_breaklineCounts;
+  // What the draping of that Create did; nothing when it had no draped or soft layers.
+  std::optional<DrapeCounts> m_drapeCounts;
 
   bool m_weldPoints = true;
   double m_weldTolerance = 0.001;
   // Every polyline on these layers (bytes, case-sensitive) is a hard breakline of the TIN;
   // none builds the plain Delaunay TIN.
   std::vector<std::string> m_breaklineLayers;
+  // The polylines on these layers give no heights: draped on the TIN of everything else, or
+  // soft (edges that leave its surface as it is). A layer named for both is draped.
+  std::vector<std::string> m_drapeLayers;
+  std::vector<std::string> m_softLayers;
   bool m_skipOriginalLayer = true;
   double m_generalizeTolerance = 0.05;
   bool m_createGrid = false;
