@@ -62,6 +62,11 @@ inline constexpr int kIdBreaklineLayers = 1036;
 inline constexpr int kIdBreaklinesText = 1037;
 // Which files the last Save wrote, below the raster boxes.
 inline constexpr int kIdSavedFilesText = 1038;
+// Breaklines without heights: the draped and the soft layers.
+inline constexpr int kIdDrapeLayersLabel = 1039;
+inline constexpr int kIdDrapeLayers = 1040;
+inline constexpr int kIdSoftLayersLabel = 1041;
+inline constexpr int kIdSoftLayers = 1042;
 
 // Generalize Polylines dialog 131.
 inline constexpr int kIdGeneralizeTolerance = 1006;
