@@ -79,7 +79,10 @@ bool ClipToHull(const Hull& hull, PlanarPoint p, PlanarPoint q, Piece& piece) {
       leave = std::min(leave, t);
     }
   }
-  if (!(enter < leave)) return false;
+  // A line that only grazes the hull (at a corner, say) leaves a piece of a rounding's length:
+  // none.
+  constexpr double kGrazing = 1e-9;
+  if (!(enter + kGrazing < leave)) return false;
   const auto along = [&](double t) { return PlanarPoint{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)}; };
   piece.from = enter > 0.0 ? IntoHull(hull, along(enter), q) : p;
   piece.to = leave < 1.0 ? IntoHull(hull, along(leave), p) : q;

@@ -185,6 +185,9 @@ class TinBuilder {
   // side split whichever side of e p lies on, without other flips. Returns p, or nullptr
   // when p lies in neither face of e.
   Vertex25D* SplitSideAt(Edge25D* e, Vertex25D* p);
+  // Flips e away from the thin face that p (a rounding beside e) makes with it; a constrained
+  // e leaves its mark on its two pieces through p.
+  void FlipBesideVertex(Edge25D& e, const Quad& q, const Vertex25D* p);
 
   Mesh25D& m_mesh;
   LocationHierarchy m_hierarchy;

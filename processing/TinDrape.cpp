@@ -25,6 +25,20 @@ bool OnRayTowards(const Vertex25D& a, const Vertex25D& b, const Vertex25D& v) {
   return Sign(v.x - a.x) == Sign(b.x - a.x) && Sign(v.y - a.y) == Sign(b.y - a.y);
 }
 
+// Whether v lies on the segment a-b up to a rounding (within kAtEnd of its length beside it)
+// and ahead of `from` on it: a vertex put on the line before (a crossing of another line
+// that runs along it, a line drawn twice) is part of it then.
+bool OnTheWay(const Vertex25D& a, const Vertex25D& b, const Vertex25D& from, const Vertex25D& v) {
+  if (SamePosition(from, v)) return false;
+  if (OnRayTowards(from, b, v)) return true;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double beside = std::fabs(dx * (v.y - a.y) - dy * (v.x - a.x));
+  const double ahead = (v.x - from.x) * (b.x - from.x) + (v.y - from.y) * (b.y - from.y);
+  constexpr double kBeside = 1e-9;
+  return ahead > 0.0 && beside <= kBeside * (dx * dx + dy * dy) &&
+         (v.x - a.x) * dx + (v.y - a.y) * dy <= dx * dx + dy * dy;
+}
+
 double Remaining(const Vertex25D& v, const Vertex25D& b) {
   return std::fabs(b.x - v.x) + std::fabs(b.y - v.y);
 }
@@ -102,7 +116,7 @@ Vertex25D* TinBuilder::SplitSideAt(Edge25D* e, Vertex25D* p) {
   if (left == nullptr || right == nullptr) return nullptr;
   Vertex25D* a = e->m_start;
   Vertex25D* b = e->m_end;
-  const bool constrained = IsConstrained(e);
+  if (SamePosition(*a, *p) || SamePosition(*b, *p)) return nullptr;
   m_flipsLeft = 0;  // a pure subdivision
   const int side = Orientation(*a, *b, *p);
   if (side == 0) {
@@ -126,16 +140,23 @@ Vertex25D* TinBuilder::SplitSideAt(Edge25D* e, Vertex25D* p) {
   SplitFace(*holder, p);
   Quad q;
   if (!QuadOf(*e, q) || !FlipIsSound(q)) return p;  // the thin face stays; a walk may still cross it
-  if (constrained) m_constrained.erase(e);
-  const std::array<Face25D*, 2> made = FlipEdge(*e, q);
-  if (constrained) {
-    for (const Face25D* f : made) {
-      for (Edge25D* piece : f->m_e) {
-        if (Joins(*piece, a, p) || Joins(*piece, p, b)) m_constrained.insert(piece);
-      }
+  FlipBesideVertex(*e, q, p);
+  return p;
+}
+
+void TinBuilder::FlipBesideVertex(Edge25D& e, const Quad& q, const Vertex25D* p) {
+  const Vertex25D* a = e.m_start;
+  const Vertex25D* b = e.m_end;
+  const bool constrained = IsConstrained(&e);
+  if (constrained) m_constrained.erase(&e);
+  const std::array<Face25D*, 2> made = FlipEdge(e, q);
+  if (!constrained) return;
+  // A breakline keeps its course through p, which lies on it up to a rounding.
+  for (const Face25D* f : made) {
+    for (Edge25D* piece : f->m_e) {
+      if (Joins(*piece, a, p) || Joins(*piece, p, b)) m_constrained.insert(piece);
     }
   }
-  return p;
 }
 
 /* From `from` toward b, one step at a time:
@@ -161,7 +182,14 @@ bool TinBuilder::ConstrainThrough(const Vertex25D* a, const Vertex25D* b, bool s
   double left = Remaining(*from, *b);
   std::vector<FaceCorner> fan;
   std::deque<Edge25D*> crossing;
+  std::size_t turnsLeft = 4 * m_mesh.m_vertices.size() + 1024;  // flips in place of steps
+  // Two vertices a rounding apart (two lines meeting the hull at one place) are one place.
+  const double rounding = 1e-9 * Remaining(*a, *b);
   while (!SamePosition(*from, *b)) {
+    if (Remaining(*from, *b) <= rounding) {
+      InsertConstraint(from, b, pieces);  // the edge when there is one
+      return true;
+    }
     Face25D* start = nullptr;
     std::int32_t corner = kNoIndex;
     if (!FaceAtVertex(*from, start, corner)) return false;
@@ -177,7 +205,8 @@ bool TinBuilder::ConstrainThrough(const Vertex25D* a, const Vertex25D* b, bool s
       const Vertex25D& v1 = *f.m_v[(j + 1) % 3];
       const Vertex25D& v2 = *f.m_v[(j + 2) % 3];
       for (const Vertex25D* v : {&v1, &v2}) {
-        if (!IsEnclosing(v) && OnRayTowards(*from, *b, *v)) next = v;
+        if (IsEnclosing(v) || !OnTheWay(*a, *b, *from, *v)) continue;
+        if (next == nullptr || Remaining(*from, *v) < Remaining(*from, *next)) next = v;
       }
       if (Orientation(*from, v1, *b) > 0 && Orientation(*from, v2, *b) < 0) {
         first = f.m_e[(j + 1) % 3];
@@ -204,16 +233,34 @@ bool TinBuilder::ConstrainThrough(const Vertex25D* a, const Vertex25D* b, bool s
         double share = ((a->x - s.x) * ry - (a->y - s.y) * rx) / denominator;
         if (!std::isfinite(share)) return false;
         share = share < 0.0 ? 0.0 : (share > 1.0 ? 1.0 : share);
-        if (share <= kAtEnd) {
+        const double x = s.x + share * (t.x - s.x), y = s.y + share * (t.y - s.y);
+        const double z = s.z + share * (t.z - s.z);
+        const double length = std::fabs(t.x - s.x) + std::fabs(t.y - s.y);
+        if (std::fabs(x - from->x) + std::fabs(y - from->y) <= kAtEnd * length) {
+          // `from` itself lies a rounding beside the edge, in the thin face it left there:
+          // the edge is flipped away as the split of the side at `from` would have it.
+          Quad q;
+          if (!QuadOf(*split, q) || !FlipIsSound(q) || turnsLeft-- == 0) return false;
+          FlipBesideVertex(*split, q, from);
+          continue;
+        }
+        // Far from the origin a crossing a little way from an end can round onto it.
+        if (share <= kAtEnd || (x == s.x && y == s.y)) {
           next = split->m_start;
-        } else if (share >= 1.0 - kAtEnd) {
+        } else if (share >= 1.0 - kAtEnd || (x == t.x && y == t.y)) {
           next = split->m_end;
         } else {
-          Vertex25D* p = m_mesh.NewVertex(s.x + share * (t.x - s.x), s.y + share * (t.y - s.y),
-                                          s.z + share * (t.z - s.z));
-          if (SplitSideAt(split, p) == nullptr) return false;
-          next = p;
-          ++added;
+          Vertex25D* p = m_mesh.NewVertex(x, y, z);
+          if (SplitSideAt(split, p) != nullptr) {
+            next = p;
+            ++added;
+          } else {
+            // Beside faces thinner than its rounding: put in where it falls, as any vertex.
+            bool made = false;
+            next = InsertAt(x, y, z, false, made);
+            if (next == nullptr || SamePosition(*next, *from)) return false;
+            if (made) ++added;
+          }
         }
       }
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +31,7 @@ struct Built {
 };
 
 // The TIN of the points with hard segments and lines without heights, with a grid of
-// `resolution` over [0, 100]^2 whose nodes outside the hull get kNoData.
+// `resolution` over the extents whose nodes outside the hull get kNoData.
 Built Build(Mesh25D& mesh, const std::vector<InputVertex>& points, const std::vector<BreaklineSegment>& hard,
             const SurfaceLines& lines, std::uint32_t seed, double resolution = 2.5) {
   testing::LoadVertices(mesh, points);
@@ -44,8 +45,6 @@ Built Build(Mesh25D& mesh, const std::vector<InputVertex>& points, const std::ve
   request.createGrid = true;
   request.resolution = resolution;
   request.substituteZeroZ = false;
-  request.lowerLeft = {0, 0, 0};
-  request.upperRight = {100, 100, 0};
   request.noData = kNoData;
   GridResults grid;
   EXPECT_TRUE(CreateGrid(mesh, builder->Hierarchy(), request, grid, progress));
@@ -291,6 +290,58 @@ TEST(TinDrape, DrapedLineMeetsAHardLineAtItsHeight) {
     EXPECT_EQ(NearChainProblem(mesh, {10, 50}, {90, 50}), "");
     EXPECT_EQ(NearChainProblem(mesh, {50, 10}, {50, 90}), "");
     EXPECT_NEAR(HeightAt(mesh, 30, 50), 10.0, 1e-9);  // the hard line as it was
+  }
+}
+
+// Many random lines at survey offsets, crossing each other, hard lines and the hull, one of
+// them drawn twice: draped or soft, every piece is made, the faces stay sound and cover the
+// hull, and soft lines leave the grid as it was. The line sets are ones that met roundings
+// onto an end of an edge, beside a breakline, and at the hull.
+TEST(TinDrape, RandomLinesAtSurveyOffsets) {
+  const double x0 = 500000, y0 = 5000000;
+  std::vector<InputVertex> points = testing::RandomPoints(400, 21, x0, y0, 100);
+  for (InputVertex& p : points) p.z = Hill(p.x - x0, p.y - y0);
+  for (const unsigned lineSeed : {1u, 2u, 3u, 5u, 9u, 30u}) {
+    std::mt19937_64 engine(lineSeed);
+    const auto coordinate = [&](double origin) {
+      return origin - 10 + static_cast<double>(engine() % 120000) / 1000.0;
+    };
+    std::vector<BreaklineSegment> hard;
+    for (int k = 0; k < 6; ++k) {
+      hard.push_back({static_cast<std::int32_t>(engine() % points.size()),
+                      static_cast<std::int32_t>(engine() % points.size())});
+    }
+    std::vector<PlanarLine> lines;
+    for (int k = 0; k < 12; ++k) {
+      PlanarLine line;
+      for (int j = 0; j < 4; ++j) line.push_back({coordinate(x0), coordinate(y0)});
+      lines.push_back(line);
+    }
+    lines.push_back(lines.front());  // a line drawn twice
+    for (const bool soft : {false, true}) {
+      for (std::uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "lines " << lineSeed << (soft ? ", soft" : ", draped") << ", seed " << seed);
+        SurfaceLines surfaceLines;
+        (soft ? surfaceLines.soft : surfaceLines.draped) = lines;
+        Mesh25D base;
+        const Built without = Build(base, points, hard, {}, seed);
+        Mesh25D mesh;
+        const Built built = Build(mesh, points, hard, surfaceLines, seed);
+        EXPECT_EQ(built.counts.failed, 0);
+        EXPECT_EQ(built.drape.failed, 0);
+        EXPECT_GT(built.drape.outside, 0);
+        EXPECT_EQ(testing::TopologyProblem(mesh, testing::Orientation::Strict), "");
+        EXPECT_NEAR(FaceAreas(mesh), FaceAreas(base), 1e-6);
+        if (!soft) continue;
+        // Up to rounding: far from the origin a node in one of the thin faces that a crossing
+        // near a corner makes takes its plane's height a little off.
+        ASSERT_EQ(built.grid.size(), without.grid.size());
+        for (std::size_t i = 0; i < built.grid.size(); ++i) {
+          ASSERT_NEAR(built.grid[i]->z, without.grid[i]->z, 1e-6) << "node " << i;
+        }
+      }
+    }
   }
 }
 
