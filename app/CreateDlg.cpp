@@ -96,7 +96,10 @@ void CCreateDlg::OnBnClickedCreate() {
     SetCountsText(CreateCountsText(m_inputPointCount, m_workspace, m_gridRows, m_gridColumns));
     SetItemText(kIdExtentsText, CreateExtentsText(m_workspace.m_mesh));
     const std::optional<ConstraintCounts>& breaklines = m_workspace.m_breaklineCounts;
-    SetItemText(kIdBreaklinesText, breaklines ? BreaklineCountsText(*breaklines) : "");
+    const std::optional<DrapeCounts>& draped = m_workspace.m_drapeCounts;
+    std::string text = breaklines ? BreaklineCountsText(*breaklines) : "";
+    if (draped) text += (text.empty() ? "" : "\n") + DrapeCountsText(*draped);
+    SetItemText(kIdBreaklinesText, text);
     SetItemText(kIdTrimText, m_workspace.m_trimCounts ? TrimCountsText(*m_workspace.m_trimCounts) : "");
   } else {
     // The extents pane keeps the dashes the run started with: the run made no extents.
@@ -105,8 +108,10 @@ void CCreateDlg::OnBnClickedCreate() {
   progress.Close();
   if (created && m_created) m_created();
   // A misspelt layer makes no breakline and no error of the build: the user hears of it.
-  const std::vector<std::string> missing =
-      LayersWithoutPolylines(m_workspace.m_polylines, m_workspace.m_breaklineLayers);
+  std::vector<std::string> named = m_workspace.m_breaklineLayers;
+  named.insert(named.end(), m_workspace.m_drapeLayers.begin(), m_workspace.m_drapeLayers.end());
+  named.insert(named.end(), m_workspace.m_softLayers.begin(), m_workspace.m_softLayers.end());
+  const std::vector<std::string> missing = LayersWithoutPolylines(m_workspace.m_polylines, named);
   if (created && !missing.empty()) AppMessageBox(LayersWithoutPolylinesText(missing));
   const std::string noRings = NoBoundaryRingsText(m_workspace);
   if (created && !noRings.empty()) AppMessageBox(noRings);
@@ -148,8 +153,11 @@ void CCreateDlg::UpdateControls() {
   SetChecked(kIdWeldPoints, fields.weldPoints);
   SetItemText(kIdWeldTolerance, fields.weldTolerance);
   SetItemText(kIdBreaklineLayers, fields.breaklineLayers);
-  if (QWidget* layers = Item(kIdBreaklineLayers)) {
-    layers->setToolTip(QString::fromStdString(PolylineLayersText(m_workspace.m_polylines)));
+  SetItemText(kIdDrapeLayers, fields.drapeLayers);
+  SetItemText(kIdSoftLayers, fields.softLayers);
+  const QString layerNames = QString::fromStdString(PolylineLayersText(m_workspace.m_polylines));
+  for (const int id : {kIdBreaklineLayers, kIdDrapeLayers, kIdSoftLayers}) {
+    if (QWidget* layers = Item(id)) layers->setToolTip(layerNames);
   }
   SetItemText(kIdGridResolution, fields.gridResolution);
   SetChecked(kIdInvertZ, fields.invertZ);
@@ -219,6 +227,8 @@ bool CCreateDlg::ReadParameters() {
   fields.weldPoints = IsChecked(kIdWeldPoints);
   fields.weldTolerance = ItemText(kIdWeldTolerance);
   fields.breaklineLayers = ItemText(kIdBreaklineLayers);
+  fields.drapeLayers = ItemText(kIdDrapeLayers);
+  fields.softLayers = ItemText(kIdSoftLayers);
   fields.createGrid = IsChecked(kIdCreateGrid);
   fields.gridResolution = ItemText(kIdGridResolution);
   fields.invertZ = IsChecked(kIdInvertZ);

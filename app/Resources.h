@@ -65,13 +65,18 @@ inline constexpr int kIdBreaklineLayers = 1036;
 inline constexpr int kIdBreaklinesText = 1037;
 // Which files the last Save wrote, below the raster boxes.
 inline constexpr int kIdSavedFilesText = 1038;
+// Breaklines without heights: the draped and the soft layers.
+inline constexpr int kIdDrapeLayersLabel = 1039;
+inline constexpr int kIdDrapeLayers = 1040;
+inline constexpr int kIdSoftLayersLabel = 1041;
+inline constexpr int kIdSoftLayers = 1042;
 // Trimming the TIN: the boundary layers, the longest side a face may keep, and what the last
 // Create removed.
-inline constexpr int kIdBoundaryLayersLabel = 1039;
-inline constexpr int kIdBoundaryLayers = 1040;
-inline constexpr int kIdMaxEdgeLabel = 1041;
-inline constexpr int kIdMaxEdge = 1042;
-inline constexpr int kIdTrimText = 1043;
+inline constexpr int kIdBoundaryLayersLabel = 1043;
+inline constexpr int kIdBoundaryLayers = 1044;
+inline constexpr int kIdMaxEdgeLabel = 1045;
+inline constexpr int kIdMaxEdge = 1046;
+inline constexpr int kIdTrimText = 1047;
 
 // Generalize Polylines dialog 131.
 inline constexpr int kIdGeneralizeTolerance = 1006;

@@ -14,6 +14,13 @@
 
 namespace varnelo::cli {
 
+// The layers of the lines without heights of a command that builds a TIN:
+// --drape-breaklines and --soft-breaklines (AddSurfaceLineOptions in TinInput.h).
+struct SurfaceLineOptions {
+  std::optional<std::string> draped;
+  std::optional<std::string> soft;
+};
+
 struct InfoArguments {
   std::string input;
   ImportOptions import;
@@ -50,6 +57,7 @@ struct TinArguments {
   std::optional<std::string> landxml;
   std::optional<std::string> breaklines;  // layer names separated by commas
   TrimArguments trim;
+  SurfaceLineOptions surfaceLines;
   std::optional<std::uint32_t> seed;
   bool json = false;
   std::optional<std::string> noData;
@@ -67,6 +75,7 @@ struct RenderArguments {
   bool noWeld = false;
   std::optional<std::string> breaklines;  // layer names separated by commas
   TrimArguments trim;
+  SurfaceLineOptions surfaceLines;
   std::optional<std::uint32_t> seed;
   int width = 1600;
   int height = 1200;
@@ -89,6 +98,7 @@ struct ContoursArguments {
   bool noWeld = false;
   std::optional<std::string> breaklines;  // layer names separated by commas
   TrimArguments trim;
+  SurfaceLineOptions surfaceLines;
   std::optional<std::uint32_t> seed;
   bool json = false;
 };
@@ -108,6 +118,8 @@ struct VolumeArguments {
   bool noWeld = false;
   std::optional<std::string> breaklines;      // of the top
   std::optional<std::string> baseBreaklines;  // of the base
+  SurfaceLineOptions surfaceLines;            // of the top
+  SurfaceLineOptions baseSurfaceLines;        // of the base
   std::optional<std::uint32_t> seed;
   bool json = false;
   std::optional<std::string> csv;
@@ -135,6 +147,7 @@ struct ProfileArguments {
   bool noWeld = false;
   std::optional<std::string> breaklines;
   TrimArguments trim;
+  SurfaceLineOptions surfaceLines;
   std::optional<std::uint32_t> seed;
   bool json = false;
 };

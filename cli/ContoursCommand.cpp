@@ -37,6 +37,7 @@ std::string JsonReport(const Workspace& ws, const ContourResult& contours, const
                        {"contours", JsonSeconds(f.contours)},
                        {"save", JsonSeconds(f.save)}};
   AddBreaklinesJson(report, f.build.breaklines);
+  AddDrapeJson(report, f.build.drape);
   AddTrimJson(report, f.build.trim);
   return report.dump() + "\n";
 }
@@ -46,9 +47,9 @@ std::string JsonReport(const Workspace& ws, const ContourResult& contours, const
 int RunContours(const ContoursArguments& arguments) {
   Workspace ws;
   ContourFigures figures;
-  const int built =
-      LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance, arguments.noWeld,
-                      arguments.breaklines, arguments.trim, arguments.seed, figures.build);
+  const int built = LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance,
+                                    arguments.noWeld, arguments.breaklines, arguments.surfaceLines,
+                                    arguments.trim, arguments.seed, figures.build);
   if (built != kExitOk) return built;
 
   ContourParameters parameters;
@@ -103,6 +104,7 @@ CLI::App* AddContoursCommand(CLI::App& app, ContoursArguments& arguments) {
                   "thin each contour (Douglas-Peucker) with this tolerance");
   AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
   AddBreaklinesOption(*command, arguments.breaklines);
+  AddSurfaceLineOptions(*command, arguments.surfaceLines);
   AddTrimOptions(*command, arguments.trim);
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");

@@ -84,7 +84,7 @@ int RunProfile(const ProfileArguments& arguments) {
   PolylineList linePolylines;
   const int built =
       LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance, arguments.noWeld,
-                      arguments.breaklines, arguments.trim, arguments.seed, build,
+                      arguments.breaklines, arguments.surfaceLines, arguments.trim, arguments.seed, build,
                       [&](Workspace& loaded) { linePolylines = TakeLines(loaded, arguments); });
   if (built != kExitOk) return built;
   const std::vector<ProfileLine> lines = LinesOf(linePolylines, arguments);
@@ -118,6 +118,7 @@ int RunProfile(const ProfileArguments& arguments) {
                          {"profile", JsonSeconds(profileSeconds)},
                          {"save", JsonSeconds(saveSeconds)}};
     AddBreaklinesJson(report, build.breaklines);
+    AddDrapeJson(report, build.drape);
     AddTrimJson(report, build.trim);
     const std::string json = report.dump() + "\n";
     std::fwrite(json.data(), 1, json.size(), stdout);
@@ -171,6 +172,7 @@ CLI::App* AddProfileCommand(CLI::App& app, ProfileArguments& arguments) {
                      "the plot's size in pixels (default 1600x800)");
   AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
   AddBreaklinesOption(*command, arguments.breaklines);
+  AddSurfaceLineOptions(*command, arguments.surfaceLines);
   AddTrimOptions(*command, arguments.trim);
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");

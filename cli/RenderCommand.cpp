@@ -45,6 +45,7 @@ std::string JsonReport(const Workspace& ws, const RenderArguments& arguments, co
                        {"draw", JsonSeconds(f.draw)},
                        {"save", JsonSeconds(f.save)}};
   AddBreaklinesJson(report, f.build.breaklines);
+  AddDrapeJson(report, f.build.drape);
   AddTrimJson(report, f.build.trim);
   return report.dump() + "\n";
 }
@@ -71,9 +72,9 @@ const char* PngMessage(PngError error) {
 int RunRender(const RenderArguments& arguments) {
   Workspace ws;
   RenderFigures figures;
-  const int built =
-      LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance, arguments.noWeld,
-                      arguments.breaklines, arguments.trim, arguments.seed, figures.build);
+  const int built = LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance,
+                                    arguments.noWeld, arguments.breaklines, arguments.surfaceLines,
+                                    arguments.trim, arguments.seed, figures.build);
   if (built != kExitOk) return built;
 
   Clock::time_point start = Clock::now();
@@ -141,6 +142,7 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& arguments) {
                   "draw contours this far apart in height");
   AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
   AddBreaklinesOption(*command, arguments.breaklines);
+  AddSurfaceLineOptions(*command, arguments.surfaceLines);
   AddTrimOptions(*command, arguments.trim);
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");

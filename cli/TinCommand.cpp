@@ -52,6 +52,7 @@ struct RunFigures {
   std::optional<double> landxml;               // only when one was written
   std::optional<double> raster;                // only when a GeoTIFF or ASCII grid was asked for
   std::optional<ConstraintCounts> breaklines;  // only with --breaklines
+  std::optional<DrapeCounts> drape;            // only with draped or soft layers
   std::optional<TrimCounts> trim;              // only with --boundary or --max-edge
 };
 
@@ -72,6 +73,7 @@ std::string JsonReport(const Workspace& ws, const RunFigures& f) {
   if (f.landxml) report["seconds"]["landxml"] = JsonSeconds(*f.landxml);
   if (f.raster) report["seconds"]["raster"] = JsonSeconds(*f.raster);
   AddBreaklinesJson(report, f.breaklines);
+  AddDrapeJson(report, f.drape);
   AddTrimJson(report, f.trim);
   return report.dump() + "\n";
 }
@@ -102,6 +104,7 @@ int RunTin(const TinArguments& arguments) {
   const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, arguments.import, figures.load);
   if (loaded != kExitOk) return loaded;
   ApplyBreaklines(ws, arguments.breaklines);
+  ApplySurfaceLines(ws, arguments.surfaceLines);
   ApplyTrim(ws, arguments.trim);
   // The corners "All Points" stand for the extents of what was just loaded: the grid's size
   // is known only now.
@@ -125,6 +128,7 @@ int RunTin(const TinArguments& arguments) {
   figures.tin = build.tin;
   figures.grid = build.grid;
   figures.breaklines = ws.m_breaklineCounts;
+  figures.drape = ws.m_drapeCounts;
   figures.trim = ws.m_trimCounts;
   // No next build: the memory goes back before the save needs memory of its own.
   ReleaseBuildMemory();
@@ -206,6 +210,7 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
       ->needs(grid);
   AddText(*command, "--asc", arguments.asc, "PATH", "also write the grid as an ESRI ASCII grid")->needs(grid);
   AddBreaklinesOption(*command, arguments.breaklines);
+  AddSurfaceLineOptions(*command, arguments.surfaceLines);
   AddTrimOptions(*command, arguments.trim);
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts, extents and times as JSON");

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
@@ -69,6 +70,36 @@ void AddBreaklinesJson(Json& report, const std::optional<ConstraintCounts>& coun
   report["seconds"]["breaklines"] = JsonSeconds(counts->seconds);
 }
 
+void AddSurfaceLineOptions(CLI::App& command, SurfaceLineOptions& options, const std::string& prefix,
+                           const std::string& of) {
+  AddText(command, "--" + prefix + "drape-breaklines", options.draped, "LAYER[,LAYER...]",
+          "the polylines on these layers" + of +
+              " give no heights: they take the TIN's at their points and hold as breaklines");
+  AddText(command, "--" + prefix + "soft-breaklines", options.soft, "LAYER[,LAYER...]",
+          "the polylines on these layers" + of + " become edges of the TIN without changing its surface");
+}
+
+void ApplySurfaceLines(Workspace& ws, const SurfaceLineOptions& options) {
+  std::vector<std::string> named;
+  for (const auto& [option, layers] :
+       {std::pair{&options.draped, &ws.m_drapeLayers}, std::pair{&options.soft, &ws.m_softLayers}}) {
+    if (!*option) continue;
+    *layers = LayerNames(**option);
+    named.insert(named.end(), layers->begin(), layers->end());
+  }
+  const std::vector<std::string> missing = LayersWithoutPolylines(ws.m_polylines, named);
+  if (!missing.empty()) std::fprintf(stderr, "warning: %s\n", LayersWithoutPolylinesText(missing).c_str());
+}
+
+void AddDrapeJson(Json& report, const std::optional<DrapeCounts>& counts) {
+  if (!counts) return;
+  report["draped_vertices"] = counts->drapedVertices;
+  report["drape_outside"] = counts->outside;
+  report["soft_crossings"] = counts->softCrossings;
+  report["drape_failed"] = counts->failed;
+  report["seconds"]["drape"] = JsonSeconds(counts->seconds);
+}
+
 std::string OptionNumberText(const std::string& text) {
   return ReadWholeNumber(text) ? text : std::string();
 }
@@ -88,8 +119,8 @@ int LoadTinInput(Workspace& ws, const std::string& path, const ImportOptions& op
   return kExitOk;
 }
 
-int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, const ImportOptions& options,
-                      double& loadSeconds) {
+int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path,
+                      const ImportOptions& options, double& loadSeconds) {
   std::string message;
   if (!ReadCreateParameters(ws, fields, message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -103,17 +134,24 @@ int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& pa
 
 Json BuildCountsJson(const Workspace& ws, std::int32_t inputPoints, std::int32_t welded) {
   const auto vertices = static_cast<std::int32_t>(ws.m_mesh.m_vertices.size());
+  // Lines without heights add vertices of their own after the weld.
+  std::int32_t added = 0;
+  if (const std::optional<DrapeCounts>& lines = ws.m_drapeCounts) {
+    added = lines->drapedVertices + lines->softVertices + lines->softCrossings;
+  }
   return {
-      {"input_points", inputPoints},  {"welded", welded},
-      {"vertices", vertices},         {"triangles", ws.m_mesh.m_faces.size()},
-      {"dropped", welded - vertices},
+      {"input_points", inputPoints},
+      {"welded", welded},
+      {"vertices", vertices},
+      {"triangles", ws.m_mesh.m_faces.size()},
+      {"dropped", welded + added - vertices},
   };
 }
 
 int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions& options,
                     const std::optional<std::string>& weldTolerance, bool noWeld,
-                    const std::optional<std::string>& breaklines, const TrimArguments& trim,
-                    std::optional<std::uint32_t> seed, TinBuildFigures& figures,
+                    const std::optional<std::string>& breaklines, const SurfaceLineOptions& surfaceLines,
+                    const TrimArguments& trim, std::optional<std::uint32_t> seed, TinBuildFigures& figures,
                     const std::function<void(Workspace&)>& afterLoad) {
   CreateFields fields = ShowCreateParameters(ws);
   ApplyWeldOptions(weldTolerance, noWeld, fields);
@@ -122,6 +160,7 @@ int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions
   if (loaded != kExitOk) return loaded;
   if (afterLoad) afterLoad(ws);
   ApplyBreaklines(ws, breaklines);
+  ApplySurfaceLines(ws, surfaceLines);
   ApplyTrim(ws, trim);
 
   figures.inputPoints = InputPointCount(ws);
@@ -136,6 +175,7 @@ int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions
   figures.weld = build.weld;
   figures.tin = build.tin;
   figures.breaklines = ws.m_breaklineCounts;
+  figures.drape = ws.m_drapeCounts;
   figures.trim = ws.m_trimCounts;
   ReleaseBuildMemory();
   return kExitOk;

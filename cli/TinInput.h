@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/Commands.h"
 #include "cli/Json.h"
 #include "cli/TrimOptions.h"
 #include "import/SourceKind.h"
 #include "processing/Breaklines.h"
+#include "processing/Drape.h"
 #include "workspace/CreateParameters.h"
 #include "workspace/Workspace.h"
 
@@ -26,6 +28,17 @@ void AddSeedOption(CLI::App& command, std::optional<std::uint32_t>& seed);
 
 // --breaklines LAYER[,LAYER...].
 void AddBreaklinesOption(CLI::App& command, std::optional<std::string>& breaklines);
+
+// --drape-breaklines LAYER[,LAYER...] and --soft-breaklines LAYER[,LAYER...]; `prefix` goes
+// before the names ("base-" for a second input).
+void AddSurfaceLineOptions(CLI::App& command, SurfaceLineOptions& options, const std::string& prefix = "",
+                           const std::string& of = "");
+// Their layers into the loaded workspace, with a warning on stderr for those that no
+// polyline is on.
+void ApplySurfaceLines(Workspace& ws, const SurfaceLineOptions& options);
+// The figures of the draping (when there was one) into a build's JSON report:
+// draped_vertices, drape_outside, soft_crossings, drape_failed and seconds.drape.
+void AddDrapeJson(Json& report, const std::optional<DrapeCounts>& counts);
 
 // "A,B,C" into its names; the bytes between the commas as they are.
 std::vector<std::string> LayerNames(const std::string& text);
@@ -48,8 +61,8 @@ void ApplyWeldOptions(const std::optional<std::string>& weldTolerance, bool noWe
 // The dialog's reading of the fields into the workspace (a refused value prints its message
 // and gives kExitUsage), then LoadTinInput, whose time goes to loadSeconds. Returns kExitOk
 // when there is data to build from, else the exit status.
-int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path, const ImportOptions& options,
-                      double& loadSeconds);
+int ReadFieldsAndLoad(Workspace& ws, CreateFields& fields, const std::string& path,
+                      const ImportOptions& options, double& loadSeconds);
 
 // The counts and times of a load and a TIN build without a grid.
 struct TinBuildFigures {
@@ -58,23 +71,24 @@ struct TinBuildFigures {
   double load = 0, weld = 0, tin = 0;
   std::optional<ConstraintCounts> breaklines;  // only with breakline layers
   std::optional<TrimCounts> trim;              // only with a boundary or a maximum side
+  std::optional<DrapeCounts> drape;            // only with draped or soft layers
 };
 
 // Loads the input and builds its TIN without a grid as tin does, with the weld options read
-// by the dialog's rules, the breakline layers of a --breaklines and the terminal bar showing
-// the build, trimmed as `trim` asks; the build's memory goes back afterwards. afterLoad, when
-// given, sees the loaded workspace before the build (a command takes out what is no survey
-// data). Returns kExitOk when there is a TIN (or at least data) to go on with, else the exit
-// status.
+// by the dialog's rules, the breakline layers of a --breaklines (and of the draped and soft
+// options) and the terminal bar showing the build, trimmed as `trim` asks; the build's memory
+// goes back afterwards. afterLoad, when given, sees the loaded workspace before the build (a
+// command takes out what is no survey data). Returns kExitOk when there is a TIN (or at least
+// data) to go on with, else the exit status.
 int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions& options,
                     const std::optional<std::string>& weldTolerance, bool noWeld,
-                    const std::optional<std::string>& breaklines, const TrimArguments& trim,
-                    std::optional<std::uint32_t> seed, TinBuildFigures& figures,
+                    const std::optional<std::string>& breaklines, const SurfaceLineOptions& surfaceLines,
+                    const TrimArguments& trim, std::optional<std::uint32_t> seed, TinBuildFigures& figures,
                     const std::function<void(Workspace&)>& afterLoad = {});
 
 // Loads the input of a TIN build: "Error opening file!" when it cannot be opened (or why
-// its source cannot be read), the reader's messages as warnings, "Aborting - Input Data not Loaded!" when nothing was read,
-// each on stderr. Returns kExitOk when there is data to build from, else the exit status.
+// its source cannot be read), the reader's messages as warnings, "Aborting - Input Data not Loaded!" when
+// nothing was read, each on stderr. Returns kExitOk when there is data to build from, else the exit status.
 int LoadTinInput(Workspace& ws, const std::string& path, const ImportOptions& options);
 
 // The counts a build's JSON report begins with: input points, welded, vertices, triangles

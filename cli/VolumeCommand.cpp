@@ -61,6 +61,7 @@ Json BuildJson(const Workspace& ws, const TinBuildFigures& build) {
   report["seconds"] = {
       {"load", JsonSeconds(build.load)}, {"weld", JsonSeconds(build.weld)}, {"tin", JsonSeconds(build.tin)}};
   AddBreaklinesJson(report, build.breaklines);
+  AddDrapeJson(report, build.drape);
   AddTrimJson(report, build.trim);
   return report;
 }
@@ -202,15 +203,15 @@ int RunVolume(const VolumeArguments& arguments) {
   VolumeRunFigures figures;
   Workspace top;
   int built = LoadAndBuildTin(top, arguments.input, arguments.import, arguments.weldTolerance,
-                              arguments.noWeld, arguments.breaklines, {arguments.boundary, arguments.maxEdge},
-                              arguments.seed, figures.top);
+                              arguments.noWeld, arguments.breaklines, arguments.surfaceLines,
+                              {arguments.boundary, arguments.maxEdge}, arguments.seed, figures.top);
   if (built != kExitOk) return built;
   std::unique_ptr<Workspace> base;
   if (arguments.base) {
     base = std::make_unique<Workspace>();
     figures.base.emplace();
     built = LoadAndBuildTin(*base, *arguments.base, arguments.import, arguments.weldTolerance,
-                            arguments.noWeld, arguments.baseBreaklines,
+                            arguments.noWeld, arguments.baseBreaklines, arguments.baseSurfaceLines,
                             {arguments.baseBoundary, arguments.baseMaxEdge}, arguments.seed, *figures.base);
     if (built != kExitOk) return built;
   }
@@ -304,6 +305,8 @@ CLI::App* AddVolumeCommand(CLI::App& app, VolumeArguments& arguments) {
   AddBreaklinesOption(*command, arguments.breaklines);
   AddText(*command, "--base-breaklines", arguments.baseBreaklines, "LAYER[,LAYER...]",
           "breakline layers of BASE_INPUT");
+  AddSurfaceLineOptions(*command, arguments.surfaceLines);
+  AddSurfaceLineOptions(*command, arguments.baseSurfaceLines, "base-", " of BASE_INPUT");
   AddSeedOption(*command, arguments.seed);
   AddFlag(*command, "--json", arguments.json, "print the figures, counts and times as JSON");
   AddText(*command, "--csv", arguments.csv, "PATH", "write the figures as a CSV header and row");

@@ -109,9 +109,12 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-std::unique_ptr<TinBuilder> BuildConstrainedTin(Mesh25D& mesh, ProgressReporter& progress,
-                                                const TinConstraints& constraints, ConstraintCounts& counts,
-                                                std::optional<std::uint32_t> seed) {
+namespace {
+
+// BuildConstrainedTin up to its segments, the copies not yet attached.
+std::unique_ptr<TinBuilder> ConstrainKeeping(Mesh25D& mesh, ProgressReporter& progress,
+                                             const TinConstraints& constraints, ConstraintCounts& counts,
+                                             std::optional<std::uint32_t> seed) {
   auto started = std::chrono::steady_clock::now();
   std::vector<BreaklineSegment> segments;
   const auto vertices = static_cast<std::int32_t>(mesh.m_vertices.size());
@@ -137,7 +140,27 @@ std::unique_ptr<TinBuilder> BuildConstrainedTin(Mesh25D& mesh, ProgressReporter&
     if (!builder->InsertConstraint(a, b, counts.segments)) ++counts.failed;
   }
   counts.seconds += SecondsSince(started);
+  return builder;
+}
+
+}  // namespace
+
+std::unique_ptr<TinBuilder> BuildConstrainedTin(Mesh25D& mesh, ProgressReporter& progress,
+                                                const TinConstraints& constraints, ConstraintCounts& counts,
+                                                std::optional<std::uint32_t> seed) {
+  std::unique_ptr<TinBuilder> builder = ConstrainKeeping(mesh, progress, constraints, counts, seed);
   // Copies join the faces only now: the segments' walks meet one vertex per position.
+  if (builder != nullptr) builder->AttachCopies();
+  return builder;
+}
+
+std::unique_ptr<TinBuilder> BuildDrapedTin(Mesh25D& mesh, ProgressReporter& progress,
+                                           const TinConstraints& constraints, const SurfaceLines& lines,
+                                           ConstraintCounts& counts, DrapeCounts& drapeCounts,
+                                           std::optional<std::uint32_t> seed) {
+  std::unique_ptr<TinBuilder> builder = ConstrainKeeping(mesh, progress, constraints, counts, seed);
+  if (builder == nullptr) return nullptr;
+  DrapeLines(*builder, mesh, lines, drapeCounts);
   builder->AttachCopies();
   return builder;
 }

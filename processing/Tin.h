@@ -9,6 +9,7 @@
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
 #include "processing/Breaklines.h"
+#include "processing/Drape.h"
 #include "processing/Grid.h"
 #include "processing/TinBuilder.h"
 #include "support/ProgressReporter.h"
@@ -43,6 +44,14 @@ bool CreateTin(Mesh25D& mesh, const GridRequest& request, GridResults& grid, Pro
 std::unique_ptr<TinBuilder> BuildConstrainedTin(Mesh25D& mesh, ProgressReporter& progress,
                                                 const TinConstraints& constraints, ConstraintCounts& counts,
                                                 std::optional<std::uint32_t> seed = std::nullopt);
+
+// BuildConstrainedTin with lines without heights (DrapeLines) put in after the hard
+// breaklines: the TIN of the vertices and the hard breaklines gives them their heights.
+// drapeCounts receives what the draping did.
+std::unique_ptr<TinBuilder> BuildDrapedTin(Mesh25D& mesh, ProgressReporter& progress,
+                                           const TinConstraints& constraints, const SurfaceLines& lines,
+                                           ConstraintCounts& counts, DrapeCounts& drapeCounts,
+                                           std::optional<std::uint32_t> seed = std::nullopt);
 
 // Has the record blocks that a build of about `vertices` vertices will need made ahead on
 // another thread (BlockCache::StartFilling), counting the vertex records too: for a caller

@@ -266,6 +266,11 @@ void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p) {
   fc->m_e[2] = ap;
   fd->m_e[1] = bp;
   fd->m_e[2] = dp;
+  // A vertex put on a breakline after the constraints (a draped line's) keeps it whole.
+  if (!m_constrained.empty() && m_constrained.contains(t.m_e[s])) {
+    m_constrained.insert(ap);
+    m_constrained.insert(bp);
+  }
   // The side A-B keeps naming T and T2, but it belongs to no current face: nothing reads
   // its faces again.
   m_mesh.ReleaseFace(&t);

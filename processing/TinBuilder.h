@@ -59,8 +59,31 @@ class TinBuilder {
   // share a position). False when the segment could not be made whole: an end that is no
   // vertex of the TIN, or a constrained edge in the way (segments must not cross); the
   // pieces made up to there stay.
-  bool InsertConstraint(Vertex25D* a, Vertex25D* b, std::int32_t& pieces);
+  bool InsertConstraint(const Vertex25D* a, const Vertex25D* b, std::int32_t& pieces);
   bool IsConstrained(const Edge25D* e) const { return m_constrained.contains(e); }
+
+  // Lines without heights (TinDrape.cpp), after CoverHull and the constraints.
+  // The corners of the convex hull of the inserted vertices, counter-clockwise, vertices
+  // along its sides included; empty when they span no area.
+  std::vector<const Vertex25D*> HullCorners() const;
+  // The height of the TIN at (x, y): of the face that holds it; beyond the hull, of the
+  // nearest point of the hull side (or corner) that face has. False outside the enclosing
+  // triangle.
+  bool SurfaceHeight(double x, double y, double& z) const;
+  // Puts a vertex at (x, y) with height z into the TIN, made Delaunay again by flips when
+  // `flips` is set (never across a constrained edge, never with an enclosing corner), with
+  // none otherwise: then the faces it lies on are only split. A constrained side it splits
+  // stays constrained in its two pieces. Returns the vertex at the position, with `made`
+  // telling whether it is new; nullptr when it cannot be placed.
+  Vertex25D* InsertAt(double x, double y, double z, bool flips, bool& made);
+  // Makes a-b a chain of constrained edges. `soft`: every edge it crosses is split at the
+  // crossing, at the height along that edge, and no edge is flipped but those a rounded
+  // crossing leaves beside its edge; otherwise only constrained edges in the way are split so
+  // (the line meets them at their height there), and the rest as InsertConstraint does.
+  // Adds the edges marked to `pieces` and the crossing vertices made to `added`. False when
+  // the chain could not be made whole.
+  bool ConstrainThrough(const Vertex25D* a, const Vertex25D* b, bool soft, std::int32_t& pieces,
+                        std::int32_t& added);
 
   // The last step of a build, after the hull covering and the constraints: joins the copies
   // kept by the insertions to the faces, in insertion order within each position. The first
@@ -158,11 +181,23 @@ class TinBuilder {
   // A current face with v as a corner: false when the exact search finds none.
   bool FaceAtVertex(const Vertex25D& v, Face25D*& face, std::int32_t& corner) const;
 
+  // Hull covering and draping: the vertices of faces with an enclosing corner, each once,
+  // with such a face. False when a face cannot be followed.
+  bool VerticesNearEnclosing(std::vector<const Vertex25D*>& near, std::vector<FaceCorner>& faces) const;
+  // The split of the side e at p, which lies on it up to a rounding: the four faces of a
+  // side split whichever side of e p lies on, without other flips. Returns p, or nullptr
+  // when p lies in neither face of e.
+  Vertex25D* SplitSideAt(Edge25D* e, Vertex25D* p);
+  // Flips e away from the thin face that p (a rounding beside e) makes with it; a constrained
+  // e leaves its mark on its two pieces through p.
+  void FlipBesideVertex(Edge25D& e, const Quad& q, const Vertex25D* p);
+
   Mesh25D& m_mesh;
   LocationHierarchy m_hierarchy;
-  std::vector<Edge25D*> m_pending;  // edges still to legalize, the next one on top
-  std::size_t m_flipsLeft = 0;      // flips the current insertion may still make
-  bool m_interiorOnly = false;      // Legalize leaves edges of faces with an enclosing corner
+  std::vector<Edge25D*> m_pending;        // edges still to legalize, the next one on top
+  std::size_t m_flipsLeft = 0;            // flips the current insertion may still make
+  bool m_interiorOnly = false;            // Legalize leaves edges of faces with an enclosing corner
+  bool m_legalizeAfterConstraint = true;  // InsertConstraint makes the faces it flipped Delaunay
   // The edges of the constraint segments: a side table, so that the edges of a build
   // without constraints stay as small as they are.
   std::unordered_set<const Edge25D*> m_constrained;

@@ -63,7 +63,7 @@ bool TinBuilder::FaceAtVertex(const Vertex25D& v, Face25D*& face, std::int32_t& 
  *              \ | /  |  \ |           flipped away, leaving the edge from-w, and the
  *                                      faces of the flipped edges are legalized again.
  */
-bool TinBuilder::InsertConstraint(Vertex25D* a, Vertex25D* b, std::int32_t& pieces) {
+bool TinBuilder::InsertConstraint(const Vertex25D* a, const Vertex25D* b, std::int32_t& pieces) {
   const Vertex25D* from = a;
   std::vector<FaceCorner> fan;
   std::deque<Edge25D*> crossing;
@@ -134,7 +134,7 @@ bool TinBuilder::InsertConstraint(Vertex25D* a, Vertex25D* b, std::int32_t& piec
     // enclosing corner stay, so that the hull's sides remain edges.
     m_interiorOnly = true;
     for (Edge25D* e : settled) {
-      if (e == piece) continue;
+      if (e == piece || !m_legalizeAfterConstraint) continue;
       m_flipsLeft = 4 * m_mesh.m_vertices.size() + 1024;
       Legalize(e);
     }

@@ -196,18 +196,14 @@ void TinBuilder::ForceEdge(const Vertex25D& a, FaceCorner around, const Vertex25
   FlipCrossings(a, b, crossing, made, settled);
 }
 
-void TinBuilder::CoverHull() {
-  // Every vertex on the hull's boundary is a corner of a face with an enclosing vertex (no
-  // face of three inserted vertices reaches outside the hull), so the hull is that of the
-  // vertices around the three enclosing ones.
-  std::vector<const Vertex25D*> near;
-  std::vector<FaceCorner> nearFaces;
+bool TinBuilder::VerticesNearEnclosing(std::vector<const Vertex25D*>& near,
+                                       std::vector<FaceCorner>& nearFaces) const {
   std::vector<bool> seen(m_mesh.m_vertices.size(), false);
   std::vector<FaceCorner> fan;
   for (const FaceCorner& at : m_enclosingFaces) {
     std::int32_t corner = kNoIndex;
     Face25D* start = CurrentFace(at, corner);
-    if (start == nullptr) return;
+    if (start == nullptr) return false;
     fan.clear();
     FacesAround(*start, corner, fan);
     for (const FaceCorner& around : fan) {
@@ -221,6 +217,25 @@ void TinBuilder::CoverHull() {
       }
     }
   }
+  return true;
+}
+
+std::vector<const Vertex25D*> TinBuilder::HullCorners() const {
+  std::vector<const Vertex25D*> near;
+  std::vector<FaceCorner> nearFaces;
+  if (!VerticesNearEnclosing(near, nearFaces)) return {};
+  std::vector<const Vertex25D*> corners;
+  for (const std::size_t i : HullBoundary(near)) corners.push_back(near[i]);
+  return corners;
+}
+
+void TinBuilder::CoverHull() {
+  // Every vertex on the hull's boundary is a corner of a face with an enclosing vertex (no
+  // face of three inserted vertices reaches outside the hull), so the hull is that of the
+  // vertices around the three enclosing ones.
+  std::vector<const Vertex25D*> near;
+  std::vector<FaceCorner> nearFaces;
+  if (!VerticesNearEnclosing(near, nearFaces)) return;
   const std::vector<std::size_t> hull = HullBoundary(near);
   std::vector<std::int32_t> made;
   for (std::size_t i = 0; i < hull.size(); ++i) {

@@ -271,4 +271,17 @@ void WeldPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& pol
                       [&](std::int32_t vertex) { vertexOfPoint.push_back(vertex); });
 }
 
+void WeldPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& polylines, bool weld,
+                        std::vector<std::int32_t>& vertexOfPoint,
+                        const std::function<bool(const Polyline25D&)>& leaveOut) {
+  vertexOfPoint.clear();
+  vertexOfPoint.reserve(PointsInPolylines(polylines));
+  Welder welder(mesh, tolerance, weld, PointsInPolylines(polylines));
+  for (const auto& polyline : polylines) {
+    const bool left = leaveOut(*polyline);
+    for (const Vector3& p : polyline->m_vertices)
+      vertexOfPoint.push_back(left ? kNoIndex : welder.Offer(p.x, p.y, p.z));
+  }
+}
+
 }  // namespace varnelo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "geometry/InputData.h"
@@ -17,5 +18,10 @@ void WeldPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& pol
 // vertex list of the vertex it became or was welded to.
 void WeldPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& polylines, bool weld,
                         std::vector<std::int32_t>& vertexOfPoint);
+// The same without the points of the polylines that leaveOut names (lines whose heights are
+// not used): their entries in vertexOfPoint are kNoIndex.
+void WeldPolylinePoints(Mesh25D& mesh, double tolerance, const PolylineList& polylines, bool weld,
+                        std::vector<std::int32_t>& vertexOfPoint,
+                        const std::function<bool(const Polyline25D&)>& leaveOut);
 
 }  // namespace varnelo

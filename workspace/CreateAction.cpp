@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include <algorithm>
+#include <string>
+
 #include "processing/Cleanup.h"
 #include "processing/Tin.h"
 #include "processing/Weld.h"
@@ -20,24 +23,54 @@ std::int32_t WeldForCreate(Mesh25D& mesh, const Workspace& ws, ProgressReporter&
   WeldPoints(mesh, ws.m_weldTolerance, ws.m_points, ws.m_weldPoints);
   progress.SetStatusText(kWeldingPolylinePointsStatus);
   const std::vector<std::string>& boundary = ws.m_trim.boundaryLayers;
-  if (ws.m_breaklineLayers.empty() && boundary.empty()) {
+  if (!HasSurfaceLines(ws) && ws.m_breaklineLayers.empty() && boundary.empty()) {
     WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints);
   } else {
     std::vector<std::int32_t> vertexOfPoint;
-    WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints, vertexOfPoint);
-    if (!ws.m_breaklineLayers.empty())
-      breaklines = BreaklinesOnLayers(ws.m_polylines, ws.m_breaklineLayers, vertexOfPoint);
+    if (HasSurfaceLines(ws)) {
+      // The lines without heights are no input of the TIN they are put on.
+      const auto withoutHeights = [&](const Polyline25D& polyline) {
+        return IsSurfaceLineLayer(ws, polyline.m_layer);
+      };
+      WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints, vertexOfPoint,
+                         withoutHeights);
+    } else {
+      WeldPolylinePoints(mesh, ws.m_weldTolerance, ws.m_polylines, ws.m_weldPoints, vertexOfPoint);
+    }
+    std::vector<std::string> hard;
+    for (const std::string& layer : ws.m_breaklineLayers) {
+      if (!IsSurfaceLineLayer(ws, layer)) hard.push_back(layer);
+    }
+    if (!hard.empty()) breaklines = BreaklinesOnLayers(ws.m_polylines, hard, vertexOfPoint);
     if (!boundary.empty())
       trim.rings = BoundaryOnLayers(mesh, ws.m_polylines, boundary, vertexOfPoint, breaklines.segments);
   }
   return static_cast<std::int32_t>(mesh.m_vertices.size());
 }
 
+bool IsSurfaceLineLayer(const Workspace& ws, const std::string& layer) {
+  const auto named = [&](const std::vector<std::string>& layers) {
+    return std::find(layers.begin(), layers.end(), layer) != layers.end();
+  };
+  return named(ws.m_drapeLayers) || named(ws.m_softLayers);
+}
+
 std::unique_ptr<TinBuilder> TriangulateForCreate(Mesh25D& mesh, const Workspace& ws,
                                                  const TinConstraints& breaklines, ProgressReporter& progress,
                                                  std::optional<std::uint32_t> seed,
-                                                 std::optional<ConstraintCounts>& counts) {
+                                                 std::optional<ConstraintCounts>& counts,
+                                                 std::optional<DrapeCounts>& drapeCounts) {
   counts.reset();
+  drapeCounts.reset();
+  if (HasSurfaceLines(ws)) {
+    const SurfaceLines lines = LinesOnLayers(ws.m_polylines, ws.m_drapeLayers, ws.m_softLayers);
+    ConstraintCounts hard;
+    drapeCounts.emplace();
+    std::unique_ptr<TinBuilder> builder =
+        BuildDrapedTin(mesh, progress, breaklines, lines, hard, *drapeCounts, seed);
+    if (!ws.m_breaklineLayers.empty() || !breaklines.segments.empty()) counts = hard;
+    return builder;
+  }
   if (ws.m_breaklineLayers.empty() && breaklines.segments.empty()) return BuildTin(mesh, progress, seed);
   counts.emplace();
   return BuildConstrainedTin(mesh, progress, breaklines, *counts, seed);
@@ -99,10 +132,11 @@ std::optional<std::int32_t> RunCreate(Workspace& ws, std::int32_t& rows, std::in
   GridResults grid = GridResultsOf(ws, rows, columns);
   std::optional<ConstraintCounts> counts;
   std::optional<TrimCounts> trimCounts;
+  std::optional<DrapeCounts> drapeCounts;
   {
     // The builder refers to the mesh: it goes before the mesh is handed over.
     const std::unique_ptr<TinBuilder> builder =
-        TriangulateForCreate(mesh, ws, breaklines, progress, seed, counts);
+        TriangulateForCreate(mesh, ws, breaklines, progress, seed, counts, drapeCounts);
     if (builder == nullptr) return std::nullopt;
     const GridRequest request = GridRequestOf(ws);
     // A trimmed TIN's grid knows its faces from the face list: it follows the cleanup and trim.
@@ -121,6 +155,7 @@ std::optional<std::int32_t> RunCreate(Workspace& ws, std::int32_t& rows, std::in
   TakeGridResults(ws, grid, rows, columns);
   ws.m_breaklineCounts = counts;
   ws.m_trimCounts = trimCounts;
+  ws.m_drapeCounts = drapeCounts;
   return welded;
 }
 

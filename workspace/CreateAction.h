@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "geometry/InputData.h"
@@ -23,20 +24,30 @@ inline bool IsInputLoaded(const Workspace& ws) {
 
 // The first step of the Create action: welds the loaded points and then the polyline points
 // into the empty mesh and names the segments of the polylines on the workspace's breakline
-// layers by the vertices their points became (none without breakline layers). The rings of
-// the boundary layers join the breaklines and go to `trim` with the maximum side. Returns
-// the vertex count.
+// layers by the vertices their points became (none without breakline layers). The polylines
+// on draped and soft layers are left out. The rings of the boundary layers join the
+// breaklines and go to `trim` with the maximum side. Returns the vertex count.
 std::int32_t WeldForCreate(Mesh25D& mesh, const Workspace& ws, ProgressReporter& progress,
                            TinConstraints& breaklines, TrimRequest& trim);
 
+// Whether the Create puts in lines without heights: draped or soft layers are named.
+inline bool HasSurfaceLines(const Workspace& ws) {
+  return !ws.m_drapeLayers.empty() || !ws.m_softLayers.empty();
+}
+// Whether a layer's polylines give no heights: a draped or a soft layer.
+bool IsSurfaceLineLayer(const Workspace& ws, const std::string& layer);
+
 // The triangulation of the Create action on the welded mesh: with breakline layers, the TIN
 // constrained by the breaklines (BuildConstrainedTin; counts receives what the constraint
-// step did), else the plain Delaunay TIN (BuildTin; counts is emptied). nullptr when the
-// progress asked to cancel.
+// step did), else the plain Delaunay TIN (BuildTin; counts is emptied). With draped or soft
+// layers their lines are put in after the breaklines (BuildDrapedTin; drapeCounts receives
+// what the draping did, and is emptied without them). nullptr when the progress asked to
+// cancel.
 std::unique_ptr<TinBuilder> TriangulateForCreate(Mesh25D& mesh, const Workspace& ws,
                                                  const TinConstraints& breaklines, ProgressReporter& progress,
                                                  std::optional<std::uint32_t> seed,
-                                                 std::optional<ConstraintCounts>& counts);
+                                                 std::optional<ConstraintCounts>& counts,
+                                                 std::optional<DrapeCounts>& drapeCounts);
 
 // The trim of the Create action on the cleaned-up mesh: what the workspace's trim settings
 // remove (TrimTin); nothing without them.

@@ -25,9 +25,11 @@ std::int32_t CreateAndSaveTin::Create(std::int32_t& rows, std::int32_t& columns,
   TrimRequest trim;
   const std::int32_t welded = WeldForCreate(ws.m_mesh, ws, progress, breaklines, trim);
   std::optional<ConstraintCounts> counts;
+  std::optional<DrapeCounts> drapeCounts;
   const std::unique_ptr<TinBuilder> builder =
-      TriangulateForCreate(ws.m_mesh, ws, breaklines, progress, seed, counts);
+      TriangulateForCreate(ws.m_mesh, ws, breaklines, progress, seed, counts, drapeCounts);
   ws.m_breaklineCounts = counts;
+  ws.m_drapeCounts = drapeCounts;
   CleanupTin(ws.m_mesh, builder->Hierarchy(), progress);
   ws.m_trimCounts = TrimForCreate(ws.m_mesh, ws, trim);
 

@@ -37,6 +37,8 @@ CreateFields ShowCreateParameters(const Workspace& ws) {
   f.weldPoints = ws.m_weldPoints;
   f.weldTolerance = FormatGeneral(ws.m_weldTolerance);
   f.breaklineLayers = ShowLayerNames(ws.m_breaklineLayers);
+  f.drapeLayers = ShowLayerNames(ws.m_drapeLayers);
+  f.softLayers = ShowLayerNames(ws.m_softLayers);
   f.gridResolution = FormatGeneral(ws.m_gridResolution);
   f.invertZ = ws.m_invertZ;
   f.substituteZeroZ = ws.m_substituteZeroZ;
@@ -55,6 +57,8 @@ CreateFields ShowCreateParameters(const Workspace& ws) {
 
 bool ReadCreateParameters(Workspace& ws, CreateFields& fields, std::string& message) {
   ws.m_breaklineLayers = ReadLayerNames(fields.breaklineLayers);
+  ws.m_drapeLayers = ReadLayerNames(fields.drapeLayers);
+  ws.m_softLayers = ReadLayerNames(fields.softLayers);
   ws.m_weldPoints = fields.weldPoints;
 
   const double weldTolerance = ReadNumber(fields.weldTolerance);

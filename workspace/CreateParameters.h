@@ -16,6 +16,9 @@ struct CreateFields {
   // The breakline layers: names separated by commas; the spaces around a name are not part
   // of it, and an empty field names none.
   std::string breaklineLayers;
+  // The draped and the soft breakline layers, read as breaklineLayers.
+  std::string drapeLayers;
+  std::string softLayers;
   bool createGrid = false;
   std::string gridResolution;
   bool invertZ = false;
@@ -33,7 +36,8 @@ std::string ShowLayerNames(const std::vector<std::string>& layers);
 std::vector<std::string> ReadLayerNames(const std::string& text);
 
 // The workspace as the controls show it: numbers as "%lg", corners as "%.2lf" or, when
-// they stand for all points, "All Points" in all four; breakline layers joined by ", ".
+// they stand for all points, "All Points" in all four; each kind of breakline layers joined
+// by ", ".
 CreateFields ShowCreateParameters(const Workspace& ws);
 
 // Copies the fields into the workspace, step by step (the breakline layers first: no name is

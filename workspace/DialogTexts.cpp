@@ -54,6 +54,14 @@ std::string BreaklineCountsText(const ConstraintCounts& counts) {
   return text;
 }
 
+std::string DrapeCountsText(const DrapeCounts& counts) {
+  std::string text = "Without heights:\n  Draped: " + Int(counts.drapedVertices) +
+                     "\n  Soft crossings: " + Int(counts.softCrossings);
+  if (counts.outside != 0) text += "\n  Outside: " + Int(counts.outside);
+  if (counts.failed != 0) text += "\n  Failed: " + Int(counts.failed);
+  return text;
+}
+
 std::string LayersWithoutPolylinesText(const std::vector<std::string>& layers) {
   std::string text = "Breakline layers without polylines:";
   for (std::size_t i = 0; i < layers.size(); ++i) text += (i == 0 ? " " : ", ") + layers[i];

@@ -52,6 +52,10 @@ std::string CreateExtentsText(const Mesh25D& mesh);
 // The Create dialog's breakline figures after a run with breakline layers: segments and
 // crossings, and the failed segments when there are any.
 std::string BreaklineCountsText(const ConstraintCounts& counts);
+// The same for the lines without heights after a run with draped or soft layers: the
+// vertices draped, the soft lines' crossings and, when there are any, the points left out
+// beyond the hull and the pieces that failed.
+std::string DrapeCountsText(const DrapeCounts& counts);
 // The report of breakline layers that no polyline is on: "Breakline layers without
 // polylines: A, B".
 std::string LayersWithoutPolylinesText(const std::vector<std::string>& layers);

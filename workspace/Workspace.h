@@ -8,6 +8,7 @@
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
 #include "processing/Breaklines.h"
+#include "processing/Drape.h"
 #include "processing/TinTrim.h"
 #include "workspace/TrimSettings.h"
 
@@ -34,6 +35,8 @@ struct Workspace {
   std::optional<ConstraintCounts> m_breaklineCounts;
   // What the trim of the Create that made the mesh removed; nothing when it trimmed nothing.
   std::optional<TrimCounts> m_trimCounts;
+  // What the draping of that Create did; nothing when it had no draped or soft layers.
+  std::optional<DrapeCounts> m_drapeCounts;
 
   bool m_weldPoints = true;
   double m_weldTolerance = 0.001;
@@ -41,6 +44,10 @@ struct Workspace {
   // none builds the plain Delaunay TIN.
   std::vector<std::string> m_breaklineLayers;
   TrimSettings m_trim;
+  // The polylines on these layers give no heights: draped on the TIN of everything else, or
+  // soft (edges that leave its surface as it is). A layer named for both is draped.
+  std::vector<std::string> m_drapeLayers;
+  std::vector<std::string> m_softLayers;
   bool m_skipOriginalLayer = true;
   double m_generalizeTolerance = 0.05;
   bool m_createGrid = false;

@@ -135,7 +135,7 @@ TEST_F(GuiTest, CancelledTextStaysInsideItsPane) {
   Shown<UserCreateDlg> dialog(ws);
   auto* counts = qobject_cast<QLabel*>(dialog->Item(kIdCountsText));
   const QRect extents = dialog->Item(kIdExtentsText)->geometry();
-  const QRect laidOut = dialog->Units().ToPixels(15, 191, 139, 98);
+  const QRect laidOut = dialog->Units().ToPixels(15, 223, 139, 98);
   ASSERT_EQ(counts->geometry(), laidOut);
   ASSERT_GT(laidOut.right(), extents.left()) << "the label reaches under the extents pane";
 

@@ -88,7 +88,7 @@ TEST_F(GuiTest, TemplateLayoutFollowsTheDialogFontAndKeepsProportions) {
   const DialogUnits smallUnits = smallDialog.Units();
   EXPECT_EQ(smallUnits.baseY, QFontMetrics(small).height());
   EXPECT_GT(largeDialog.Units().baseX, smallUnits.baseX);
-  EXPECT_EQ(smallDialog.size(), QSize(smallUnits.ToPixelsX(320), smallUnits.ToPixelsY(302)));
+  EXPECT_EQ(smallDialog.size(), QSize(smallUnits.ToPixelsX(320), smallUnits.ToPixelsY(366)));
 
   const double scaleX = static_cast<double>(largeDialog.width()) / smallDialog.width();
   const double scaleY = static_cast<double>(largeDialog.height()) / smallDialog.height();

@@ -189,7 +189,7 @@ TEST_F(GuiTest, SaveNamesTheFilesItWrote) {
   auto* line = qobject_cast<QLabel*>(dialog->Item(kIdSavedFilesText));
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->text(), "");
-  const QRect place = dialog->Units().ToPixels(177, 257, 50, 22);
+  const QRect place = dialog->Units().ToPixels(177, 289, 50, 22);
   EXPECT_EQ(line->geometry(), place);
   for (const ControlTemplate& item : dialog->Template().controls) {
     if (item.id == kIdSavedFilesText || item.kind == ControlKind::GroupBox) continue;

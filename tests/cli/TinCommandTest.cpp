@@ -142,6 +142,62 @@ TEST(TinCommand, BreaklineLayers) {
   }
 }
 
+// The kite with a traverse drawn at elevation 0 across it, from outside to outside: it
+// meets the hull at (80/11, -24/11) and (140/11, 24/11), where the surface is 30/11 high,
+// and passes the kite's middle (10, 0).
+TEST(TinCommand, LinesWithoutHeights) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> extra;
+    long draped;     // draped_vertices; -1: no figures of the lines in the JSON
+    long outside;    // drape_outside
+    long crossings;  // soft_crossings
+    double middle;   // the grid height at (10, 0)
+  };
+  const Case cases[] = {
+      {"without: the diagonal's height", {}, -1, -1, -1, 0.0},
+      {"draped: linear between where it meets the hull",
+       {"--drape-breaklines", "Traverse"},
+       2,
+       2,
+       0,
+       30.0 / 11},
+      {"soft: the surface as it was", {"--soft-breaklines", "Traverse"}, 0, 2, 1, 0.0},
+      {"draped across a hard line: the hard line's height",
+       {"--breaklines", "Kerb", "--drape-breaklines", "Traverse"},
+       3,
+       2,
+       0,
+       10.0},
+  };
+  const std::string input = DxfText()
+                                .Point(0, 0, 10)
+                                .Point(10, -3, 0)
+                                .Point(20, 0, 10)
+                                .Point(10, 3, 0)
+                                .Polyline({{0, 0, 10}, {20, 0, 10}}, "Kerb")
+                                .Polyline({{5, -4, 0}, {15, 4, 0}}, "Traverse")
+                                .Text();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    WriteBytes(folder / "in.dxf", input);
+    std::vector<std::string> args = {"tin",    folder / "in.dxf", "-o",   folder / "out.dxf",
+                                     "--grid", "--resolution",    "1",    "--lower-left",
+                                     "0,-3",   "--upper-right",   "20,3", "--no-zero-substitute",
+                                     "--json", "--seed",          "1"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const CliResult result = RunCli(folder, args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(JsonInt(result.out, "draped_vertices"), c.draped) << result.out;
+    EXPECT_EQ(JsonInt(result.out, "drape_outside"), c.outside);
+    EXPECT_EQ(JsonInt(result.out, "soft_crossings"), c.crossings);
+    EXPECT_EQ(JsonInt(result.out, "drape_failed"), c.draped < 0 ? -1 : 0);
+    EXPECT_EQ(JsonInt(result.out, "dropped"), 0);
+    EXPECT_NEAR(NodeHeight(ReadBytes(folder / "out.xyz"), 10, 0), c.middle, 1e-6);
+  }
+}
+
 // A point a hair off a corner: welded away by default; without welding it reaches the
 // triangulation (which may or may not manage to insert it).
 std::string CornerInput() {
