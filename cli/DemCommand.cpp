@@ -170,7 +170,7 @@ int RunDem(const DemArguments& arguments) {
   const int workers =
       arguments.jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   if (workers < 1) return Fail("--jobs needs a whole number above 0"), kExitUsage;
-  plan.binSize = std::max(settings.tileSize, settings.resolution);
+  plan.binSize = DemBinSize(settings);
 
   // Without --plan the work folder lies beside the output and goes at the end; the output
   // appears only when complete.
@@ -237,7 +237,7 @@ CLI::App* AddDemCommand(CLI::App& app, DemArguments& arguments) {
           "grid corners, both or neither (default: all points)");
   AddText(*command, "--upper-right", arguments.upperRight, "X,Y", "the other grid corner");
   AddText(*command, "--tile-size", arguments.tileSize, "METRES",
-          "side of a tile (default 1000), whole nodes");
+          "side of a tile in whole nodes (default: about 500 000 points a tile)");
   AddFlag(*command, "--float32", arguments.float32, "store the heights as Float32 (default Float64)");
   AddText(*command, "--plan", arguments.plan, "DIR", "bin the inputs into DIR and write DIR/jobs.txt only");
   AddText(*command, "--merge", arguments.merge, "DIR", "join the finished tiles of the plan in DIR into -o");

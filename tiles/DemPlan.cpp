@@ -76,7 +76,13 @@ bool LayOutDemGrid(DemPlan& plan) {
   plan.rows =
       static_cast<std::int64_t>(GridRowPositions(plan.lowerLeft, plan.upperRight, s.resolution).size());
   if (plan.columns == 0 || plan.rows == 0) return false;
-  const double perTile = std::floor(s.tileSize / s.resolution + 0.5);
+  double tileSize = s.tileSize;
+  if (!(tileSize > 0.0)) {
+    const double area = (plan.data.maxX - plan.data.minX) * (plan.data.maxY - plan.data.minY);
+    const double density = area > 0.0 ? static_cast<double>(plan.points) / area : 0.0;
+    tileSize = density > 0.0 ? std::sqrt(kDemTilePoints / density) : std::numeric_limits<double>::infinity();
+  }
+  const double perTile = std::floor(tileSize / s.resolution + 0.5);
   plan.nodesPerTile = perTile >= 1.0 ? static_cast<std::int64_t>(std::min(perTile, 1e9)) : 1;
   plan.tilesX = (plan.columns + plan.nodesPerTile - 1) / plan.nodesPerTile;
   plan.tilesY = (plan.rows + plan.nodesPerTile - 1) / plan.nodesPerTile;
@@ -107,6 +113,7 @@ bool SaveDemPlan(const std::string& dir, const DemPlan& plan) {
   out << "nodes " << plan.columns << " " << plan.rows << "\n";
   out << "tiles " << plan.nodesPerTile << " " << plan.tilesX << " " << plan.tilesY << "\n";
   for (const BinKey& key : plan.bins) out << "bin " << key.ix << " " << key.iy << "\n";
+  for (const PlanarPoint& p : plan.hull) out << "hull " << Hex(p.x) << " " << Hex(p.y) << "\n";
   const std::string path = dir + "/plan.txt";
   const std::string temporary = path + ".part";
   {
@@ -161,6 +168,10 @@ std::string LoadDemPlan(const std::string& dir, DemPlan& plan) {
       BinKey bin;
       ok = ReadInteger(line, bin.ix) && ReadInteger(line, bin.iy);
       plan.bins.push_back(bin);
+    } else if (key == "hull") {
+      PlanarPoint p{};
+      ok = ReadNumber(line, p.x) && ReadNumber(line, p.y);
+      plan.hull.push_back(p);
     }
     if (!ok) return "the plan in " + dir + " cannot be read: " + text;
   }

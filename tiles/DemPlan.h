@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Planar.h"
 #include "geometry/Vector3.h"
 
 namespace varnelo {
 
-// The tile side used when none is asked for, in metres.
-inline constexpr double kDefaultDemTileSize = 1000.0;
+// Without a tile size asked for, a tile's side is chosen for about this many points at the
+// data's mean density: a build takes about 600 bytes a point, so a worker stays near 350 MB
+// with its margin, and two workers with the main process well under 2 GiB.
+inline constexpr double kDemTilePoints = 500000.0;
+// Without a tile size, the bins on disk are this many grid spacings wide.
+inline constexpr double kDemBinNodes = 256.0;
 
 // What an elevation model is asked to be: the grid of `tin --grid` with these fields.
 struct DemSettings {
@@ -22,14 +27,14 @@ struct DemSettings {
   // Both or neither; nearly equal corners stand for the extents of the welded points.
   std::optional<Vector3> lowerLeft;
   std::optional<Vector3> upperRight;
-  double tileSize = kDefaultDemTileSize;  // metres; rounded to whole nodes, at least one
-  double weldTolerance = 0.001;           // 0: no weld
-  bool substituteZeroZ = true;            // as the grid: a height of 0 becomes zeroZSubstitute
+  double tileSize = 0.0;         // metres, rounded to whole nodes, at least one; 0: from the density
+  double weldTolerance = 0.001;  // 0: no weld
+  bool substituteZeroZ = true;   // as the grid: a height of 0 becomes zeroZSubstitute
   double zeroZSubstitute = 0.01;
 };
 
 // A box of points; empty while nothing widened it.
-struct PlanarBox {
+struct PointBox {
   double minX = std::numeric_limits<double>::infinity();
   double minY = std::numeric_limits<double>::infinity();
   double maxX = -std::numeric_limits<double>::infinity();
@@ -42,13 +47,13 @@ struct PlanarBox {
     maxX = std::max(maxX, x);
     maxY = std::max(maxY, y);
   }
-  void Widen(const PlanarBox& other) {
+  void Widen(const PointBox& other) {
     if (other.Empty()) return;
     Widen(other.minX, other.minY);
     Widen(other.maxX, other.maxY);
   }
   // Whether every point of other lies in this box, boundary included.
-  bool Covers(const PlanarBox& other) const {
+  bool Covers(const PointBox& other) const {
     return minX <= other.minX && minY <= other.minY && maxX >= other.maxX && maxY >= other.maxY;
   }
 };
@@ -74,8 +79,10 @@ inline std::int64_t BinIndex(double coordinate, double binSize) {
 struct DemPlan {
   DemSettings settings;
   double binSize = 0.0;
-  PlanarBox data;                    // of the welded points
-  std::uint64_t points = 0;          // welded
+  PointBox data;             // of the welded points
+  std::uint64_t points = 0;  // welded
+  // The convex hull of the welded points, counter-clockwise: beyond it there are none.
+  std::vector<PlanarPoint> hull;
   std::vector<BinKey> bins;          // the bins that hold welded points
   Vector3 lowerLeft{0.0, 0.0, 0.0};  // the grid's corners
   Vector3 upperRight{0.0, 0.0, 0.0};
@@ -94,6 +101,12 @@ struct DemPlan {
 std::vector<double> GridColumnPositions(const Vector3& lowerLeft, const Vector3& upperRight,
                                         double resolution);
 std::vector<double> GridRowPositions(const Vector3& lowerLeft, const Vector3& upperRight, double resolution);
+
+// The width of the bins for the settings: the tile size when one is asked for.
+inline double DemBinSize(const DemSettings& settings) {
+  return settings.tileSize > 0.0 ? std::max(settings.tileSize, settings.resolution)
+                                 : kDemBinNodes * settings.resolution;
+}
 
 // The corners, counts and tiles of the plan from its settings and welded points. False when
 // the grid has no node or does not fit (GridSizeFits).

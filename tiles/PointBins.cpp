@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "tiles/PointHull.h"
+
 namespace varnelo {
 
 PointBinner::PointBinner(std::string dir, double binSize, std::size_t bufferedPoints)
@@ -79,9 +81,11 @@ bool WeldBins(const std::string& dir, const std::map<BinKey, std::uint64_t>& raw
   const bool weld = tolerance > 0.0 && std::isfinite(tolerance);
   const double reach = weld ? tolerance * reachTolerances : 0.0;
   const double size = plan.binSize;
-  plan.data = PlanarBox{};
+  plan.data = PointBox{};
   plan.points = 0;
   plan.bins.clear();
+  // The hull of all points is the hull of the bins' hulls' corners.
+  std::vector<PlanarPoint> corners;
   for (const auto& [key, count] : rawBins) {
     std::vector<TilePoint> points;
     if (!ReadTilePoints(RawBinPath(dir, key), points)) return false;
@@ -114,11 +118,19 @@ bool WeldBins(const std::string& dir, const std::map<BinKey, std::uint64_t>& raw
       if (BinIndex(p.x, size) == key.ix && BinIndex(p.y, size) == key.iy) kept.push_back(p);
     }
     if (kept.empty()) continue;
-    for (const TilePoint& p : kept) plan.data.Widen(p.x, p.y);
+    std::vector<PlanarPoint> positions;
+    positions.reserve(kept.size());
+    for (const TilePoint& p : kept) {
+      plan.data.Widen(p.x, p.y);
+      positions.push_back({p.x, p.y});
+    }
+    const std::vector<PlanarPoint> binHull = ConvexHullOf(std::move(positions));
+    corners.insert(corners.end(), binHull.begin(), binHull.end());
     plan.points += kept.size();
     plan.bins.push_back(key);
     if (!AppendTilePoints(WeldedBinPath(dir, key), kept)) return false;
   }
+  plan.hull = ConvexHullOf(std::move(corners));
   return true;
 }
 

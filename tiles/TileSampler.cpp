@@ -13,13 +13,14 @@
 #include "processing/Tin.h"
 #include "processing/Weld.h"
 #include "support/ProgressReporter.h"
+#include "tiles/PointHull.h"
 
 namespace varnelo {
 
 BinnedPointSource::BinnedPointSource(std::string dir, const DemPlan& plan)
     : m_dir(std::move(dir)), m_plan(plan) {}
 
-bool BinnedPointSource::Load(const PlanarBox& region, std::vector<TilePoint>& points) {
+bool BinnedPointSource::Load(const PointBox& region, std::vector<TilePoint>& points) {
   // Bin indexes are monotone in the coordinate: every point of the region lies in a bin
   // between those of its corners.
   const double size = m_plan.binSize;
@@ -43,11 +44,11 @@ namespace {
 
 // The closed boxes that cover every place inside the data's box but outside the loaded
 // box: where points that were not loaded can lie. None once the loaded box covers the data.
-std::vector<PlanarBox> UnloadedStrips(const PlanarBox& loaded, const PlanarBox& data) {
-  std::vector<PlanarBox> strips;
+std::vector<PointBox> UnloadedStrips(const PointBox& loaded, const PointBox& data) {
+  std::vector<PointBox> strips;
   if (data.Empty() || loaded.Covers(data)) return strips;
   auto box = [](double x0, double y0, double x1, double y1) {
-    PlanarBox b;
+    PointBox b;
     b.Widen(x0, y0);
     b.Widen(x1, y1);
     return b;
@@ -65,10 +66,21 @@ std::vector<PlanarBox> UnloadedStrips(const PlanarBox& loaded, const PlanarBox& 
   return strips;
 }
 
-// Whether the open circumscribed disk of the face misses every strip, with room for the
+// The places where points that were not loaded can lie: inside the hull of all points but
+// outside the loaded box, as convex pieces (closed, so a little more than that).
+std::vector<std::vector<PlanarPoint>> UnloadedPieces(const PointBox& loaded, const DemPlan& plan) {
+  std::vector<std::vector<PlanarPoint>> pieces;
+  for (const PointBox& strip : UnloadedStrips(loaded, plan.data)) {
+    std::vector<PlanarPoint> piece = ClipToBox(plan.hull, strip.minX, strip.minY, strip.maxX, strip.maxY);
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+// Whether the open circumscribed disk of the face misses every piece, with room for the
 // rounding of its centre and radius.
-bool CircleClear(const Face25D& face, const std::vector<PlanarBox>& strips) {
-  if (strips.empty()) return true;
+bool CircleClear(const Face25D& face, const std::vector<std::vector<PlanarPoint>>& pieces) {
+  if (pieces.empty()) return true;
   const Vertex25D& a = *face.m_v[0];
   const Vertex25D& b = *face.m_v[1];
   const Vertex25D& c = *face.m_v[2];
@@ -81,91 +93,17 @@ bool CircleClear(const Face25D& face, const std::vector<PlanarBox>& strips) {
   const double ux = (cy * b2 - by * c2) / d;
   const double uy = (bx * c2 - cx * b2) / d;
   const double r = std::hypot(ux, uy);
-  const double ox = a.x + ux;
-  const double oy = a.y + uy;
-  const double slack = 1e-7 * r + 1e-12 * (std::fabs(a.x) + std::fabs(a.y));
+  const PlanarPoint centre{a.x + ux, a.y + uy};
+  const double slack = 1e-7 * r + 1e-9 * (1.0 + std::fabs(a.x) + std::fabs(a.y));
   if (!std::isfinite(r + slack)) return false;
-  for (const PlanarBox& s : strips) {
-    const double dx = std::max({s.minX - ox, 0.0, ox - s.maxX});
-    const double dy = std::max({s.minY - oy, 0.0, oy - s.maxY});
-    if (!(std::hypot(dx, dy) > r + slack)) return false;
+  for (const std::vector<PlanarPoint>& piece : pieces) {
+    if (!(DistanceToPolygon(piece, centre) > r + slack)) return false;
   }
   return true;
-}
-
-// Whether no strip reaches into the open half-plane right of a->b (outside a
-// counter-clockwise hull): then no point at all lies there.
-bool HalfPlaneClear(PlanarPoint a, PlanarPoint b, const std::vector<PlanarBox>& strips) {
-  for (const PlanarBox& s : strips) {
-    const PlanarPoint corners[4] = {{s.minX, s.minY}, {s.maxX, s.minY}, {s.maxX, s.maxY}, {s.minX, s.maxY}};
-    for (const PlanarPoint& q : corners) {
-      if (Orientation(a, b, q) < 0) return false;
-    }
-  }
-  return true;
-}
-
-// The convex hull of the points, counter-clockwise, without collinear boundary points.
-std::vector<PlanarPoint> ConvexHull(const std::vector<TilePoint>& points) {
-  std::vector<PlanarPoint> p;
-  p.reserve(points.size());
-  for (const TilePoint& t : points) p.push_back({t.x, t.y});
-  std::sort(p.begin(), p.end(),
-            [](PlanarPoint a, PlanarPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-  p.erase(
-      std::unique(p.begin(), p.end(), [](PlanarPoint a, PlanarPoint b) { return a.x == b.x && a.y == b.y; }),
-      p.end());
-  if (p.size() < 3) return p;
-  std::vector<PlanarPoint> hull;
-  for (int pass = 0; pass < 2; ++pass) {
-    const std::size_t base = hull.size();
-    for (const PlanarPoint& q : p) {
-      while (hull.size() >= base + 2 && Orientation(hull[hull.size() - 2], hull.back(), q) <= 0)
-        hull.pop_back();
-      hull.push_back(q);
-    }
-    hull.pop_back();
-    std::reverse(p.begin(), p.end());
-  }
-  return hull;
 }
 
 bool IsFinalFace(const Face25D& f) {
   return f.m_v[0]->m_index >= 3 && f.m_v[1]->m_index >= 3 && f.m_v[2]->m_index >= 3;
-}
-
-bool Between(double v, double a, double b) {
-  return std::min(a, b) <= v && v <= std::max(a, b);
-}
-
-// A node outside the local TIN is outside the TIN of all points when a hull side with the
-// node strictly beyond it has nothing beyond it anywhere.
-bool CertainlyOutside(const std::vector<PlanarPoint>& hull, PlanarPoint p,
-                      const std::vector<PlanarBox>& strips) {
-  if (hull.size() < 2) return false;
-  for (std::size_t i = 0; i < hull.size(); ++i) {
-    const PlanarPoint a = hull[i];
-    const PlanarPoint b = hull[(i + 1) % hull.size()];
-    if (Orientation(a, b, p) < 0 && HalfPlaneClear(a, b, strips)) return true;
-  }
-  return false;
-}
-
-// A node on the local hull's outline is on the outline of the TIN of all points when it is
-// a point itself or its hull side has nothing beyond it anywhere.
-bool CertainlyOnOutline(const std::vector<PlanarPoint>& hull, PlanarPoint p,
-                        const std::vector<PlanarBox>& strips) {
-  if (hull.size() < 3) return false;
-  for (std::size_t i = 0; i < hull.size(); ++i) {
-    const PlanarPoint a = hull[i];
-    const PlanarPoint b = hull[(i + 1) % hull.size()];
-    if (a.x == p.x && a.y == p.y) return true;
-    if (Orientation(a, b, p) == 0 && Between(p.x, a.x, b.x) && Between(p.y, a.y, b.y) &&
-        HalfPlaneClear(a, b, strips)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -186,7 +124,7 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
     return true;
   }
 
-  PlanarBox core;
+  PointBox core;
   core.Widen(xs[static_cast<std::size_t>(range.c0)], ys[static_cast<std::size_t>(range.r0)]);
   core.Widen(xs[static_cast<std::size_t>(range.c1 - 1)], ys[static_cast<std::size_t>(range.r1 - 1)]);
   // A first margin of a few point spacings holds the circles of the faces along the tile's
@@ -199,7 +137,7 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
   NullProgressReporter quiet;
   std::vector<TilePoint> points;
   for (;;) {
-    PlanarBox region = core;
+    PointBox region = core;
     region.minX -= margin;
     region.minY -= margin;
     region.maxX += margin;
@@ -211,7 +149,7 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
     ++figures.builds;
     figures.margin = margin;
     figures.loadedPoints = points.size();
-    const std::vector<PlanarBox> strips = UnloadedStrips(region, plan.data);
+    const std::vector<std::vector<PlanarPoint>> pieces = UnloadedPieces(region, plan);
 
     Mesh25D mesh;
     {
@@ -224,7 +162,6 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
     const std::unique_ptr<TinBuilder> builder = BuildTin(mesh, quiet, 1u);
     if (builder == nullptr) return false;
     const LocationHierarchy& locator = builder->Hierarchy();
-    const std::vector<PlanarPoint> hull = ConvexHull(points);
 
     bool allCertain = true;
     LocationSearch search;
@@ -240,16 +177,11 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
         if (z == 0.0 && s.substituteZeroZ) z = s.zeroZSubstitute;
         const bool inTin = IsInFinalTin(locator, found ? face : nullptr, x, y);
         if (!inTin) z = s.noData;
-        bool certain = strips.empty();
-        if (!certain) {
-          if (!inTin) {
-            certain = CertainlyOutside(hull, {x, y}, strips);
-          } else if (found && IsFinalFace(*face)) {
-            certain = CircleClear(*face, strips);
-          } else {
-            certain = CertainlyOnOutline(hull, {x, y}, strips);
-          }
-        }
+        // Outside the hull of all points there is no face; on its outline the height is
+        // that of the hull side, which the local TIN has too once it holds the node.
+        const int side = HullSide(plan.hull, {x, y});
+        bool certain = pieces.empty() || side < 0 || (inTin && side == 0);
+        if (!certain && inTin && found && IsFinalFace(*face)) certain = CircleClear(*face, pieces);
         if (!certain) {
           allCertain = false;
           break;

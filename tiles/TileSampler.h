@@ -29,13 +29,13 @@ class TilePointSource {
  public:
   virtual ~TilePointSource() = default;
   // Appends the points in the box, boundary included. False when they cannot be read.
-  virtual bool Load(const PlanarBox& region, std::vector<TilePoint>& points) = 0;
+  virtual bool Load(const PointBox& region, std::vector<TilePoint>& points) = 0;
 };
 
 class BinnedPointSource final : public TilePointSource {
  public:
   BinnedPointSource(std::string dir, const DemPlan& plan);
-  bool Load(const PlanarBox& region, std::vector<TilePoint>& points) override;
+  bool Load(const PointBox& region, std::vector<TilePoint>& points) override;
 
  private:
   std::string m_dir;
@@ -43,10 +43,10 @@ class BinnedPointSource final : public TilePointSource {
 };
 
 // Samples the tile's nodes as the grid of the TIN of all welded points samples them. The
-// tile and a margin around it are triangulated; a node is taken only from a face whose
-// circumscribed circle holds no place where a point could be that was not loaded (outside
-// the loaded box but inside the data's box), or, outside the local hull, beyond a hull side
-// whose outer half-plane holds no such place. Otherwise the margin grows and the region is
+// tile and a margin around it are triangulated; a node inside the hull of all points is
+// taken only from a face whose circumscribed circle holds no place where a point could be
+// that was not loaded (inside that hull but outside the loaded box), or from the hull's
+// outline; a node outside that hull is NODATA. Otherwise the margin grows and the region is
 // built again, at the latest once it holds all the data. False when points cannot be read.
 bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& source, TileHeights& heights,
                    TileFigures& figures);

@@ -118,7 +118,7 @@ TiledRun Tiled(const ScratchFolder& folder, const std::vector<Vector3>& points, 
     plan.settings.lowerLeft = corners->lowerLeft;
     plan.settings.upperRight = corners->upperRight;
   }
-  plan.binSize = std::max(tileSize, resolution);
+  plan.binSize = DemBinSize(plan.settings);
   // A small buffer makes the binner write each bin in several pieces.
   PointBinner binner(dir, plan.binSize, 100);
   for (const Vector3& p : points) EXPECT_TRUE(binner.Add(p.x, p.y, p.z));
@@ -206,6 +206,50 @@ TEST(DemTiles, MarginGrowsWhereCirclesReachPastIt) {
   const TiledRun tiled = Tiled(folder, points, 8.0, 40.0, std::nullopt);
   EXPECT_GT(tiled.rebuiltTiles, 0);
   ExpectSameNodes(WholeGrid(points, 8.0, std::nullopt), tiled);
+}
+
+TEST(DemTiles, GridAndTilesLaidOut) {
+  struct Case {
+    const char* name;
+    double tileSize;
+    std::optional<Corners> corners;
+    std::int64_t columns, rows, nodesPerTile, tilesX, tilesY;
+  };
+  // 2 000 000 points over 1000 x 500 m at a resolution of 1: 4 points a square metre.
+  const Case cases[] = {
+      {"tile from the density: about 500 000 points", 0.0, std::nullopt, 1000, 500, 354, 3, 2},
+      {"tile asked for, rounded to whole nodes", 100.4, std::nullopt, 1000, 500, 100, 10, 5},
+      {"tile below a node", 0.2, std::nullopt, 1000, 500, 1, 1000, 500},
+      {"corners given", 250.0, Corners{{100.0, 100.0, 0.0}, {600.5, 200.0, 0.0}}, 501, 100, 250, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DemPlan plan;
+    plan.settings.resolution = 1.0;
+    plan.settings.tileSize = c.tileSize;
+    if (c.corners) {
+      plan.settings.lowerLeft = c.corners->lowerLeft;
+      plan.settings.upperRight = c.corners->upperRight;
+    }
+    plan.data.Widen(0.0, 0.0);
+    plan.data.Widen(1000.0, 500.0);
+    plan.points = 2000000;
+    ASSERT_TRUE(LayOutDemGrid(plan));
+    EXPECT_EQ(plan.columns, c.columns);
+    EXPECT_EQ(plan.rows, c.rows);
+    EXPECT_EQ(plan.nodesPerTile, c.nodesPerTile);
+    EXPECT_EQ(plan.tilesX, c.tilesX);
+    EXPECT_EQ(plan.tilesY, c.tilesY);
+    // The last tile ends at the grid's last node.
+    const TileNodeRange last = TileNodesOf(plan, plan.TileCount() - 1);
+    EXPECT_EQ(last.c1, plan.columns);
+    EXPECT_EQ(last.r1, plan.rows);
+  }
+  // A grid without nodes is refused.
+  DemPlan empty;
+  empty.settings.lowerLeft = Vector3{0.0, 5.0, 0.0};
+  empty.settings.upperRight = Vector3{10.0, 4.0, 0.0};
+  EXPECT_FALSE(LayOutDemGrid(empty));
 }
 
 TEST(DemTiles, PlanReadsBackExactly) {
