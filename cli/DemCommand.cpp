@@ -200,7 +200,13 @@ int RunDem(const DemArguments& arguments) {
   }
   const int ran = RunJobs(ProgramPath(), dir, plan, workers);
   if (ran != kExitOk) return finish(ran);
-  return finish(Merge(dir, *arguments.output, arguments.float32));
+  const int merged = Merge(dir, *arguments.output, arguments.float32);
+  if (merged == kExitOk) {
+    std::printf("%lld points in %lld tiles (grid %lld x %lld): %s\n", static_cast<long long>(plan.points),
+                static_cast<long long>(plan.TileCount()), static_cast<long long>(plan.columns),
+                static_cast<long long>(plan.rows), arguments.output->c_str());
+  }
+  return finish(merged);
 }
 
 int RunDemTile(const DemTileArguments& arguments) {
