@@ -144,8 +144,9 @@ struct DemArguments {
   std::optional<std::string> upperRight;
   std::optional<std::string> tileSize;
   bool float32 = false;
-  std::optional<std::string> plan;   // --plan DIR: bin and write the job list only
-  std::optional<std::string> merge;  // --merge DIR: join the finished tiles
+  std::optional<std::string> plan;    // --plan DIR: bin and write the job list only
+  std::optional<std::string> merge;   // --merge DIR: join the finished tiles
+  std::optional<std::string> resume;  // --resume DIR: make the missing tiles, then merge
   std::optional<int> jobs;
 };
 CLI::App* AddDemCommand(CLI::App& app, DemArguments& arguments);

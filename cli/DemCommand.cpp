@@ -84,8 +84,10 @@ int BinInputs(const DemArguments& arguments, PointBinner& binner) {
 // Runs the plan's tile jobs on `workers` processes of this program at a time, each
 // `dem-tile DIR I...` with a run of tiles: a process costs a start of the program, which
 // small tiles would otherwise pay each.
-int RunJobs(const std::string& program, const std::string& dir, const DemPlan& plan, int workers) {
-  const std::int64_t tiles = plan.TileCount();
+int RunJobs(const std::string& program, const std::string& dir, const std::vector<std::int64_t>& todo,
+            int workers) {
+  const auto tiles = static_cast<std::int64_t>(todo.size());
+  if (tiles == 0) return kExitOk;
   const std::int64_t batch = std::clamp<std::int64_t>(tiles / (4 * workers), 1, 64);
   TerminalProgress bar;
   bar.SetStatusText("Creating DEM tiles...");
@@ -98,13 +100,15 @@ int RunJobs(const std::string& program, const std::string& dir, const DemPlan& p
     while (!failed && static_cast<int>(running.size()) < workers && next < tiles) {
       std::vector<std::string> words = {program, "dem-tile", dir};
       const std::int64_t end = std::min(next + batch, tiles);
-      for (std::int64_t tile = next; tile < end; ++tile) words.push_back(std::to_string(tile));
+      for (std::int64_t i = next; i < end; ++i)
+        words.push_back(std::to_string(todo[static_cast<std::size_t>(i)]));
       std::vector<char*> argv;
       for (std::string& w : words) argv.push_back(w.data());
       argv.push_back(nullptr);
       pid_t child = 0;
       if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start the job for tile %lld\n", static_cast<long long>(next));
+        std::fprintf(stderr, "cannot start the job for tile %lld\n",
+                     static_cast<long long>(todo[static_cast<std::size_t>(next)]));
         failed = true;
         break;
       }
@@ -124,6 +128,15 @@ int RunJobs(const std::string& program, const std::string& dir, const DemPlan& p
   return failed ? Fail("a tile job failed") : kExitOk;
 }
 
+// The plan's tiles whose raster is not there yet: all of a fresh plan.
+std::vector<std::int64_t> TilesToMake(const std::string& dir, const DemPlan& plan) {
+  std::vector<std::int64_t> todo;
+  for (std::int64_t tile = 0; tile < plan.TileCount(); ++tile) {
+    if (!std::filesystem::exists(TileRasterPath(dir, tile))) todo.push_back(tile);
+  }
+  return todo;
+}
+
 int Merge(const std::string& dir, const std::string& output, bool float32) {
   DemPlan plan;
   const std::string error = LoadDemPlan(dir, plan);
@@ -132,12 +145,28 @@ int Merge(const std::string& dir, const std::string& output, bool float32) {
   return failure.empty() ? kExitOk : Fail(failure + " (" + output + ")");
 }
 
+int Workers(const DemArguments& arguments) {
+  return arguments.jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+}
+
 }  // namespace
 
 int RunDem(const DemArguments& arguments) {
   if (arguments.merge) {
     if (!arguments.output) return Fail("dem --merge needs -o OUTPUT.tif"), kExitUsage;
     return Merge(*arguments.merge, *arguments.output, arguments.float32);
+  }
+  if (arguments.resume) {
+    // The tiles finished before stay; the rest are made and all merged.
+    if (!arguments.output) return Fail("dem --resume needs -o OUTPUT.tif"), kExitUsage;
+    DemPlan plan;
+    const std::string error = LoadDemPlan(*arguments.resume, plan);
+    if (!error.empty()) return Fail(error);
+    const std::string dir = std::filesystem::absolute(*arguments.resume).string();
+    if (Workers(arguments) < 1) return Fail("--jobs needs a whole number above 0"), kExitUsage;
+    const int ran = RunJobs(ProgramPath(), dir, TilesToMake(dir, plan), Workers(arguments));
+    if (ran != kExitOk) return ran;
+    return Merge(dir, *arguments.output, arguments.float32);
   }
   if (arguments.inputs.empty()) return Fail("dem needs at least one INPUT"), kExitUsage;
   if (arguments.output.has_value() == arguments.plan.has_value()) {
@@ -167,8 +196,7 @@ int RunDem(const DemArguments& arguments) {
     if (!tileSize) return Fail("--tile-size needs a number above 0"), kExitUsage;
     settings.tileSize = *tileSize;
   }
-  const int workers =
-      arguments.jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  const int workers = Workers(arguments);
   if (workers < 1) return Fail("--jobs needs a whole number above 0"), kExitUsage;
   plan.binSize = DemBinSize(settings);
 
@@ -198,7 +226,7 @@ int RunDem(const DemArguments& arguments) {
                 static_cast<long long>(plan.columns), static_cast<long long>(plan.rows), dir.c_str());
     return kExitOk;
   }
-  const int ran = RunJobs(ProgramPath(), dir, plan, workers);
+  const int ran = RunJobs(ProgramPath(), dir, TilesToMake(dir, plan), workers);
   if (ran != kExitOk) return finish(ran);
   const int merged = Merge(dir, *arguments.output, arguments.float32);
   if (merged == kExitOk) {
@@ -247,6 +275,9 @@ CLI::App* AddDemCommand(CLI::App& app, DemArguments& arguments) {
   AddFlag(*command, "--float32", arguments.float32, "store the heights as Float32 (default Float64)");
   AddText(*command, "--plan", arguments.plan, "DIR", "bin the inputs into DIR and write DIR/jobs.txt only");
   AddText(*command, "--merge", arguments.merge, "DIR", "join the finished tiles of the plan in DIR into -o");
+  AddText(*command, "--resume", arguments.resume, "DIR",
+          "make the tiles of the plan in DIR not made yet (a stopped run's OUTPUT.tif.parts), then merge "
+          "into -o");
   command->add_option("--jobs", arguments.jobs, "worker processes (default: the processors)")
       ->type_name("N")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);

@@ -163,6 +163,18 @@ TEST_F(DemCommand, PlannedJobsRunByAnyoneAndMerged) {
   ASSERT_EQ(merged.status, 0) << merged.err;
   ExpectSameRaster(m_tin, OpenRaster(m_folder / "dem.tif"));
 
+  // A resumed run makes only the tiles that are missing and merges all.
+  const std::filesystem::file_time_type kept =
+      std::filesystem::last_write_time(m_folder / "plan/tiles/0.tif");
+  std::filesystem::remove(m_folder / "plan/tiles/3.tif");
+  std::filesystem::remove(m_folder / "plan/tiles/7.tif");
+  const CliResult resumed =
+      RunCli(m_folder, {"dem", "--resume", m_folder / "plan", "-o", m_folder / "resumed.tif", "--jobs", "2"});
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_TRUE(std::filesystem::exists(m_folder / "plan/tiles/3.tif"));
+  EXPECT_EQ(std::filesystem::last_write_time(m_folder / "plan/tiles/0.tif"), kept);
+  ExpectSameRaster(m_tin, OpenRaster(m_folder / "resumed.tif"));
+
   // Float32 on request: the heights rounded to single precision, NODATA kept.
   const CliResult single =
       RunCli(m_folder, {"dem", "--merge", m_folder / "plan", "-o", m_folder / "dem32.tif", "--float32"});
