@@ -20,6 +20,8 @@
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TinInput.h"
+#include "import/LasReader.h"
+#include "import/SourceKind.h"
 #include "tiles/DemJobs.h"
 #include "tiles/DemRaster.h"
 #include "workspace/DialogNumbers.h"
@@ -64,6 +66,18 @@ int Fail(const std::string& message) {
 // Every input's points, then every input's polyline vertices, into the bins.
 int BinInputs(const DemArguments& arguments, PointBinner& binner) {
   for (const std::string& input : arguments.inputs) {
+    if (SourceKindOf(input, arguments.import) == SourceKind::kLas) {
+      // A point cloud goes to the bins as it is read, never whole in memory.
+      binner.StartPoints();
+      bool written = true;
+      ImportReport report;
+      const ImportOutcome read = StreamLasFile(
+          input, arguments.import.classes,
+          [&](double x, double y, double z) { written = binner.Add(x, y, z) && written; }, report);
+      if (!read.ok) return Fail(read.message);
+      if (!written) return Fail("cannot write the binned points");
+      continue;
+    }
     Workspace ws;
     const int loaded = LoadTinInput(ws, input, arguments.import);
     if (loaded != kExitOk) return loaded;

@@ -129,6 +129,25 @@ TEST_F(DemCommand, ManyInputsAreOneSurvey) {
   ExpectSameRaster(m_tin, OpenRaster(m_folder / "dem.tif"));
 }
 
+TEST_F(DemCommand, PointCloudsReadAsTheyStream) {
+  // The sample cloud: 2806 ground points (class 2) and 11 tree points (class 5), one of
+  // which stands on a ground point's spot and is welded away when both classes are read.
+  const std::string cloud = std::string(VARNELO_SOURCE_DIR) + "/examples/survey-cloud.las";
+  struct Case {
+    const char* classes;
+    const char* counts;
+  };
+  const Case cases[] = {{"2", "2806 points"}, {"5", "11 points"}, {"2,5", "2816 points"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.classes);
+    const CliResult dem = RunCli(m_folder, {"dem", cloud, "--classes", c.classes, "--resolution", "5", "-o",
+                                            m_folder / "cloud.tif", "--jobs", "1"});
+    ASSERT_EQ(dem.status, 0) << dem.err;
+    EXPECT_EQ(dem.out.rfind(c.counts, 0), 0u) << dem.out;
+    EXPECT_TRUE(OpenRaster(m_folder / "cloud.tif").opened);
+  }
+}
+
 TEST_F(DemCommand, PlannedJobsRunByAnyoneAndMerged) {
   std::vector<std::string> args = DemArguments({m_folder / "survey.xyz"});
   args.insert(args.end(), {"--plan", m_folder / "plan", "--tile-size", "50"});
