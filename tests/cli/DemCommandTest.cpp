@@ -205,6 +205,28 @@ TEST_F(DemCommand, PlannedJobsRunByAnyoneAndMerged) {
   }
 }
 
+TEST_F(DemCommand, JobListRunsUnderGnuParallel) {
+  if (std::system("command -v parallel >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "GNU parallel is not installed";
+  std::vector<std::string> args = DemArguments({m_folder / "survey.xyz"});
+  args.insert(args.end(), {"--plan", m_folder / "plan", "--tile-size", "30"});
+  ASSERT_EQ(RunCli(m_folder, args).status, 0);
+  const std::string run =
+      "parallel --will-cite -j 2 < " + ShellQuoted(m_folder / "plan/jobs.txt") + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  const CliResult merged =
+      RunCli(m_folder, {"dem", "--merge", m_folder / "plan", "-o", m_folder / "parallel.tif"});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  const ReadRaster byParallel = OpenRaster(m_folder / "parallel.tif");
+  ExpectSameRaster(m_tin, byParallel);
+
+  // dem's own workers make the same tiles: the same file content, bit for bit.
+  args = DemArguments({m_folder / "survey.xyz"});
+  args.insert(args.end(), {"-o", m_folder / "dem.tif", "--tile-size", "30", "--jobs", "2"});
+  ASSERT_EQ(RunCli(m_folder, args).status, 0);
+  EXPECT_EQ(OpenRaster(m_folder / "dem.tif").values, byParallel.values);
+}
+
 TEST_F(DemCommand, RefusesWhatItCannotDo) {
   const std::string input = m_folder / "survey.xyz";
   struct Case {
