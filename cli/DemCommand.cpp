@@ -63,6 +63,11 @@ int Fail(const std::string& message) {
   return kExitFailure;
 }
 
+int UsageFailure(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return kExitUsage;
+}
+
 // Every input's points, then every input's polyline vertices, into the bins.
 int BinInputs(const DemArguments& arguments, PointBinner& binner) {
   for (const std::string& input : arguments.inputs) {
@@ -167,51 +172,51 @@ int Workers(const DemArguments& arguments) {
 
 int RunDem(const DemArguments& arguments) {
   if (arguments.merge) {
-    if (!arguments.output) return Fail("dem --merge needs -o OUTPUT.tif"), kExitUsage;
+    if (!arguments.output) return UsageFailure("dem --merge needs -o OUTPUT.tif");
     return Merge(*arguments.merge, *arguments.output, arguments.float32);
   }
   if (arguments.resume) {
     // The tiles finished before stay; the rest are made and all merged.
-    if (!arguments.output) return Fail("dem --resume needs -o OUTPUT.tif"), kExitUsage;
+    if (!arguments.output) return UsageFailure("dem --resume needs -o OUTPUT.tif");
     DemPlan plan;
     const std::string error = LoadDemPlan(*arguments.resume, plan);
     if (!error.empty()) return Fail(error);
     const std::string dir = std::filesystem::absolute(*arguments.resume).string();
-    if (Workers(arguments) < 1) return Fail("--jobs needs a whole number above 0"), kExitUsage;
+    if (Workers(arguments) < 1) return UsageFailure("--jobs needs a whole number above 0");
     const int ran = RunJobs(ProgramPath(), dir, TilesToMake(dir, plan), Workers(arguments));
     if (ran != kExitOk) return ran;
     return Merge(dir, *arguments.output, arguments.float32);
   }
-  if (arguments.inputs.empty()) return Fail("dem needs at least one INPUT"), kExitUsage;
+  if (arguments.inputs.empty()) return UsageFailure("dem needs at least one INPUT");
   if (arguments.output.has_value() == arguments.plan.has_value()) {
-    return Fail("dem needs either -o OUTPUT.tif or --plan DIR"), kExitUsage;
+    return UsageFailure("dem needs either -o OUTPUT.tif or --plan DIR");
   }
   DemPlan plan;
   DemSettings& settings = plan.settings;
   const std::optional<double> resolution = PositiveNumber(arguments.resolution);
-  if (!resolution) return Fail("--resolution needs a number above 0"), kExitUsage;
+  if (!resolution) return UsageFailure("--resolution needs a number above 0");
   settings.resolution = *resolution;
   if (arguments.noData) {
     const std::optional<double> noData = ReadWholeNumber(*arguments.noData);
-    if (!noData || !std::isfinite(*noData)) return Fail("--nodata needs a number"), kExitUsage;
+    if (!noData || !std::isfinite(*noData)) return UsageFailure("--nodata needs a number");
     settings.noData = *noData;
   }
   if (arguments.lowerLeft || arguments.upperRight) {
     Vector3 lowerLeft, upperRight;
     if (!arguments.lowerLeft || !arguments.upperRight || !ReadCorner(*arguments.lowerLeft, lowerLeft) ||
         !ReadCorner(*arguments.upperRight, upperRight)) {
-      return Fail("--lower-left and --upper-right need X,Y each, both or neither"), kExitUsage;
+      return UsageFailure("--lower-left and --upper-right need X,Y each, both or neither");
     }
     settings.lowerLeft = lowerLeft;
     settings.upperRight = upperRight;
   }
   if (arguments.tileSize) {
     const std::optional<double> tileSize = PositiveNumber(arguments.tileSize);
-    if (!tileSize) return Fail("--tile-size needs a number above 0"), kExitUsage;
+    if (!tileSize) return UsageFailure("--tile-size needs a number above 0");
     settings.tileSize = *tileSize;
   }
   const int workers = Workers(arguments);
-  if (workers < 1) return Fail("--jobs needs a whole number above 0"), kExitUsage;
+  if (workers < 1) return UsageFailure("--jobs needs a whole number above 0");
   plan.binSize = DemBinSize(settings);
 
   // Without --plan the work folder lies beside the output and goes at the end; the output
