@@ -112,6 +112,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
   ContoursArguments contours;
   VolumeArguments volume;
   ProfileArguments profile;
+  DemArguments dem;
+  DemTileArguments demTile;
   const CLI::App* infoCommand = AddInfoCommand(app, info);
   const CLI::App* generalizeCommand = AddGeneralizeCommand(app, generalize);
   const CLI::App* tinCommand = AddTinCommand(app, tin);
@@ -119,6 +121,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
   const CLI::App* contoursCommand = AddContoursCommand(app, contours);
   const CLI::App* volumeCommand = AddVolumeCommand(app, volume);
   const CLI::App* profileCommand = AddProfileCommand(app, profile);
+  const CLI::App* demCommand = AddDemCommand(app, dem);
+  const CLI::App* demTileCommand = AddDemTileCommand(app, demTile);
   // Set after the commands, which would otherwise inherit it.
   app.footer(
       "Exit status: 0 done, 1 the input file cannot be opened (\"Error opening file!\") or the work\n"
@@ -154,6 +158,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (contoursCommand->parsed()) return RunContours(contours);
   if (volumeCommand->parsed()) return RunVolume(volume);
   if (profileCommand->parsed()) return RunProfile(profile);
+  if (demCommand->parsed()) return RunDem(dem);
+  if (demTileCommand->parsed()) return RunDemTile(demTile);
   return kExitUsage;  // not reached: the parser requires a command
 }
 
@@ -181,6 +187,10 @@ void AddInputFile(CLI::App& command, std::string& path, ImportOptions& import) {
                   "point cloud (.las) or a GIS vector file (.gpkg .shp .geojson .gml .kml)")
       ->type_name("")
       ->required();
+  AddImportOptions(command, import);
+}
+
+void AddImportOptions(CLI::App& command, ImportOptions& import) {
   AddFlag(command, "--dxf-3d", import.completeDxf,
           "read every 3D entity of a DXF drawing's model space (3D polylines, 3D faces, lines,\n"
           "blocks; R12 to R2018, with or without subclass markers)");

@@ -154,10 +154,38 @@ struct ProfileArguments {
 CLI::App* AddProfileCommand(CLI::App& app, ProfileArguments& arguments);
 int RunProfile(const ProfileArguments& arguments);
 
+// dem: an elevation model of any size in tiles (cli/DemCommand.cpp).
+struct DemArguments {
+  std::vector<std::string> inputs;
+  ImportOptions import;
+  std::optional<std::string> output;
+  std::optional<std::string> resolution;
+  std::optional<std::string> noData;
+  std::optional<std::string> lowerLeft;
+  std::optional<std::string> upperRight;
+  std::optional<std::string> tileSize;
+  bool float32 = false;
+  std::optional<std::string> plan;    // --plan DIR: bin and write the job list only
+  std::optional<std::string> merge;   // --merge DIR: join the finished tiles
+  std::optional<std::string> resume;  // --resume DIR: make the missing tiles, then merge
+  std::optional<int> jobs;
+};
+CLI::App* AddDemCommand(CLI::App& app, DemArguments& arguments);
+int RunDem(const DemArguments& arguments);
+// dem-tile DIR I...: one job of a plan, or several in a row.
+struct DemTileArguments {
+  std::string dir;
+  std::vector<std::int64_t> tiles;
+};
+CLI::App* AddDemTileCommand(CLI::App& app, DemTileArguments& arguments);
+int RunDemTile(const DemTileArguments& arguments);
+
 // Arguments every command that writes a result shares: the input file, positional, and
 // -o/--output. Both are required; an option given twice counts with its last value. With the
 // input come the options of its readers: --dxf-3d, --columns ORDER and --classes LIST.
 void AddInputFile(CLI::App& command, std::string& path, ImportOptions& import);
+// The readers' options alone: --dxf-3d, --columns ORDER and --classes LIST.
+void AddImportOptions(CLI::App& command, ImportOptions& import);
 void AddOutputFile(CLI::App& command, std::string& path, const std::string& typeName = "OUTPUT.dxf",
                    const std::string& help = "the DXF file to write");
 // A number that must be finite and, where asked, above zero; given twice, the last counts.

@@ -36,9 +36,9 @@ struct RecordRead {
 
 // The points of `count` records of `length` bytes. Formats 6 to 10 (kExtended) keep the
 // classification in a byte of its own and the withheld flag among the classification flags.
-template <bool kExtended>
+template <bool kExtended, typename Take>
 void ReadRecords(const unsigned char* records, std::size_t count, std::size_t length, RecordRead& read,
-                 PointList& points) {
+                 Take& take) {
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char* record = records + i * length;
     int classification;
@@ -53,10 +53,9 @@ void ReadRecords(const unsigned char* records, std::size_t count, std::size_t le
     if (withheld) continue;
     ++read.counts[static_cast<std::size_t>(classification)];
     if (!read.keep[static_cast<std::size_t>(classification)]) continue;
-    points.push_back(std::make_unique<Point25D>(
-        Point25D{static_cast<double>(LoadInt32(record)) * read.scale[0] + read.offset[0],
-                 static_cast<double>(LoadInt32(record + 4)) * read.scale[1] + read.offset[1],
-                 static_cast<double>(LoadInt32(record + 8)) * read.scale[2] + read.offset[2]}));
+    take(static_cast<double>(LoadInt32(record)) * read.scale[0] + read.offset[0],
+         static_cast<double>(LoadInt32(record + 4)) * read.scale[1] + read.offset[1],
+         static_cast<double>(LoadInt32(record + 8)) * read.scale[2] + read.offset[2]);
   }
 }
 
@@ -65,10 +64,12 @@ std::string TruncatedMessage(std::uint64_t given, std::uint64_t held) {
          std::to_string(held);
 }
 
-}  // namespace
-
-ImportOutcome ReadLasFile(const std::string& path, const std::vector<int>& classes, ImportedData& out,
-                          FileProgress::Part progress, std::size_t bufferSize) {
+// The read of ReadLasFile with each kept point given to take(x, y, z); reserve(count) is
+// told the header's point count when every class is kept.
+template <typename Take, typename Reserve>
+ImportOutcome ReadLasPoints(const std::string& path, const std::vector<int>& classes, Take& take,
+                            const Reserve& reserve, ImportReport& report, FileProgress::Part progress,
+                            std::size_t bufferSize) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return {false, "Can't open file " + path};
   std::uint64_t fileSize = 0;
@@ -94,7 +95,7 @@ ImportOutcome ReadLasFile(const std::string& path, const std::vector<int>& class
   if (classes.empty()) {
     read.keep.fill(true);
     // The header check bounds the count by the file's size.
-    if (fileSize != 0) out.points.reserve(out.points.size() + header.pointCount);
+    if (fileSize != 0) reserve(header.pointCount);
   } else {
     for (int c : classes) {
       if (c >= 0 && c < kClassifications) read.keep[static_cast<std::size_t>(c)] = true;
@@ -111,9 +112,9 @@ ImportOutcome ReadLasFile(const std::string& path, const std::vector<int>& class
         static_cast<std::size_t>(std::min<std::uint64_t>(perBuffer, header.pointCount - done));
     const std::size_t got = std::fread(buffer.get(), length, wanted, file.get());
     if (extended) {
-      ReadRecords<true>(buffer.get(), got, length, read, out.points);
+      ReadRecords<true>(buffer.get(), got, length, read, take);
     } else {
-      ReadRecords<false>(buffer.get(), got, length, read, out.points);
+      ReadRecords<false>(buffer.get(), got, length, read, take);
     }
     done += got;
     if (got < wanted) return {false, TruncatedMessage(header.pointCount, done)};
@@ -126,9 +127,28 @@ ImportOutcome ReadLasFile(const std::string& path, const std::vector<int>& class
   }
   for (int c = 0; c < kClassifications; ++c) {
     if (read.counts[static_cast<std::size_t>(c)] != 0)
-      out.report.classes[c] = read.counts[static_cast<std::size_t>(c)];
+      report.classes[c] = read.counts[static_cast<std::size_t>(c)];
   }
   return {true, {}};
+}
+
+}  // namespace
+
+ImportOutcome ReadLasFile(const std::string& path, const std::vector<int>& classes, ImportedData& out,
+                          FileProgress::Part progress, std::size_t bufferSize) {
+  PointList& points = out.points;
+  auto take = [&points](double x, double y, double z) {
+    points.push_back(std::make_unique<Point25D>(Point25D{x, y, z}));
+  };
+  auto reserve = [&points](std::uint64_t count) { points.reserve(points.size() + count); };
+  return ReadLasPoints(path, classes, take, reserve, out.report, progress, bufferSize);
+}
+
+ImportOutcome StreamLasFile(const std::string& path, const std::vector<int>& classes,
+                            const std::function<void(double x, double y, double z)>& take,
+                            ImportReport& report, FileProgress::Part progress) {
+  auto reserve = [](std::uint64_t) {};
+  return ReadLasPoints(path, classes, take, reserve, report, progress, kLasBufferSize);
 }
 
 ImportOutcome LazNotSupported() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ inline constexpr std::size_t kLasBufferSize = std::size_t{1} << 20;
 
 ImportOutcome ReadLasFile(const std::string& path, const std::vector<int>& classes, ImportedData& out,
                           FileProgress::Part progress = {}, std::size_t bufferSize = kLasBufferSize);
+
+// ReadLasFile without keeping the points: each kept point goes to take(x, y, z) in file
+// order as it is read, so that the memory used is the one buffer of records whatever the
+// file's size.
+ImportOutcome StreamLasFile(const std::string& path, const std::vector<int>& classes,
+                            const std::function<void(double x, double y, double z)>& take,
+                            ImportReport& report, FileProgress::Part progress = {});
 
 // The outcome of loading a .laz file: compressed point clouds are not read, and the message
 // says to decompress it first (the same as for a LAS header with the compression bit).

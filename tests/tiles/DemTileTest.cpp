@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geometry/Mesh25D.h"
+#include "processing/Grid.h"
+#include "processing/Tin.h"
+#include "processing/Weld.h"
+#include "support/ProgressReporter.h"
+#include "tests/common/ScratchFolder.h"
+#include "tiles/DemJobs.h"
+#include "tiles/DemPlan.h"
+#include "tiles/PointBins.h"
+#include "tiles/TileSampler.h"
+
+namespace varnelo::testing {
+namespace {
+
+constexpr double kNoData = -9999.0;
+
+double Ground(double x, double y) {
+  return 100.0 + 0.05 * x - 0.03 * y + 3.0 * std::sin(x / 17.0) * std::cos(y / 23.0);
+}
+
+// Points spread evenly over a square, with a near copy (within the weld tolerance, other
+// height) after every fortieth: the copy must be welded away as a whole build does.
+std::vector<Vector3> EvenPoints(int count, double side, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> at(0.0, side);
+  std::vector<Vector3> points;
+  for (int i = 0; i < count; ++i) {
+    const double x = at(random), y = at(random);
+    points.push_back({x, y, Ground(x, y)});
+    if (i % 40 == 0) points.push_back({x + 0.0004, y - 0.0003, Ground(x, y) + 5.0});
+  }
+  return points;
+}
+
+// Dense blocks beside empty fields: the faces over the fields are long, and a tile there
+// must reach far for its nodes' circles.
+std::vector<Vector3> ClusteredPoints(std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<Vector3> points;
+  const double blocks[][2] = {{20, 30}, {260, 40}, {150, 300}, {330, 330}};
+  for (const auto& b : blocks) {
+    for (int i = 0; i < 700; ++i) {
+      const double x = b[0] + 40.0 * unit(random), y = b[1] + 40.0 * unit(random);
+      points.push_back({x, y, Ground(x, y) + (unit(random) < 0.2 ? 8.0 : 0.0)});
+    }
+  }
+  for (int i = 0; i < 12; ++i) {
+    const double x = 400.0 * unit(random), y = 400.0 * unit(random);
+    points.push_back({x, y, Ground(x, y)});
+  }
+  return points;
+}
+
+// Points on a whole-metre lattice, so that grid nodes fall on points, on sides and on the
+// outline; four of its points are co-circular in every cell, so heights are made planar.
+std::vector<Vector3> LatticePoints() {
+  std::vector<Vector3> points;
+  for (int i = 0; i <= 30; ++i) {
+    for (int j = 0; j <= 20; ++j) points.push_back({double(i), double(j), 2.0 * i + 3.0 * j});
+  }
+  return points;
+}
+
+struct Corners {
+  Vector3 lowerLeft;
+  Vector3 upperRight;
+};
+
+GridResults WholeGrid(const std::vector<Vector3>& points, double resolution,
+                      const std::optional<Corners>& corners) {
+  Mesh25D mesh;
+  PointList list;
+  for (const Vector3& p : points) list.push_back(std::make_unique<Point25D>(Point25D{p.x, p.y, p.z}));
+  WeldPoints(mesh, 0.001, list, true);
+  GridRequest request;
+  request.createGrid = true;
+  request.resolution = resolution;
+  request.noData = kNoData;
+  if (corners) {
+    request.lowerLeft = corners->lowerLeft;
+    request.upperRight = corners->upperRight;
+  }
+  GridResults grid;
+  NullProgressReporter quiet;
+  EXPECT_TRUE(CreateTin(mesh, request, grid, quiet, 7u));
+  return grid;
+}
+
+struct TiledRun {
+  DemPlan plan;
+  std::vector<double> z;  // row by row from the lowest, as the grid's nodes
+  int rebuiltTiles = 0;
+};
+
+// The tiled path as the jobs take it: binned to disk, welded, the plan written and read
+// back, every tile sampled from the bin files.
+TiledRun Tiled(const ScratchFolder& folder, const std::vector<Vector3>& points, double resolution,
+               double tileSize, const std::optional<Corners>& corners) {
+  TiledRun run;
+  const std::string dir = folder / "plan";
+  EXPECT_EQ(PrepareDemDir(dir), "");
+  DemPlan plan;
+  plan.settings.resolution = resolution;
+  plan.settings.noData = kNoData;
+  plan.settings.tileSize = tileSize;
+  if (corners) {
+    plan.settings.lowerLeft = corners->lowerLeft;
+    plan.settings.upperRight = corners->upperRight;
+  }
+  plan.binSize = DemBinSize(plan.settings);
+  // A small buffer makes the binner write each bin in several pieces.
+  PointBinner binner(dir, plan.binSize, 100);
+  for (const Vector3& p : points) EXPECT_TRUE(binner.Add(p.x, p.y, p.z));
+  EXPECT_TRUE(binner.Finish());
+  EXPECT_EQ(FinishDemPlan(dir, binner, plan), "");
+  EXPECT_EQ(LoadDemPlan(dir, run.plan), "");
+  run.z.assign(static_cast<std::size_t>(run.plan.columns * run.plan.rows), 0.0);
+  BinnedPointSource source(dir, run.plan);
+  for (std::int64_t tile = 0; tile < run.plan.TileCount(); ++tile) {
+    TileHeights heights;
+    TileFigures figures;
+    EXPECT_TRUE(SampleDemTile(run.plan, tile, source, heights, figures));
+    if (figures.builds > 1) ++run.rebuiltTiles;
+    const TileNodeRange& n = heights.nodes;
+    const std::int64_t width = n.c1 - n.c0;
+    for (std::int64_t r = n.r0; r < n.r1; ++r) {
+      for (std::int64_t c = n.c0; c < n.c1; ++c) {
+        run.z[static_cast<std::size_t>(r * run.plan.columns + c)] =
+            heights.z[static_cast<std::size_t>((r - n.r0) * width + (c - n.c0))];
+      }
+    }
+  }
+  return run;
+}
+
+// Node for node: the same positions in the same order, NODATA at the same nodes, heights
+// equal up to the rounding of a face's corners taken in another turn.
+void ExpectSameNodes(const GridResults& whole, const TiledRun& tiled) {
+  ASSERT_EQ(whole.points.size(), tiled.z.size());
+  ASSERT_EQ(static_cast<std::int64_t>(whole.points.size()), tiled.plan.columns * tiled.plan.rows);
+  const std::vector<double> xs =
+      GridColumnPositions(tiled.plan.lowerLeft, tiled.plan.upperRight, tiled.plan.settings.resolution);
+  const std::vector<double> ys =
+      GridRowPositions(tiled.plan.lowerLeft, tiled.plan.upperRight, tiled.plan.settings.resolution);
+  int differing = 0;
+  for (std::size_t i = 0; i < tiled.z.size(); ++i) {
+    const Point25D& node = *whole.points[i];
+    const std::size_t c = i % xs.size();
+    const std::size_t r = i / xs.size();
+    ASSERT_EQ(node.x, xs[c]);
+    ASSERT_EQ(node.y, ys[r]);
+    const double z = tiled.z[i];
+    const bool same =
+        (node.z == kNoData) == (z == kNoData) && std::fabs(node.z - z) <= 1e-9 * (1.0 + std::fabs(z));
+    if (!same && ++differing <= 5) {
+      ADD_FAILURE() << "node " << i << " at (" << node.x << ", " << node.y << "): whole " << node.z
+                    << ", tiled " << z;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(DemTiles, EveryTileSizeGivesTheWholeGrid) {
+  struct Case {
+    const char* name;
+    std::vector<Vector3> points;
+    double resolution;
+    std::optional<Corners> corners;
+  };
+  const std::vector<Case> cases = {
+      {"even", EvenPoints(3000, 200.0, 1), 5.0, std::nullopt},
+      {"clustered", ClusteredPoints(2), 16.0, std::nullopt},
+      {"lattice, corners beyond the data", LatticePoints(), 0.5,
+       Corners{{-2.0, -1.5, 0.0}, {33.0, 22.0, 0.0}}},
+      {"even, corners inside the data", EvenPoints(2000, 100.0, 3), 1.0,
+       Corners{{20.5, 30.25, 0.0}, {70.0, 61.0, 0.0}}},
+  };
+  for (const Case& c : cases) {
+    const GridResults whole = WholeGrid(c.points, c.resolution, c.corners);
+    // From one node a tile to one tile for everything.
+    for (const double nodesPerTile : {1.0, 3.0, 16.0, 1e6}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(nodesPerTile) + " nodes a tile side");
+      ScratchFolder folder;
+      const TiledRun tiled = Tiled(folder, c.points, c.resolution, nodesPerTile * c.resolution, c.corners);
+      ExpectSameNodes(whole, tiled);
+    }
+  }
+}
+
+TEST(DemTiles, MarginGrowsWhereCirclesReachPastIt) {
+  // Over the empty fields the first margin of a few point spacings cannot hold the long
+  // faces' circles: those tiles are built again with a wider one, and still come out exact.
+  const std::vector<Vector3> points = ClusteredPoints(5);
+  ScratchFolder folder;
+  const TiledRun tiled = Tiled(folder, points, 8.0, 40.0, std::nullopt);
+  EXPECT_GT(tiled.rebuiltTiles, 0);
+  ExpectSameNodes(WholeGrid(points, 8.0, std::nullopt), tiled);
+}
+
+TEST(DemTiles, GridAndTilesLaidOut) {
+  struct Case {
+    const char* name;
+    double tileSize;
+    std::optional<Corners> corners;
+    std::int64_t columns, rows, nodesPerTile, tilesX, tilesY;
+  };
+  // 2 000 000 points over 1000 x 500 m at a resolution of 1: 4 points a square metre.
+  const Case cases[] = {
+      {"tile from the density: about 500 000 points", 0.0, std::nullopt, 1000, 500, 354, 3, 2},
+      {"tile asked for, rounded to whole nodes", 100.4, std::nullopt, 1000, 500, 100, 10, 5},
+      {"tile below a node", 0.2, std::nullopt, 1000, 500, 1, 1000, 500},
+      {"corners given", 250.0, Corners{{100.0, 100.0, 0.0}, {600.5, 200.0, 0.0}}, 501, 100, 250, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DemPlan plan;
+    plan.settings.resolution = 1.0;
+    plan.settings.tileSize = c.tileSize;
+    if (c.corners) {
+      plan.settings.lowerLeft = c.corners->lowerLeft;
+      plan.settings.upperRight = c.corners->upperRight;
+    }
+    plan.data.Widen(0.0, 0.0);
+    plan.data.Widen(1000.0, 500.0);
+    plan.points = 2000000;
+    ASSERT_TRUE(LayOutDemGrid(plan));
+    EXPECT_EQ(plan.columns, c.columns);
+    EXPECT_EQ(plan.rows, c.rows);
+    EXPECT_EQ(plan.nodesPerTile, c.nodesPerTile);
+    EXPECT_EQ(plan.tilesX, c.tilesX);
+    EXPECT_EQ(plan.tilesY, c.tilesY);
+    // The last tile ends at the grid's last node.
+    const TileNodeRange last = TileNodesOf(plan, plan.TileCount() - 1);
+    EXPECT_EQ(last.c1, plan.columns);
+    EXPECT_EQ(last.r1, plan.rows);
+  }
+  // A grid without nodes is refused.
+  DemPlan empty;
+  empty.settings.lowerLeft = Vector3{0.0, 5.0, 0.0};
+  empty.settings.upperRight = Vector3{10.0, 4.0, 0.0};
+  EXPECT_FALSE(LayOutDemGrid(empty));
+}
+
+TEST(DemTiles, PlanReadsBackExactly) {
+  DemPlan plan;
+  plan.settings.resolution = 0.1;
+  plan.settings.noData = -32767.5;
+  plan.settings.tileSize = 333.3;
+  plan.settings.weldTolerance = 1.0 / 3.0;
+  plan.settings.substituteZeroZ = false;
+  plan.binSize = 333.3;
+  plan.data.Widen(1.0 / 7.0, -2.0 / 3.0);
+  plan.data.Widen(1e6 / 7.0, 5e5 / 3.0);
+  plan.points = 123456789012ull;
+  plan.bins = {{-3, 4}, {5, -6}};
+  plan.lowerLeft = {0.1, 0.2, 0.0};
+  plan.upperRight = {1e5 + 0.3, 7e4 + 0.7, 0.0};
+  plan.columns = 1000003;
+  plan.rows = 700005;
+  plan.nodesPerTile = 3333;
+  plan.tilesX = 301;
+  plan.tilesY = 211;
+  ScratchFolder folder;
+  ASSERT_TRUE(SaveDemPlan(folder.Path().string(), plan));
+  DemPlan back;
+  ASSERT_EQ(LoadDemPlan(folder.Path().string(), back), "");
+  EXPECT_EQ(back.settings.resolution, plan.settings.resolution);
+  EXPECT_EQ(back.settings.noData, plan.settings.noData);
+  EXPECT_EQ(back.settings.weldTolerance, plan.settings.weldTolerance);
+  EXPECT_EQ(back.settings.substituteZeroZ, false);
+  EXPECT_EQ(back.data.minX, plan.data.minX);
+  EXPECT_EQ(back.data.maxY, plan.data.maxY);
+  EXPECT_EQ(back.points, plan.points);
+  ASSERT_EQ(back.bins.size(), 2u);
+  EXPECT_EQ(back.bins[1].iy, -6);
+  EXPECT_EQ(back.upperRight.x, plan.upperRight.x);
+  EXPECT_EQ(back.upperRight.y, plan.upperRight.y);
+  EXPECT_EQ(back.columns, plan.columns);
+  EXPECT_EQ(back.tilesY, plan.tilesY);
+
+  // A plan cut short is refused, not taken with defaults.
+  ScratchFolder cut;
+  cut.Write("plan.txt", "resolution 0x1p+0\nnodata 0x0p+0\n");
+  DemPlan partial;
+  EXPECT_NE(LoadDemPlan(cut.Path().string(), partial), "");
+}
+
+}  // namespace
+}  // namespace varnelo::testing
