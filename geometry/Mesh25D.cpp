@@ -37,6 +37,16 @@ std::int32_t Face25D::FindEdgeSlot(const Edge25D* edge, bool& reversed) const {
   return kNoIndex;
 }
 
+void Face25D::DetachFromEdges() const {
+  for (Edge25D* e : m_e) {
+    if (e->m_leftFace == this) {
+      e->m_leftFace = nullptr;
+    } else if (e->m_rightFace == this) {
+      e->m_rightFace = nullptr;
+    }
+  }
+}
+
 bool Face25D::ReplaceFaceOnEdge(const Vertex25D* a, const Vertex25D* b, Face25D* newFace) const {
   for (std::int32_t i = 0; i < 3; ++i) {
     Edge25D* e = m_e[i];

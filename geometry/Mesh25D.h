@@ -80,6 +80,8 @@ struct Face25D {
   // On the side joining a and b, makes the edge name newFace instead of this face and
   // puts the edge into newFace's slot 0.
   bool ReplaceFaceOnEdge(const Vertex25D* a, const Vertex25D* b, Face25D* newFace) const;
+  // The edges stop naming this face: it leaves the mesh, and its sides border nothing there.
+  void DetachFromEdges() const;
 };
 
 class Mesh25D {

@@ -52,6 +52,14 @@ inline bool SamePosition(const Vertex25D& a, const Vertex25D& b) {
   return a.x == b.x && a.y == b.y;
 }
 
+// Whether v lies on the ray from a through b (a itself excluded), decided exactly: on the
+// line, and each coordinate moving from a the way b's does.
+inline bool OnRayTowards(const Vertex25D& a, const Vertex25D& b, const Vertex25D& v) {
+  if (SamePosition(a, v) || Orientation(a, b, v) != 0) return false;
+  const auto sign = [](double d) { return d > 0.0 ? 1 : (d < 0.0 ? -1 : 0); };
+  return sign(v.x - a.x) == sign(b.x - a.x) && sign(v.y - a.y) == sign(b.y - a.y);
+}
+
 // A face a TIN may hold: counter-clockwise, or flat only because two of its corners share
 // one position (duplicate points kept when welding is off).
 inline bool IsSoundFace(const Vertex25D& a, const Vertex25D& b, const Vertex25D& c) {

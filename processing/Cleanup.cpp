@@ -80,13 +80,7 @@ void RemoveEnclosingFaces(Mesh25D& mesh) {
       mesh.m_faces[kept++] = f;
       continue;
     }
-    for (Edge25D* e : f->m_e) {
-      if (e->m_leftFace == f) {
-        e->m_leftFace = nullptr;
-      } else if (e->m_rightFace == f) {
-        e->m_rightFace = nullptr;
-      }
-    }
+    f->DetachFromEdges();
   }
   mesh.m_faces.resize(kept);  // numbered in the cleanup's last step
 

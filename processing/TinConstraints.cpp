@@ -15,17 +15,6 @@ namespace varnelo {
 
 namespace {
 
-int Sign(double v) {
-  return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0);
-}
-
-// Whether v lies on the ray from a through b (a itself excluded), decided exactly: on the
-// line, and each coordinate moving from a the way b's does.
-bool OnRayTowards(const Vertex25D& a, const Vertex25D& b, const Vertex25D& v) {
-  if (SamePosition(a, v) || Orientation(a, b, v) != 0) return false;
-  return Sign(v.x - a.x) == Sign(b.x - a.x) && Sign(v.y - a.y) == Sign(b.y - a.y);
-}
-
 double Remaining(const Vertex25D& v, const Vertex25D& b) {
   return std::fabs(b.x - v.x) + std::fabs(b.y - v.y);
 }

@@ -15,16 +15,6 @@ namespace varnelo {
 
 namespace {
 
-int Sign(double v) {
-  return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0);
-}
-
-// Whether v lies on the ray from a through b (a itself excluded), decided exactly.
-bool OnRayTowards(const Vertex25D& a, const Vertex25D& b, const Vertex25D& v) {
-  if (SamePosition(a, v) || Orientation(a, b, v) != 0) return false;
-  return Sign(v.x - a.x) == Sign(b.x - a.x) && Sign(v.y - a.y) == Sign(b.y - a.y);
-}
-
 // Whether v lies on the segment a-b up to a rounding (within kAtEnd of its length beside it)
 // and ahead of `from` on it: a vertex put on the line before (a crossing of another line
 // that runs along it, a line drawn twice) is part of it then.

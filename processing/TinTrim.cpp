@@ -108,13 +108,7 @@ TrimCounts TrimTin(Mesh25D& mesh, const TrimRequest& request) {
       mesh.m_faces[kept++] = f;
       continue;
     }
-    for (Edge25D* e : f->m_e) {
-      if (e->m_leftFace == f) {
-        e->m_leftFace = nullptr;
-      } else if (e->m_rightFace == f) {
-        e->m_rightFace = nullptr;
-      }
-    }
+    f->DetachFromEdges();
   }
   if (kept == mesh.m_faces.size()) return counts;
   mesh.m_faces.resize(kept);
