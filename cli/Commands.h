@@ -21,6 +21,18 @@ struct SurfaceLineOptions {
   std::optional<std::string> soft;
 };
 
+// What every command that builds a TIN as tin does takes for the build: the weld, the hard
+// breaklines, the lines without heights, the trim and the insertion order's seed
+// (AddTinBuildOptions in TinInput.h).
+struct TinBuildArguments {
+  std::optional<std::string> weldTolerance;
+  bool noWeld = false;
+  std::optional<std::string> breaklines;  // layer names separated by commas
+  SurfaceLineOptions surfaceLines;
+  TrimArguments trim;
+  std::optional<std::uint32_t> seed;
+};
+
 struct InfoArguments {
   std::string input;
   ImportOptions import;
@@ -44,8 +56,7 @@ struct TinArguments {
   std::string input;
   ImportOptions import;
   std::string output;
-  std::optional<std::string> weldTolerance;
-  bool noWeld = false;
+  TinBuildArguments build;
   bool grid = false;
   std::optional<std::string> resolution;
   bool invertZ = false;
@@ -55,10 +66,6 @@ struct TinArguments {
   std::optional<std::string> upperRight;
   std::optional<std::string> xyz;
   std::optional<std::string> landxml;
-  std::optional<std::string> breaklines;  // layer names separated by commas
-  TrimArguments trim;
-  SurfaceLineOptions surfaceLines;
-  std::optional<std::uint32_t> seed;
   bool json = false;
   std::optional<std::string> noData;
   std::optional<std::string> geotiff;
@@ -71,12 +78,7 @@ struct RenderArguments {
   std::string input;
   ImportOptions import;
   std::string output;
-  std::optional<std::string> weldTolerance;
-  bool noWeld = false;
-  std::optional<std::string> breaklines;  // layer names separated by commas
-  TrimArguments trim;
-  SurfaceLineOptions surfaceLines;
-  std::optional<std::uint32_t> seed;
+  TinBuildArguments build;
   int width = 1600;
   int height = 1200;
   bool edges = false;
@@ -94,12 +96,7 @@ struct ContoursArguments {
   double base = 0.0;
   std::int64_t indexEvery = 0;
   double generalize = 0.0;
-  std::optional<std::string> weldTolerance;
-  bool noWeld = false;
-  std::optional<std::string> breaklines;  // layer names separated by commas
-  TrimArguments trim;
-  SurfaceLineOptions surfaceLines;
-  std::optional<std::uint32_t> seed;
+  TinBuildArguments build;
   bool json = false;
 };
 CLI::App* AddContoursCommand(CLI::App& app, ContoursArguments& arguments);
@@ -143,12 +140,7 @@ struct ProfileArguments {
   std::optional<std::string> png;
   int width = 1600;
   int height = 800;
-  std::optional<std::string> weldTolerance;
-  bool noWeld = false;
-  std::optional<std::string> breaklines;
-  TrimArguments trim;
-  SurfaceLineOptions surfaceLines;
-  std::optional<std::uint32_t> seed;
+  TinBuildArguments build;
   bool json = false;
 };
 CLI::App* AddProfileCommand(CLI::App& app, ProfileArguments& arguments);

@@ -47,9 +47,7 @@ std::string JsonReport(const Workspace& ws, const ContourResult& contours, const
 int RunContours(const ContoursArguments& arguments) {
   Workspace ws;
   ContourFigures figures;
-  const int built = LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance,
-                                    arguments.noWeld, arguments.breaklines, arguments.surfaceLines,
-                                    arguments.trim, arguments.seed, figures.build);
+  const int built = LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.build, figures.build);
   if (built != kExitOk) return built;
 
   ContourParameters parameters;
@@ -102,11 +100,7 @@ CLI::App* AddContoursCommand(CLI::App& app, ContoursArguments& arguments) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   AddNumberOption(*command, "--generalize", arguments.generalize, true,
                   "thin each contour (Douglas-Peucker) with this tolerance");
-  AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
-  AddBreaklinesOption(*command, arguments.breaklines);
-  AddSurfaceLineOptions(*command, arguments.surfaceLines);
-  AddTrimOptions(*command, arguments.trim);
-  AddSeedOption(*command, arguments.seed);
+  AddTinBuildOptions(*command, arguments.build);
   AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");
   command->footer("A refused value prints its message and exits with 2.");
   return command;

@@ -82,10 +82,8 @@ int RunProfile(const ProfileArguments& arguments) {
   Workspace ws;
   TinBuildFigures build;
   PolylineList linePolylines;
-  const int built =
-      LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance, arguments.noWeld,
-                      arguments.breaklines, arguments.surfaceLines, arguments.trim, arguments.seed, build,
-                      [&](Workspace& loaded) { linePolylines = TakeLines(loaded, arguments); });
+  const int built = LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.build, build,
+                                    [&](Workspace& loaded) { linePolylines = TakeLines(loaded, arguments); });
   if (built != kExitOk) return built;
   const std::vector<ProfileLine> lines = LinesOf(linePolylines, arguments);
   if (lines.empty()) {
@@ -170,11 +168,7 @@ CLI::App* AddProfileCommand(CLI::App& app, ProfileArguments& arguments) {
   AddText(*command, "--png", arguments.png, "OUT.png", "draw the profiles (distance against height)");
   AddImageSizeOption(*command, arguments.width, arguments.height,
                      "the plot's size in pixels (default 1600x800)");
-  AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
-  AddBreaklinesOption(*command, arguments.breaklines);
-  AddSurfaceLineOptions(*command, arguments.surfaceLines);
-  AddTrimOptions(*command, arguments.trim);
-  AddSeedOption(*command, arguments.seed);
+  AddTinBuildOptions(*command, arguments.build);
   AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");
   command->final_callback([&arguments] {
     if (!arguments.line && arguments.points.empty())

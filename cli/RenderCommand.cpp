@@ -72,9 +72,7 @@ const char* PngMessage(PngError error) {
 int RunRender(const RenderArguments& arguments) {
   Workspace ws;
   RenderFigures figures;
-  const int built = LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.weldTolerance,
-                                    arguments.noWeld, arguments.breaklines, arguments.surfaceLines,
-                                    arguments.trim, arguments.seed, figures.build);
+  const int built = LoadAndBuildTin(ws, arguments.input, arguments.import, arguments.build, figures.build);
   if (built != kExitOk) return built;
 
   Clock::time_point start = Clock::now();
@@ -140,11 +138,7 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderArguments& arguments) {
   AddFlag(*command, "--edges", arguments.edges, "draw the TIN's edges");
   AddNumberOption(*command, "--contours", arguments.contourInterval, true,
                   "draw contours this far apart in height");
-  AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
-  AddBreaklinesOption(*command, arguments.breaklines);
-  AddSurfaceLineOptions(*command, arguments.surfaceLines);
-  AddTrimOptions(*command, arguments.trim);
-  AddSeedOption(*command, arguments.seed);
+  AddTinBuildOptions(*command, arguments.build);
   AddFlag(*command, "--json", arguments.json, "print the counts and times as JSON");
   command->footer("A refused value prints the dialog's message and exits with 2.");
   return command;

@@ -84,7 +84,7 @@ int RunTin(const TinArguments& arguments) {
   // The options go through the dialog's own reading and checks, in its order.
   Workspace ws;
   CreateFields fields = ShowCreateParameters(ws);
-  ApplyWeldOptions(arguments.weldTolerance, arguments.noWeld, fields);
+  ApplyWeldOptions(arguments.build.weldTolerance, arguments.build.noWeld, fields);
   if (arguments.grid) fields.createGrid = true;
   if (arguments.resolution) fields.gridResolution = OptionNumberText(*arguments.resolution);
   if (arguments.invertZ) fields.invertZ = true;
@@ -103,9 +103,9 @@ int RunTin(const TinArguments& arguments) {
   RunFigures figures;
   const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, arguments.import, figures.load);
   if (loaded != kExitOk) return loaded;
-  ApplyBreaklines(ws, arguments.breaklines);
-  ApplySurfaceLines(ws, arguments.surfaceLines);
-  ApplyTrim(ws, arguments.trim);
+  ApplyBreaklines(ws, arguments.build.breaklines);
+  ApplySurfaceLines(ws, arguments.build.surfaceLines);
+  ApplyTrim(ws, arguments.build.trim);
   // The corners "All Points" stand for the extents of what was just loaded: the grid's size
   // is known only now.
   std::string message;
@@ -121,7 +121,7 @@ int RunTin(const TinArguments& arguments) {
   BuildSeconds build;
   figures.welded = CreateWithProgress(
       [&](ProgressReporter& progress) {
-        return run.Create(figures.rows, figures.columns, progress, arguments.seed);
+        return run.Create(figures.rows, figures.columns, progress, arguments.build.seed);
       },
       build);
   figures.weld = build.weld;
@@ -179,7 +179,7 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
       "Without input data: \"Aborting - Input Data not Loaded!\", exit 1.");
   AddInputFile(*command, arguments.input, arguments.import);
   AddOutputFile(*command, arguments.output);
-  AddWeldOptions(*command, arguments.weldTolerance, arguments.noWeld);
+  AddWeldOptions(*command, arguments.build.weldTolerance, arguments.build.noWeld);
   CLI::Option* grid = AddFlag(*command, "--grid", arguments.grid, "also sample the TIN on a grid");
   AddText(*command, "--resolution", arguments.resolution, "R", "grid spacing, greater than 0 (default 2)");
   AddFlag(*command, "--invert-z", arguments.invertZ, "negate the grid heights");
@@ -209,10 +209,10 @@ CLI::App* AddTinCommand(CLI::App& app, TinArguments& arguments) {
   AddText(*command, "--geotiff", arguments.geotiff, "PATH", "also write the grid as a GeoTIFF (Float64)")
       ->needs(grid);
   AddText(*command, "--asc", arguments.asc, "PATH", "also write the grid as an ESRI ASCII grid")->needs(grid);
-  AddBreaklinesOption(*command, arguments.breaklines);
-  AddSurfaceLineOptions(*command, arguments.surfaceLines);
-  AddTrimOptions(*command, arguments.trim);
-  AddSeedOption(*command, arguments.seed);
+  AddBreaklinesOption(*command, arguments.build.breaklines);
+  AddSurfaceLineOptions(*command, arguments.build.surfaceLines);
+  AddTrimOptions(*command, arguments.build.trim);
+  AddSeedOption(*command, arguments.build.seed);
   AddFlag(*command, "--json", arguments.json, "print the counts, extents and times as JSON");
   command->footer("A refused value prints the dialog's message and exits with 2.");
   return command;

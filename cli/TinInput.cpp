@@ -148,20 +148,26 @@ Json BuildCountsJson(const Workspace& ws, std::int32_t inputPoints, std::int32_t
   };
 }
 
+void AddTinBuildOptions(CLI::App& command, TinBuildArguments& build) {
+  AddWeldOptions(command, build.weldTolerance, build.noWeld);
+  AddBreaklinesOption(command, build.breaklines);
+  AddSurfaceLineOptions(command, build.surfaceLines);
+  AddTrimOptions(command, build.trim);
+  AddSeedOption(command, build.seed);
+}
+
 int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions& options,
-                    const std::optional<std::string>& weldTolerance, bool noWeld,
-                    const std::optional<std::string>& breaklines, const SurfaceLineOptions& surfaceLines,
-                    const TrimArguments& trim, std::optional<std::uint32_t> seed, TinBuildFigures& figures,
+                    const TinBuildArguments& arguments, TinBuildFigures& figures,
                     const std::function<void(Workspace&)>& afterLoad) {
   CreateFields fields = ShowCreateParameters(ws);
-  ApplyWeldOptions(weldTolerance, noWeld, fields);
+  ApplyWeldOptions(arguments.weldTolerance, arguments.noWeld, fields);
   fields.createGrid = false;
   const int loaded = ReadFieldsAndLoad(ws, fields, input, options, figures.load);
   if (loaded != kExitOk) return loaded;
   if (afterLoad) afterLoad(ws);
-  ApplyBreaklines(ws, breaklines);
-  ApplySurfaceLines(ws, surfaceLines);
-  ApplyTrim(ws, trim);
+  ApplyBreaklines(ws, arguments.breaklines);
+  ApplySurfaceLines(ws, arguments.surfaceLines);
+  ApplyTrim(ws, arguments.trim);
 
   figures.inputPoints = InputPointCount(ws);
   BuildSeconds build;
@@ -169,7 +175,7 @@ int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions
       [&](ProgressReporter& progress) {
         std::int32_t rows = 0;
         std::int32_t columns = 0;
-        return *RunCreate(ws, rows, columns, progress, seed);  // the terminal bar never cancels
+        return *RunCreate(ws, rows, columns, progress, arguments.seed);  // the terminal bar never cancels
       },
       build);
   figures.weld = build.weld;

@@ -31,6 +31,11 @@ void AddBreaklinesOption(CLI::App& command, std::optional<std::string>& breaklin
 
 // --drape-breaklines LAYER[,LAYER...] and --soft-breaklines LAYER[,LAYER...]; `prefix` goes
 // before the names ("base-" for a second input).
+// The build's options of a command that builds a TIN as tin does: --weld-tolerance,
+// --no-weld, --breaklines, --drape-breaklines, --soft-breaklines, --boundary, --max-edge and
+// --seed.
+void AddTinBuildOptions(CLI::App& command, TinBuildArguments& build);
+
 void AddSurfaceLineOptions(CLI::App& command, SurfaceLineOptions& options, const std::string& prefix = "",
                            const std::string& of = "");
 // Their layers into the loaded workspace, with a warning on stderr for those that no
@@ -81,9 +86,7 @@ struct TinBuildFigures {
 // command takes out what is no survey data). Returns kExitOk when there is a TIN (or at least
 // data) to go on with, else the exit status.
 int LoadAndBuildTin(Workspace& ws, const std::string& input, const ImportOptions& options,
-                    const std::optional<std::string>& weldTolerance, bool noWeld,
-                    const std::optional<std::string>& breaklines, const SurfaceLineOptions& surfaceLines,
-                    const TrimArguments& trim, std::optional<std::uint32_t> seed, TinBuildFigures& figures,
+                    const TinBuildArguments& build, TinBuildFigures& figures,
                     const std::function<void(Workspace&)>& afterLoad = {});
 
 // Loads the input of a TIN build: "Error opening file!" when it cannot be opened (or why

@@ -202,17 +202,25 @@ std::string WriteMap(const VolumeIndexes& indexes, const VolumeBase& base, const
 int RunVolume(const VolumeArguments& arguments) {
   VolumeRunFigures figures;
   Workspace top;
-  int built = LoadAndBuildTin(top, arguments.input, arguments.import, arguments.weldTolerance,
-                              arguments.noWeld, arguments.breaklines, arguments.surfaceLines,
-                              {arguments.boundary, arguments.maxEdge}, arguments.seed, figures.top);
+  const TinBuildArguments topBuild{arguments.weldTolerance,
+                                   arguments.noWeld,
+                                   arguments.breaklines,
+                                   arguments.surfaceLines,
+                                   {arguments.boundary, arguments.maxEdge},
+                                   arguments.seed};
+  int built = LoadAndBuildTin(top, arguments.input, arguments.import, topBuild, figures.top);
   if (built != kExitOk) return built;
   std::unique_ptr<Workspace> base;
   if (arguments.base) {
     base = std::make_unique<Workspace>();
     figures.base.emplace();
-    built = LoadAndBuildTin(*base, *arguments.base, arguments.import, arguments.weldTolerance,
-                            arguments.noWeld, arguments.baseBreaklines, arguments.baseSurfaceLines,
-                            {arguments.baseBoundary, arguments.baseMaxEdge}, arguments.seed, *figures.base);
+    const TinBuildArguments baseBuild{arguments.weldTolerance,
+                                      arguments.noWeld,
+                                      arguments.baseBreaklines,
+                                      arguments.baseSurfaceLines,
+                                      {arguments.baseBoundary, arguments.baseMaxEdge},
+                                      arguments.seed};
+    built = LoadAndBuildTin(*base, *arguments.base, arguments.import, baseBuild, *figures.base);
     if (built != kExitOk) return built;
   }
 
