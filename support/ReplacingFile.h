@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/ReplacementTarget.h"
+
 namespace varnelo {
 
 // An output file written through a large buffer into a temporary file beside the target.
@@ -47,10 +49,11 @@ class ReplacingFile {
  private:
   // Writes the buffer's bytes to the file and empties it.
   bool Flush();
+  // Whether the file is a temporary one that takes the target's place at Commit.
+  bool Replacing() const { return m_fd >= 0 && m_fd == m_temporary.Descriptor(); }
 
   int m_fd = -1;
-  std::string m_target;
-  std::string m_tempPath;  // empty when writing straight into the target
+  ReplacementTarget m_temporary;
   std::unique_ptr<char[]> m_buffer;
   std::size_t m_used = 0;
   bool m_inPlace = false;  // an existing regular file written over, cut to length at Commit
