@@ -5,6 +5,7 @@
 
 #include "cli/TerminalProgress.h"
 #include "support/FileProgress.h"
+#include "support/StatusTexts.h"
 #include "workspace/LoadAction.h"
 #include "workspace/Workspace.h"
 
@@ -18,18 +19,15 @@ struct FileProgressBar {
   static constexpr std::uint64_t kLoadBytes = std::uint64_t{4} << 20;
   // Saves of this many records (points, vertices, faces, grid lines) and more show a bar.
   static constexpr std::uint64_t kSaveRecords = 100000;
-
-  static constexpr const char* kLoadingStatus = "Loading...";
-  static constexpr const char* kSavingStatus = "Saving...";
 };
 
 // The bar for a load: LoadInputData reports both passes, twice the file's size.
 inline FileProgress LoadProgressBar(TerminalProgress& bar) {
-  return FileProgress(bar, FileProgressBar::kLoadingStatus, 2 * FileProgressBar::kLoadBytes);
+  return FileProgress(bar, kLoadingStatus, 2 * FileProgressBar::kLoadBytes);
 }
 
 inline FileProgress SaveProgressBar(TerminalProgress& bar) {
-  return FileProgress(bar, FileProgressBar::kSavingStatus, FileProgressBar::kSaveRecords);
+  return FileProgress(bar, kSavingStatus, FileProgressBar::kSaveRecords);
 }
 
 // LoadInputData with the bar on stderr for a large file; the bar's line is ended before

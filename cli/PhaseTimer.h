@@ -6,7 +6,7 @@
 
 #include "cli/TerminalProgress.h"
 #include "support/ProgressReporter.h"
-#include "workspace/DialogTexts.h"
+#include "support/StatusTexts.h"
 
 namespace varnelo::cli {
 
@@ -28,7 +28,7 @@ class PhaseTimer final : public ProgressReporter {
     const std::string_view status(text);
     if (status == kWeldingPointsStatus || status == kWeldingPolylinePointsStatus) {
       Switch(kWeld);
-    } else if (status == "Creating Grid...") {
+    } else if (status == kCreatingGridStatus) {
       Switch(kGrid);
     } else {
       Switch(kTin);

@@ -1,4 +1,5 @@
 #include "processing/Cleanup.h"
+#include "support/StatusTexts.h"
 
 #include <cstdint>
 #include <vector>
@@ -93,7 +94,7 @@ void RemoveEnclosingFaces(Mesh25D& mesh) {
 }  // namespace
 
 bool CleanupTin(Mesh25D& mesh, LocationHierarchy& history, ProgressReporter& progress) {
-  progress.SetStatusText("Performing Cleanup...");
+  progress.SetStatusText(kPerformingCleanupStatus);
   mesh.m_faces.clear();  // the history holds every face of the build
   mesh.MarkChanged();    // the lists are edited here, not through the mesh
   progress.SetProgressPos(0);
@@ -101,13 +102,13 @@ bool CleanupTin(Mesh25D& mesh, LocationHierarchy& history, ProgressReporter& pro
   // A triangulation of n vertices (the enclosing ones among them) has fewer than 2n faces.
   mesh.m_faces.reserve(2 * mesh.m_vertices.size());
 
-  progress.SetStatusText("Adding Leaves...");
+  progress.SetStatusText(kAddingLeavesStatus);
   CollectLeaves(history, mesh.m_faces);
 
-  progress.SetStatusText("Removing Surroundign Vertexes...");
+  progress.SetStatusText(kRemovingEnclosingStatus);
   RemoveEnclosingFaces(mesh);
 
-  progress.SetStatusText("Arranging Face Indexes...");
+  progress.SetStatusText(kArrangingFaceIndexesStatus);
   for (std::size_t i = 0; i < mesh.m_faces.size(); ++i)
     mesh.m_faces[i]->m_index = static_cast<std::int32_t>(i);
   mesh.MarkChanged();

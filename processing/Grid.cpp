@@ -9,6 +9,7 @@
 #include "geometry/Orientation.h"
 #include "processing/GridCorners.h"
 #include "processing/TinTrim.h"
+#include "support/StatusTexts.h"
 
 namespace varnelo {
 
@@ -138,7 +139,7 @@ bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
   results.noData = request.noData;
   results.resolution = resolution;
 
-  progress.SetStatusText("Creating Grid...");
+  progress.SetStatusText(kCreatingGridStatus);
   if (locator.FaceCount() == 0) return true;  // the build's face list
 
   if (IsAllPoints(lowerLeft, upperRight)) {

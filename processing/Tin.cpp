@@ -13,6 +13,7 @@
 #include "processing/Random15.h"
 #include "support/HelperThread.h"
 #include "support/ObjectPool.h"
+#include "support/StatusTexts.h"
 
 namespace varnelo {
 
@@ -170,7 +171,7 @@ namespace {
 std::unique_ptr<TinBuilder> BuildTinKeeping(Mesh25D& mesh, ProgressReporter& progress,
                                             std::optional<std::uint32_t> seed,
                                             std::vector<Vertex25D*>* byPosition) {
-  progress.SetStatusText("Creating TIN...");
+  progress.SetStatusText(kCreatingTinStatus);
   // The records' pages are touched on a spare processor while this one lays out the vertices.
   BlockCache::StartFilling(BuildBlocks(mesh.m_vertices.size()));
   // The draws of the insertion order depend on nothing but the vertex count: with a second

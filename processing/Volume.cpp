@@ -8,6 +8,7 @@
 
 #include "processing/TinOverlay.h"
 #include "support/HelperThread.h"
+#include "support/StatusTexts.h"
 
 namespace varnelo {
 
@@ -215,7 +216,7 @@ VolumeIndexes IndexForVolumes(const Mesh25D& top, const Mesh25D* base) {
 
 bool MeasureVolumes(const FaceIndex& top, const VolumeBase& base, const BoundaryRegion* region,
                     ProgressReporter& progress, VolumeFigures& figures) {
-  progress.SetStatusText("Measuring Volumes...");
+  progress.SetStatusText(kMeasuringVolumesStatus);
   progress.SetProgressRange(0, kProgressSteps);
   progress.SetProgressPos(0);
   // The faces lie in tiles: each half is a part of the plan of its own.

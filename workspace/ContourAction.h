@@ -9,6 +9,7 @@
 #include "processing/Contours.h"
 #include "support/FileProgress.h"
 #include "support/ProgressReporter.h"
+#include "support/StatusTexts.h"
 
 namespace varnelo {
 
@@ -32,8 +33,6 @@ const char* ContourLayerOf(std::int64_t levelIndex, std::int64_t indexEvery);
 // trace and can stop it (TraceContours); a stopped trace is not thinned.
 ContourResult MakeContours(const Mesh25D& mesh, const ContourParameters& parameters,
                            FileProgress::Part progress = {});
-
-inline constexpr const char* kTracingContoursStatus = "Tracing Contours...";
 
 // MakeContours on a thread of its own while this one shows the trace on the reporter's bar
 // and lets the user interface catch up; the reporter's cancel stops the trace (the result is

@@ -8,6 +8,7 @@
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "processing/Breaklines.h"
+#include "support/StatusTexts.h"
 #include "workspace/Workspace.h"
 
 namespace varnelo {
@@ -23,12 +24,6 @@ inline constexpr const char* kGeneralizeToleranceMessage =
 
 // What the corner edits show while the corners stand for the whole TIN.
 inline constexpr const char* kAllPoints = "All Points";
-
-// Status lines of a Create run.
-inline constexpr const char* kWeldingPointsStatus = "Welding Points...";
-inline constexpr const char* kWeldingPolylinePointsStatus = "Welding Polyline Points...";
-// The status line of a save in the progress window.
-inline constexpr const char* kSavingStatus = "Saving...";
 
 // The Create dialog's counts text after a cancelled run, which left the workspace as it was.
 inline constexpr const char* kCreateCancelledText = "Cancelled - the data are as before.";
