@@ -169,8 +169,8 @@ void CCreateDlg::UpdateControls() {
   SetItemText(kIdUpperRightY, fields.upperRightY);
   SetChecked(kIdCreateGrid, fields.createGrid);
   EnableGridControls(fields.createGrid);
-  SetChecked(kIdNoDataOutside, m_workspace.m_gridNoData.has_value());
-  SetItemText(kIdNoDataValue, m_workspace.m_gridNoData ? FormatGeneral(*m_workspace.m_gridNoData) : "");
+  SetChecked(kIdNoDataOutside, fields.noDataOutside);
+  SetItemText(kIdNoDataValue, fields.noDataValue);
   const TrimFields trim = ShowTrimSettings(m_workspace.m_trim);
   SetItemText(kIdBoundaryLayers, trim.boundaryLayers);
   if (QWidget* layers = Item(kIdBoundaryLayers)) {
@@ -238,9 +238,11 @@ bool CCreateDlg::ReadParameters() {
   fields.lowerLeftY = ItemText(kIdLowerLeftY);
   fields.upperRightX = ItemText(kIdUpperRightX);
   fields.upperRightY = ItemText(kIdUpperRightY);
+  fields.noDataOutside = IsChecked(kIdNoDataOutside);
+  fields.noDataValue = ItemText(kIdNoDataValue);
 
   std::string message;
-  if (ReadCreateParameters(m_workspace, fields, message)) return ReadNoData() && ReadTrim();
+  if (ReadCreateParameters(m_workspace, fields, message)) return ReadTrim();
   AppMessageBox(message);
   // Rejected corners come back as "All Points"; the other edits keep what was typed.
   SetItemText(kIdLowerLeftX, fields.lowerLeftX);
@@ -256,20 +258,6 @@ bool CCreateDlg::ReadTrim() {
     return true;
   AppMessageBox(message);
   return false;
-}
-
-bool CCreateDlg::ReadNoData() {
-  if (!IsChecked(kIdNoDataOutside)) {
-    m_workspace.m_gridNoData.reset();
-    return true;
-  }
-  const std::optional<double> value = ReadWholeNumber(ItemText(kIdNoDataValue));
-  if (!value || !std::isfinite(*value)) {
-    AppMessageBox(kNoDataMessage);
-    return false;
-  }
-  m_workspace.m_gridNoData = value;
-  return true;
 }
 
 }  // namespace varnelo

@@ -43,7 +43,6 @@ class CCreateDlg : public TemplateDialog {
   bool ReadParameters();
   // The NODATA box and value into the workspace; false (with its message) for a value that
   // is no number.
-  bool ReadNoData();
   // The trim fields into the workspace; false (with its message) for a refused length.
   bool ReadTrim();
   void UpdateControls();

@@ -99,7 +99,10 @@ int RunTin(const TinArguments& arguments) {
       return kExitUsage;
     }
   }
-  if (arguments.noData) ws.m_gridNoData = ReadWholeNumber(*arguments.noData);
+  if (arguments.noData) {
+    fields.noDataOutside = true;
+    fields.noDataValue = *arguments.noData;
+  }
   RunFigures figures;
   const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, arguments.import, figures.load);
   if (loaded != kExitOk) return loaded;

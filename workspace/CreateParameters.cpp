@@ -1,7 +1,9 @@
 #include "workspace/CreateParameters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 #include "processing/Grid.h"
 #include "processing/GridCorners.h"
@@ -32,6 +34,44 @@ std::vector<std::string> ReadLayerNames(const std::string& text) {
   return layers;
 }
 
+namespace {
+
+// The corners: one "All Points" keeps the stored corners, whatever the other three say.
+bool ReadCorners(Workspace& ws, CreateFields& fields, std::string& message) {
+  if (fields.lowerLeftX == kAllPoints || fields.lowerLeftY == kAllPoints ||
+      fields.upperRightX == kAllPoints || fields.upperRightY == kAllPoints) {
+    return true;
+  }
+  ws.m_gridLowerLeft.x = ReadNumber(fields.lowerLeftX);
+  ws.m_gridLowerLeft.y = ReadNumber(fields.lowerLeftY);
+  ws.m_gridUpperRight.x = ReadNumber(fields.upperRightX);
+  ws.m_gridUpperRight.y = ReadNumber(fields.upperRightY);
+  if (ws.m_gridLowerLeft.x >= ws.m_gridUpperRight.x || ws.m_gridLowerLeft.y >= ws.m_gridUpperRight.y) {
+    message = kGridCornersMessage;
+    ws.m_gridLowerLeft.x = ws.m_gridLowerLeft.y = 0.0;
+    ws.m_gridUpperRight.x = ws.m_gridUpperRight.y = 0.0;
+    fields.lowerLeftX = fields.lowerLeftY = fields.upperRightX = fields.upperRightY = kAllPoints;
+    return false;
+  }
+  return true;
+}
+
+bool ReadNoData(Workspace& ws, const CreateFields& fields, std::string& message) {
+  if (!fields.noDataOutside) {
+    ws.m_gridNoData.reset();
+    return true;
+  }
+  const std::optional<double> value = ReadWholeNumber(fields.noDataValue);
+  if (!value || !std::isfinite(*value)) {
+    message = kNoDataMessage;
+    return false;
+  }
+  ws.m_gridNoData = value;
+  return true;
+}
+
+}  // namespace
+
 CreateFields ShowCreateParameters(const Workspace& ws) {
   CreateFields f;
   f.weldPoints = ws.m_weldPoints;
@@ -52,6 +92,8 @@ CreateFields ShowCreateParameters(const Workspace& ws) {
     f.upperRightY = FormatFixed2(ws.m_gridUpperRight.y);
   }
   f.createGrid = ws.m_createGrid;
+  f.noDataOutside = ws.m_gridNoData.has_value();
+  if (ws.m_gridNoData) f.noDataValue = FormatGeneral(*ws.m_gridNoData);
   return f;
 }
 
@@ -82,23 +124,7 @@ bool ReadCreateParameters(Workspace& ws, CreateFields& fields, std::string& mess
   ws.m_substituteZeroZ = fields.substituteZeroZ;
   ws.m_zeroZSubstitute = ReadNumber(fields.zeroZSubstitute);
 
-  // One "All Points" keeps the stored corners, whatever the other three say.
-  if (fields.lowerLeftX == kAllPoints || fields.lowerLeftY == kAllPoints ||
-      fields.upperRightX == kAllPoints || fields.upperRightY == kAllPoints) {
-    return CheckGridSize(ws, message);
-  }
-  ws.m_gridLowerLeft.x = ReadNumber(fields.lowerLeftX);
-  ws.m_gridLowerLeft.y = ReadNumber(fields.lowerLeftY);
-  ws.m_gridUpperRight.x = ReadNumber(fields.upperRightX);
-  ws.m_gridUpperRight.y = ReadNumber(fields.upperRightY);
-  if (ws.m_gridLowerLeft.x >= ws.m_gridUpperRight.x || ws.m_gridLowerLeft.y >= ws.m_gridUpperRight.y) {
-    message = kGridCornersMessage;
-    ws.m_gridLowerLeft.x = ws.m_gridLowerLeft.y = 0.0;
-    ws.m_gridUpperRight.x = ws.m_gridUpperRight.y = 0.0;
-    fields.lowerLeftX = fields.lowerLeftY = fields.upperRightX = fields.upperRightY = kAllPoints;
-    return false;
-  }
-  return CheckGridSize(ws, message);
+  return ReadCorners(ws, fields, message) && ReadNoData(ws, fields, message) && CheckGridSize(ws, message);
 }
 
 bool CheckGridSize(const Workspace& ws, std::string& message) {

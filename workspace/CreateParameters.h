@@ -28,6 +28,9 @@ struct CreateFields {
   std::string lowerLeftY;
   std::string upperRightX;
   std::string upperRightY;
+  // "NODATA outside the TIN" and its value.
+  bool noDataOutside = false;
+  std::string noDataValue;
 };
 
 // Layer names as a field shows them, joined by ", ", and as it is read: names between
@@ -43,7 +46,8 @@ CreateFields ShowCreateParameters(const Workspace& ws);
 // Copies the fields into the workspace, step by step (the breakline layers first: no name is
 // refused); the first value that is refused
 // stops it with its message in `message` (earlier values are stored, later ones keep
-// theirs). Refused corners are zeroed and their fields set to "All Points". Returns true
+// theirs). Refused corners are zeroed and their fields set to "All Points"; a ticked NODATA
+// that is no finite number is refused with kNoDataMessage. Returns true
 // when every value was accepted.
 // A grid that is asked for and too large (see GridSizeFits) ends it as well, with
 // kGridTooLargeMessage after every value has been stored.

@@ -19,6 +19,8 @@ inline constexpr const char* kGridResolutionMessage = "Grid resolution has to be
 inline constexpr const char* kGridCornersMessage = "Grid corner points not correctly defined!";
 inline constexpr const char* kGridTooLargeMessage = "Grid too large for the chosen resolution!";
 inline constexpr const char* kInputNotLoadedMessage = "Aborting - Input Data not Loaded!";
+// Shown when the Create dialog's NODATA field, ticked, holds no number.
+inline constexpr const char* kNoDataMessage = "NODATA value has to be a number!";
 inline constexpr const char* kGeneralizeToleranceMessage =
     "Generalize tolerance has to be greater than zero!";
 

@@ -23,7 +23,4 @@ std::string SaveGridRaster(const Workspace& ws, const std::string& path, RasterF
 std::vector<std::string> SaveGridRastersBeside(const Workspace& ws, const std::string& dxfPath, bool geoTiff,
                                                bool asciiGrid, std::vector<std::string>* written = nullptr);
 
-// Shown when the dialog's NODATA field, ticked, holds no number.
-inline constexpr const char* kNoDataMessage = "NODATA value has to be a number!";
-
 }  // namespace varnelo

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -316,6 +317,41 @@ TEST(CreateParameters, GridTooLargeIsRefusedAfterStoringTheValues) {
     std::string again;
     EXPECT_EQ(CheckGridSize(ws, again), c.accepted);
     EXPECT_EQ(again, message);
+  }
+}
+
+// NODATA is read with the other fields, so the dialog and the command line refuse the same
+// texts; a refused value keeps the one stored before, and an unticked field clears it.
+TEST(CreateParameters, NoDataIsReadWithTheOtherFields) {
+  struct Case {
+    const char* name;
+    bool ticked;
+    const char* text;
+    bool accepted;
+    std::optional<double> stored;
+  };
+  const Case cases[] = {
+      {"unticked, whatever the text", false, "none", true, std::nullopt},
+      {"a negative number", true, "-9999", true, -9999.0},
+      {"a fraction", true, "0.5", true, 0.5},
+      {"a number with blanks around it", true, " 0.5 ", false, 12.0},
+      {"no number", true, "none", false, 12.0},
+      {"empty", true, "", false, 12.0},
+      {"too large for a double", true, "1e400", false, 12.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    ws.m_gridNoData = 12.0;
+    CreateFields f = ShowCreateParameters(ws);
+    EXPECT_TRUE(f.noDataOutside);
+    EXPECT_EQ(f.noDataValue, "12");
+    f.noDataOutside = c.ticked;
+    f.noDataValue = c.text;
+    std::string message;
+    EXPECT_EQ(ReadCreateParameters(ws, f, message), c.accepted);
+    EXPECT_EQ(message, c.accepted ? "" : "NODATA value has to be a number!");
+    EXPECT_EQ(ws.m_gridNoData, c.stored);
   }
 }
 
