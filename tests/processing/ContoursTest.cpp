@@ -351,6 +351,74 @@ TEST_P(RandomSurfaceTest, EveryCrossingOnceJoinedIntoMaximalLines) {
     EXPECT_LE(result.m_lines[i - 1].m_levelIndex, result.m_lines[i].m_levelIndex);
 }
 
+// Contours never cross: no segment of one level meets a segment of another, and the lines
+// of one level cross neither each other nor themselves. Checked also at a fine interval,
+// where neighbouring levels run a few centimetres apart.
+TEST_P(RandomSurfaceTest, LinesNeverCross) {
+  Mesh25D mesh;
+  BuildSurface(mesh, RandomPoints(600, 11, kX0, kY0, 100.0), GetParam().z);
+  for (const double interval : {GetParam().interval, 0.05}) {
+    SCOPED_TRACE(interval);
+    const ContourResult result = TraceContours(mesh, {interval, 0.0});
+    ASSERT_EQ(result.m_error, "");
+    struct Piece {
+      Vector3 a, b;
+      std::size_t line;
+      std::size_t index;  // of a in the line
+    };
+    // Pieces in cells of 2 m, each in every cell its box reaches.
+    constexpr double kCell = 2.0;
+    constexpr int kCells = 51;
+    std::vector<Piece> pieces;
+    std::vector<std::vector<std::size_t>> cells(kCells * kCells);
+    for (std::size_t l = 0; l < result.m_lines.size(); ++l) {
+      const std::vector<Vector3>& v = result.m_lines[l].m_vertices;
+      const std::size_t count = result.m_lines[l].m_closed ? v.size() : v.size() - 1;
+      for (std::size_t i = 0; i < count; ++i) {
+        const Piece piece{v[i], v[(i + 1) % v.size()], l, i};
+        const auto cell = [](double t, double t0) {
+          return std::clamp(static_cast<int>((t - t0) / kCell), 0, kCells - 1);
+        };
+        for (int cy = cell(std::min(piece.a.y, piece.b.y), kY0);
+             cy <= cell(std::max(piece.a.y, piece.b.y), kY0); ++cy) {
+          for (int cx = cell(std::min(piece.a.x, piece.b.x), kX0);
+               cx <= cell(std::max(piece.a.x, piece.b.x), kX0); ++cx) {
+            cells[static_cast<std::size_t>(cy * kCells + cx)].push_back(pieces.size());
+          }
+        }
+        pieces.push_back(piece);
+      }
+    }
+    ASSERT_GT(pieces.size(), 100u);
+    const auto turn = [](const Vector3& p, const Vector3& q, const Vector3& r) {
+      const double t = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+      return t > 0 ? 1 : (t < 0 ? -1 : 0);
+    };
+    std::size_t meetings = 0;
+    for (const std::vector<std::size_t>& cell : cells) {
+      for (std::size_t i = 0; i < cell.size(); ++i) {
+        for (std::size_t j = i + 1; j < cell.size(); ++j) {
+          const Piece& p = pieces[cell[i]];
+          const Piece& q = pieces[cell[j]];
+          const bool sameLine = p.line == q.line;
+          const std::size_t n = result.m_lines[p.line].m_vertices.size();
+          // Neighbours along a line share a vertex.
+          if (sameLine && ((p.index + 1) % n == q.index || (q.index + 1) % n == p.index)) continue;
+          const int d1 = turn(p.a, p.b, q.a), d2 = turn(p.a, p.b, q.b);
+          const int d3 = turn(q.a, q.b, p.a), d4 = turn(q.a, q.b, p.b);
+          const bool proper = d1 * d2 < 0 && d3 * d4 < 0;
+          const bool levelsDiffer =
+              result.m_lines[p.line].m_levelIndex != result.m_lines[q.line].m_levelIndex;
+          // Other levels may not even touch: a point has one height.
+          const bool touches = d1 * d2 <= 0 && d3 * d4 <= 0 && !(d1 == 0 && d2 == 0);
+          if (proper || (levelsDiffer && touches)) ++meetings;
+        }
+      }
+    }
+    EXPECT_EQ(meetings, 0u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Surfaces, RandomSurfaceTest,
     ::testing::Values(SurfaceCase{"Plane", [](double x, double y) { return 0.3 * x + 0.7 * y + 250.0; }, 1.7},

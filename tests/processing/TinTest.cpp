@@ -357,5 +357,67 @@ TEST(CreateTin, RandomInputsGiveADelaunayMesh) {
   }
 }
 
+// Every side shared by two final faces is locally Delaunay by the exact in-circle test, on
+// inputs too large for the all-pairs check and far from the origin: 200 000 points on a
+// lattice of 2^-10 m at survey offsets, uniform, and with half of them on lattice lines
+// (collinear runs and co-circular fours everywhere). Locally Delaunay everywhere is Delaunay.
+TEST(CreateTin, LargeInputsFarFromTheOriginAreLocallyDelaunay) {
+  struct Input {
+    const char* name;
+    std::size_t onLines;  // points on the lattice's lines x = k * 2^14 and y = k * 2^14
+  };
+  const Input inputs[] = {{"uniform", 0}, {"half on lattice lines", 100000}};
+  constexpr std::size_t kPoints = 200000;
+  const double unit = std::ldexp(1.0, -10);
+  for (const Input& in : inputs) {
+    SCOPED_TRACE(in.name);
+    std::mt19937_64 engine(11);
+    std::vector<InputVertex> points;
+    std::vector<std::array<testing::Big, 2>> keys;
+    std::set<std::pair<long, long>> taken;
+    while (points.size() < kPoints) {
+      auto kx = static_cast<long>(engine() % (1u << 20)), ky = static_cast<long>(engine() % (1u << 20));
+      if (points.size() < in.onLines) {
+        // On a line of the coarse lattice, alternately vertical and horizontal.
+        if (points.size() % 2 == 0) {
+          kx &= ~((1L << 14) - 1);
+        } else {
+          ky &= ~((1L << 14) - 1);
+        }
+      }
+      if (!taken.insert({kx, ky}).second) continue;
+      keys.push_back({kx, ky});
+      points.push_back({500000.0 + kx * unit, 5000000.0 + ky * unit, static_cast<double>(points.size())});
+    }
+    Mesh25D mesh;
+    LoadVertices(mesh, points);
+    RunCreateTin(mesh, 5);
+    ASSERT_EQ(mesh.m_vertices.size(), points.size());
+    ASSERT_EQ(TopologyProblem(mesh, Orientation::Strict), "");
+    const auto key = [&](const Vertex25D* v) { return keys[static_cast<std::size_t>(v->z)]; };
+    const auto opposite = [](const Face25D& f, const Edge25D& e) {
+      for (const Vertex25D* v : f.m_v) {
+        if (v != e.m_start && v != e.m_end) return v;
+      }
+      return static_cast<const Vertex25D*>(nullptr);
+    };
+    std::size_t shared = 0;
+    std::size_t violations = 0;
+    for (const Face25D* f : mesh.m_faces) {
+      for (const Edge25D* e : f->m_e) {
+        const Face25D* other = e->m_leftFace == f ? e->m_rightFace : e->m_leftFace;
+        if (other == nullptr) continue;  // a side on the hull
+        const Vertex25D* d = opposite(*other, *e);
+        ASSERT_NE(d, nullptr);
+        ++shared;
+        if (testing::InCircle(key(f->m_v[0]), key(f->m_v[1]), key(f->m_v[2]), key(d)) > 0) ++violations;
+      }
+    }
+    EXPECT_EQ(violations, 0u);
+    // Nearly every side is shared by two faces: the hull holds only a few hundred.
+    EXPECT_GT(shared, 2 * mesh.m_faces.size());
+  }
+}
+
 }  // namespace
 }  // namespace varnelo
