@@ -27,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz/MeshCheck.h"
 #include "geometry/InputData.h"
 #include "geometry/Orientation.h"
 #include "processing/Breaklines.h"
@@ -35,6 +34,8 @@
 #include "processing/Tin.h"
 #include "processing/Weld.h"
 #include "support/ProgressReporter.h"
+#include "tests/common/ExactPredicates.h"
+#include "tests/common/MeshCheck.h"
 
 namespace {
 
@@ -53,17 +54,6 @@ constexpr int kCircle[12][2] = {{5, 0},  {4, 3},   {3, 4},   {0, 5},  {-3, 4}, {
   std::fprintf(stderr, "%s (%zu vertices, %zu faces)\n", what.c_str(), mesh.m_vertices.size(),
                mesh.m_faces.size());
   std::abort();
-}
-
-// The in-circle determinant of d against the circle through a, b, c (counter-clockwise), on
-// integer coordinates: positive inside. Coordinates below 2^9 keep every product exact.
-long long InCircle(const std::array<long long, 2>& a, const std::array<long long, 2>& b,
-                   const std::array<long long, 2>& c, const std::array<long long, 2>& d) {
-  const long long adx = a[0] - d[0], ady = a[1] - d[1];
-  const long long bdx = b[0] - d[0], bdy = b[1] - d[1];
-  const long long cdx = c[0] - d[0], cdy = c[1] - d[1];
-  const long long al = adx * adx + ady * ady, bl = bdx * bdx + bdy * bdy, cl = cdx * cdx + cdy * cdy;
-  return adx * (bdy * cl - bl * cdy) - ady * (bdx * cl - bl * cdx) + al * (bdx * cdy - bdy * cdx);
 }
 
 }  // namespace
@@ -118,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Mesh25D copy;
   for (const Vertex25D* v : mesh.m_vertices) copy.AddVertex(v->x, v->y, v->z);
   const std::int32_t crossings = varnelo::SplitAtCrossings(copy, pieces);
-  varnelo::fuzz::SegmentEnds pieceEnds;
+  varnelo::testing::SegmentEnds pieceEnds;
   for (const BreaklineSegment& s : pieces) {
     pieceEnds.push_back(
         {*copy.m_vertices[static_cast<std::size_t>(s[0])], *copy.m_vertices[static_cast<std::size_t>(s[1])]});
@@ -130,8 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       mesh, progress, varnelo::TinConstraints{segments}, counts, static_cast<std::uint32_t>(size));
   varnelo::CleanupTin(mesh, builder->Hierarchy(), progress);
 
-  const auto orientation = weld ? varnelo::fuzz::Orientation::Strict : varnelo::fuzz::Orientation::AllowFlat;
-  const std::string problem = varnelo::fuzz::MeshProblem(mesh, orientation);
+  const auto orientation =
+      weld ? varnelo::testing::Orientation::Strict : varnelo::testing::Orientation::AllowFlat;
+  const std::string problem = varnelo::testing::MeshProblem(mesh, orientation);
   if (!problem.empty()) Fail("mesh invariant broken: " + problem, mesh);
   if (counts.crossings != crossings) Fail("crossings counted apart from the split's", mesh);
   // Crossing points are rounded to doubles: where one lands within a rounding of another
@@ -147,17 +138,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::int32_t missing = 0;
   for (const auto& [a, b] : pieceEnds) {
-    if (!varnelo::SamePosition(a, b) && !varnelo::fuzz::ChainProblem(mesh, a, b).empty()) ++missing;
+    if (!varnelo::SamePosition(a, b) && !varnelo::testing::ChainProblem(mesh, a, b).empty()) ++missing;
   }
   if (missing > counts.failed) Fail("a piece counted as made is not a chain of edges", mesh);
 
   if (crossings != 0 || counts.failed != 0) return 0;
   const auto key = [&](const Vertex25D& v) {
-    return std::array<long long, 2>{std::llround(v.x / scale), std::llround(v.y / scale)};
+    return varnelo::testing::LatticePoint{std::llround(v.x / scale), std::llround(v.y / scale)};
   };
   const std::string delaunay =
-      varnelo::fuzz::DelaunayProblem(mesh, pieceEnds, [&](const Face25D& f, const Vertex25D& d) {
-        return InCircle(key(*f.m_v[0]), key(*f.m_v[1]), key(*f.m_v[2]), key(d)) > 0;
+      varnelo::testing::DelaunayProblem(mesh, pieceEnds, [&](const Face25D& f, const Vertex25D& d) {
+        return varnelo::testing::InCircle(key(*f.m_v[0]), key(*f.m_v[1]), key(*f.m_v[2]), key(d)) > 0;
       });
   if (!delaunay.empty()) Fail(delaunay, mesh);
   return 0;

@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/MeshCheck.h"
 #include "geometry/InputData.h"
 #include "geometry/Orientation.h"
 #include "processing/Cleanup.h"
@@ -34,6 +33,7 @@
 #include "processing/Tin.h"
 #include "processing/Weld.h"
 #include "support/ProgressReporter.h"
+#include "tests/common/MeshCheck.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   varnelo::CleanupTin(mesh, builder->Hierarchy(), progress);
 
-  const std::string problem = varnelo::fuzz::MeshProblem(mesh, varnelo::fuzz::Orientation::AllowFlat);
+  const std::string problem = varnelo::testing::MeshProblem(mesh, varnelo::testing::Orientation::AllowFlat);
   if (!problem.empty()) {
     std::fprintf(stderr, "mesh invariant broken: %s (%zu points, %zu vertices, %zu faces)\n", problem.c_str(),
                  points.size(), mesh.m_vertices.size(), mesh.m_faces.size());

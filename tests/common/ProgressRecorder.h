@@ -23,16 +23,17 @@ struct BarRecorder final : ProgressReporter {
   void PumpMessages() override { ++pumps; }
 };
 
-// Asks to cancel from its `after`-th call on (status, range, position and pump calls alike,
-// so 0 cancels before anything is reported) and records each call with the status text of
-// the moment, so that a test can name the moment it cancelled at.
+// Records each call as a line ("status TEXT", "range MIN MAX", "pos N", "pump") with the
+// status text of the moment. Given `after`, it asks to cancel from its `after`-th call on
+// (status, range, position and pump calls alike, so 0 cancels before anything is
+// reported), so that a test can name the moment it cancelled at.
 struct CancellingRecorder final : ProgressReporter {
   static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
 
   explicit CancellingRecorder(std::size_t cancelAfter = kNever) : after(cancelAfter) {}
 
   std::size_t after;
-  std::vector<std::string> calls;     // "status ...", "range", "pos N", "pump"
+  std::vector<std::string> calls;
   std::vector<std::string> statusAt;  // the status text shown during each call
   std::string status;
 
@@ -40,7 +41,9 @@ struct CancellingRecorder final : ProgressReporter {
     status = text;
     Record(std::string("status ") + text);
   }
-  void SetProgressRange(int, int) override { Record("range"); }
+  void SetProgressRange(int minimum, int maximum) override {
+    Record("range " + std::to_string(minimum) + " " + std::to_string(maximum));
+  }
   void SetProgressPos(int position) override { Record("pos " + std::to_string(position)); }
   void PumpMessages() override { Record("pump"); }
   bool CancelRequested() override { return calls.size() >= after; }

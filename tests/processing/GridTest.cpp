@@ -10,6 +10,7 @@
 #include "processing/Cleanup.h"
 #include "processing/Grid.h"
 #include "processing/TinBuilder.h"
+#include "tests/common/ProgressRecorder.h"
 #include "tests/processing/TinTestSupport.h"
 
 namespace varnelo {
@@ -24,7 +25,7 @@ struct GridFixture : ::testing::Test {
   PointList grid;
   std::int32_t rows = -1;
   std::int32_t columns = -1;
-  testing::RecordingProgress progress;
+  testing::CancellingRecorder progress;
   std::optional<double> noData;
 
   void Build(const std::vector<InputVertex>& vertices) {
@@ -240,7 +241,7 @@ TEST_F(GridFixture, ProgressSteps) {
   Build(kPlane);
   Vector3 ll{0, 0, 0}, ur{10, 10, 0};
   Run(ll, ur, 2);
-  const std::vector<std::string> expected = {"text Creating Grid...",
+  const std::vector<std::string> expected = {"status Creating Grid...",
                                              "range 0 100",
                                              "pos 0",
                                              "pos 20",
@@ -286,7 +287,7 @@ TEST_F(GridFixture, TooLargeGridMakesNothing) {
   EXPECT_TRUE(grid.empty());
   EXPECT_EQ(columns, std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(rows, std::numeric_limits<std::int32_t>::max());
-  EXPECT_EQ(progress.calls, std::vector<std::string>{"text Creating Grid..."});
+  EXPECT_EQ(progress.calls, std::vector<std::string>{"status Creating Grid..."});
 }
 
 TEST(Grid, MeshWithoutFacesMakesNothing) {
@@ -295,12 +296,12 @@ TEST(Grid, MeshWithoutFacesMakesNothing) {
   GridResults grid;
   grid.rows = 7;
   grid.columns = 8;
-  testing::RecordingProgress progress;
+  testing::CancellingRecorder progress;
   CreateGrid(mesh, locator, GridRequest{}, grid, progress);
   EXPECT_TRUE(grid.points.empty());
   EXPECT_EQ(grid.rows, 7);
   EXPECT_EQ(grid.columns, 8);
-  EXPECT_EQ(progress.calls, std::vector<std::string>{"text Creating Grid..."});
+  EXPECT_EQ(progress.calls, std::vector<std::string>{"status Creating Grid..."});
 }
 
 }  // namespace

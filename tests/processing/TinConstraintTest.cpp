@@ -43,15 +43,15 @@ Built BuildWith(Mesh25D& mesh, const std::vector<InputVertex>& points,
   return built;
 }
 
-using fuzz::ChainProblem;
+using testing::ChainProblem;
 
 // Locally Delaunay by the exact in-circle test on integer coordinates ((x - x0) * 1024).
-std::string DelaunayProblem(const Mesh25D& mesh, const fuzz::SegmentEnds& segments, double x0, double y0) {
+std::string DelaunayProblem(const Mesh25D& mesh, const testing::SegmentEnds& segments, double x0, double y0) {
   const auto key = [&](const Vertex25D& v) {
     return Key{static_cast<Big>(std::llround((v.x - x0) * 1024)),
                static_cast<Big>(std::llround((v.y - y0) * 1024))};
   };
-  return fuzz::DelaunayProblem(mesh, segments, [&](const Face25D& f, const Vertex25D& d) {
+  return testing::DelaunayProblem(mesh, segments, [&](const Face25D& f, const Vertex25D& d) {
     return testing::InCircle(key(*f.m_v[0]), key(*f.m_v[1]), key(*f.m_v[2]), key(d)) > 0;
   });
 }

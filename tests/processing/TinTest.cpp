@@ -10,6 +10,7 @@
 #include <set>
 
 #include "processing/Tin.h"
+#include "tests/common/ProgressRecorder.h"
 #include "tests/processing/TinTestSupport.h"
 
 namespace varnelo {
@@ -235,7 +236,7 @@ TEST(CreateTin, NonFiniteCoordinatesAreNotInserted) {
 TEST(CreateTin, ReportsProgressInOrder) {
   Mesh25D mesh;
   LoadVertices(mesh, {{0, 0, 1}, {10, 0, 2}, {10, 6, 3}, {0, 6, 4}});
-  testing::RecordingProgress progress;
+  testing::CancellingRecorder progress;
   GridRequest request;
   request.createGrid = true;
   GridResults grid;
@@ -250,8 +251,8 @@ TEST(CreateTin, ReportsProgressInOrder) {
   bool ranged = false;
   for (const std::string& call : progress.calls) {
     SCOPED_TRACE(call);
-    if (call.rfind("text ", 0) == 0) {
-      texts.push_back(call.substr(5));
+    if (call.rfind("status ", 0) == 0) {
+      texts.push_back(call.substr(7));
       pumpsByStage.push_back(0);
       position = -1;  // a stage may start its bar again
     } else if (call.rfind("range ", 0) == 0) {

@@ -50,7 +50,7 @@ std::vector<InputVertex> VertexList(const Mesh25D& mesh) {
 }
 
 std::string TopologyProblem(const Mesh25D& mesh, Orientation orientation) {
-  return fuzz::MeshProblem(mesh, orientation);
+  return MeshProblem(mesh, orientation);
 }
 
 std::vector<InputVertex> RandomPoints(std::size_t count, std::uint32_t seed, double x0, double y0,
@@ -135,20 +135,6 @@ std::size_t BoundaryCount(const std::vector<InputVertex>& points, const std::vec
     }
   }
   return count;
-}
-
-int Turn(const std::array<Big, 2>& a, const std::array<Big, 2>& b, const std::array<Big, 2>& c) {
-  const Big det = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-  return det > 0 ? 1 : (det < 0 ? -1 : 0);
-}
-
-int InCircle(const std::array<Big, 2>& a, const std::array<Big, 2>& b, const std::array<Big, 2>& c,
-             const std::array<Big, 2>& d) {
-  const Big adx = a[0] - d[0], ady = a[1] - d[1], bdx = b[0] - d[0], bdy = b[1] - d[1];
-  const Big cdx = c[0] - d[0], cdy = c[1] - d[1];
-  const Big la = adx * adx + ady * ady, lb = bdx * bdx + bdy * bdy, lc = cdx * cdx + cdy * cdy;
-  const Big det = adx * (bdy * lc - lb * cdy) - ady * (bdx * lc - lb * cdx) + la * (bdx * cdy - bdy * cdx);
-  return det > 0 ? 1 : (det < 0 ? -1 : 0);
 }
 
 }  // namespace varnelo::testing

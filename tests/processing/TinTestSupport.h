@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/MeshCheck.h"
 #include "geometry/Mesh25D.h"
-#include "support/ProgressReporter.h"
+#include "tests/common/ExactPredicates.h"
+#include "tests/common/MeshCheck.h"
 #include "tests/processing/reference/ReferenceTin.h"
 
 namespace varnelo::testing {
@@ -27,24 +27,11 @@ std::vector<Corners> FaceCorners(const Mesh25D& mesh);
 std::vector<InputVertex> VertexList(const Mesh25D& mesh);
 
 // How the orientation of the faces is checked; the same mesh checker serves the fuzzer.
-using fuzz::Orientation;
 
 // Indexes equal positions, faces oriented as asked, every edge slot joins its corners and
 // names the face on the side its direction says. Returns the first problem found, empty
 // when none.
 std::string TopologyProblem(const Mesh25D& mesh, Orientation orientation);
-
-// Records every progress call as one text line.
-class RecordingProgress final : public ProgressReporter {
- public:
-  std::vector<std::string> calls;
-  void SetStatusText(const char* text) override { calls.push_back(std::string("text ") + text); }
-  void SetProgressRange(int minimum, int maximum) override {
-    calls.push_back("range " + std::to_string(minimum) + " " + std::to_string(maximum));
-  }
-  void SetProgressPos(int position) override { calls.push_back("pos " + std::to_string(position)); }
-  void PumpMessages() override { calls.push_back("pump"); }
-};
 
 // Uniform random points in [x0, x0 + size) × [y0, y0 + size) from a fixed seed.
 std::vector<InputVertex> RandomPoints(std::size_t count, std::uint32_t seed, double x0, double y0,
@@ -61,12 +48,5 @@ std::vector<PlanarPoint> HullCorners(const std::vector<InputVertex>& points);
 // Points on the hull's boundary, corners and points along its sides alike: a triangulation
 // of n points covering their hull has 2n - 2 - BoundaryCount faces.
 std::size_t BoundaryCount(const std::vector<InputVertex>& points, const std::vector<PlanarPoint>& hull);
-
-// Exact predicates on integer coordinates below 2^20 (points that are a base plus k / 1024).
-using Big = __int128;
-int Turn(const std::array<Big, 2>& a, const std::array<Big, 2>& b, const std::array<Big, 2>& c);
-// > 0 when d lies strictly inside the circle through a, b, c (counter-clockwise).
-int InCircle(const std::array<Big, 2>& a, const std::array<Big, 2>& b, const std::array<Big, 2>& c,
-             const std::array<Big, 2>& d);
 
 }  // namespace varnelo::testing

@@ -7,7 +7,7 @@
 
 #include "geometry/Mesh25D.h"
 
-namespace varnelo::fuzz {
+namespace varnelo::testing {
 
 // The invariants a finished TIN keeps: indexes equal positions in the three lists, every
 // face's corners and edges are in the lists, every edge slot joins its corners and the
@@ -37,4 +37,4 @@ std::string ChainProblem(const Mesh25D& mesh, const Vertex25D& a, const Vertex25
 std::string DelaunayProblem(const Mesh25D& mesh, const SegmentEnds& segments,
                             const std::function<bool(const Face25D&, const Vertex25D&)>& inside);
 
-}  // namespace varnelo::fuzz
+}  // namespace varnelo::testing

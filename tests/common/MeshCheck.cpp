@@ -1,4 +1,4 @@
-#include "fuzz/MeshCheck.h"
+#include "tests/common/MeshCheck.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,7 +9,7 @@
 
 #include "geometry/Orientation.h"
 
-namespace varnelo::fuzz {
+namespace varnelo::testing {
 namespace {
 
 using Position = std::pair<double, double>;
@@ -131,4 +131,4 @@ std::string DelaunayProblem(const Mesh25D& mesh, const SegmentEnds& segments,
   return "";
 }
 
-}  // namespace varnelo::fuzz
+}  // namespace varnelo::testing
