@@ -60,6 +60,13 @@ inline bool OnRayTowards(const Vertex25D& a, const Vertex25D& b, const Vertex25D
   return sign(v.x - a.x) == sign(b.x - a.x) && sign(v.y - a.y) == sign(b.y - a.y);
 }
 
+// Whether the segments a-b and c-d cross at a point inside both, decided exactly: touching,
+// overlapping or meeting at an end is no crossing.
+inline bool CrossProperly(const Vertex25D& a, const Vertex25D& b, const Vertex25D& c, const Vertex25D& d) {
+  if (Orientation(a, b, c) * Orientation(a, b, d) >= 0) return false;
+  return Orientation(c, d, a) * Orientation(c, d, b) < 0;
+}
+
 // A face a TIN may hold: counter-clockwise, or flat only because two of its corners share
 // one position (duplicate points kept when welding is off).
 inline bool IsSoundFace(const Vertex25D& a, const Vertex25D& b, const Vertex25D& c) {

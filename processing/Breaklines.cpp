@@ -40,11 +40,6 @@ Box BoxOf(const Vertex25D& a, const Vertex25D& b) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-// Whether a-b and c-d cross at a point inside both, decided exactly.
-bool CrossProperly(const Vertex25D& a, const Vertex25D& b, const Vertex25D& c, const Vertex25D& d) {
-  return Orientation(a, b, c) * Orientation(a, b, d) < 0 && Orientation(c, d, a) * Orientation(c, d, b) < 0;
-}
-
 }  // namespace
 
 TinConstraints BreaklinesOnLayers(const PolylineList& polylines, const std::vector<std::string>& layers,

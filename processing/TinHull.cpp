@@ -17,12 +17,6 @@ namespace varnelo {
 
 namespace {
 
-// Whether e crosses the open segment a-b at a point inside both.
-bool Crosses(const Edge25D& e, const Vertex25D& a, const Vertex25D& b) {
-  if (Orientation(a, b, *e.m_start) * Orientation(a, b, *e.m_end) >= 0) return false;
-  return Orientation(*e.m_start, *e.m_end, a) * Orientation(*e.m_start, *e.m_end, b) < 0;
-}
-
 // The vertices on the boundary of the convex hull of `points` (each position once, the
 // vertex of the lowest index kept), counter-clockwise from the lowest X (then Y), collinear
 // boundary vertices included. Empty when the points span no area.
@@ -160,7 +154,7 @@ bool TinBuilder::FlipCrossings(const Vertex25D& a, const Vertex25D& b, std::dequ
     const std::array<Face25D*, 2> faces = FlipEdge(*next, q);
     made.push_back(faces[0]->m_index);
     made.push_back(faces[1]->m_index);
-    if (Crosses(*next, a, b)) {
+    if (CrossProperly(a, b, *next->m_start, *next->m_end)) {
       crossing.push_back(next);
     } else {
       settled.push_back(next);
