@@ -156,6 +156,7 @@ struct DemArguments {
   std::optional<std::string> lowerLeft;
   std::optional<std::string> upperRight;
   std::optional<std::string> tileSize;
+  std::optional<std::string> breaklines;  // layer names separated by commas
   bool float32 = false;
   std::optional<std::string> plan;    // --plan DIR: bin and write the job list only
   std::optional<std::string> merge;   // --merge DIR: join the finished tiles

@@ -25,6 +25,7 @@
 #include "tiles/DemJobs.h"
 #include "tiles/DemRaster.h"
 #include "workspace/DialogNumbers.h"
+#include "workspace/DialogTexts.h"
 #include "workspace/Workspace.h"
 
 extern char** environ;
@@ -68,8 +69,12 @@ int UsageFailure(const std::string& message) {
   return kExitUsage;
 }
 
-// Every input's points, then every input's polyline vertices, into the bins.
-int BinInputs(const DemArguments& arguments, PointBinner& binner) {
+// Every input's points, then every input's polyline vertices, into the bins; the polylines
+// on the --breaklines layers, in input order, into breaklines.
+int BinInputs(const DemArguments& arguments, PointBinner& binner, PolylineList& breaklines) {
+  const std::vector<std::string> layers =
+      arguments.breaklines ? LayerNames(*arguments.breaklines) : std::vector<std::string>{};
+  std::vector<std::string> missing = layers;
   for (const std::string& input : arguments.inputs) {
     if (SourceKindOf(input, arguments.import) == SourceKind::kLas) {
       // A point cloud goes to the bins as it is read, never whole in memory.
@@ -96,6 +101,15 @@ int BinInputs(const DemArguments& arguments, PointBinner& binner) {
         if (!binner.Add(v.x, v.y, v.z)) return Fail("cannot write the binned points");
       }
     }
+    missing = LayersWithoutPolylines(ws.m_polylines, missing);
+    for (auto& line : ws.m_polylines) {
+      if (std::find(layers.begin(), layers.end(), line->m_layer) != layers.end()) {
+        breaklines.push_back(std::move(line));
+      }
+    }
+  }
+  if (arguments.breaklines && !missing.empty()) {
+    std::fprintf(stderr, "warning: %s\n", LayersWithoutPolylinesText(missing).c_str());
   }
   return binner.Finish() ? kExitOk : Fail("cannot write the binned points");
 }
@@ -233,9 +247,10 @@ int RunDem(const DemArguments& arguments) {
     return status;
   };
   PointBinner binner(dir, plan.binSize);
-  const int binned = BinInputs(arguments, binner);
+  PolylineList breaklines;
+  const int binned = BinInputs(arguments, binner, breaklines);
   if (binned != kExitOk) return finish(binned);
-  failure = FinishDemPlan(dir, binner, plan);
+  failure = FinishDemPlan(dir, binner, plan, breaklines);
   if (failure.empty()) failure = WriteDemJobs(dir, plan, ProgramPath());
   if (!failure.empty()) return finish(Fail(failure));
   if (arguments.plan) {
@@ -291,6 +306,7 @@ CLI::App* AddDemCommand(CLI::App& app, DemArguments& arguments) {
   AddText(*command, "--upper-right", arguments.upperRight, "X,Y", "the other grid corner");
   AddText(*command, "--tile-size", arguments.tileSize, "METRES",
           "side of a tile in whole nodes (default: about 500 000 points a tile)");
+  AddBreaklinesOption(*command, arguments.breaklines);
   AddFlag(*command, "--float32", arguments.float32, "store the heights as Float32 (default Float64)");
   AddText(*command, "--plan", arguments.plan, "DIR", "bin the inputs into DIR and write DIR/jobs.txt only");
   AddText(*command, "--merge", arguments.merge, "DIR", "join the finished tiles of the plan in DIR into -o");

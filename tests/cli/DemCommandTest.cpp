@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/common/CliRun.h"
+#include "tests/common/DxfText.h"
 #include "tests/common/RasterRead.h"
 
 namespace varnelo::testing {
@@ -225,6 +226,76 @@ TEST_F(DemCommand, JobListRunsUnderGnuParallel) {
   args.insert(args.end(), {"-o", m_folder / "dem.tif", "--tile-size", "30", "--jobs", "2"});
   ASSERT_EQ(RunCli(m_folder, args).status, 0);
   EXPECT_EQ(OpenRaster(m_folder / "dem.tif").values, byParallel.values);
+}
+
+// A drawing of surveyed points far from the origin with lines across it: two kerbs that
+// cross, a ditch along a row of points, a closed pond and notes that are no breaklines. No
+// grid node lies on the ditch: beside the kerbs' crossings, a rounding off its line, the
+// faces along it are slivers whose planes a node on the line would read to 1e-7 only.
+std::string LinedDrawing() {
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double x0 = 512000.0, y0 = 5340000.0;
+  DxfText dxf;
+  for (int i = 0; i < 1500; ++i) {
+    const double x = x0 + 180.0 * unit(random), y = y0 + 150.0 * unit(random);
+    dxf.Point(x, y, 50.0 + 0.1 * (x - x0) + 2.0 * std::sin((y - y0) / 9.0));
+  }
+  for (int i = 1; i < 30; ++i) dxf.Point(x0 + 6.0 * i, y0 + 76.0, 58.0);
+  dxf.Polyline({{x0 + 2.0, y0 + 3.0, 70.0}, {x0 + 60.0, y0 + 50.0, 0.0}, {x0 + 178.0, y0 + 140.0, 0.0}},
+               "Kerb");
+  dxf.Polyline({{x0 + 5.0, y0 + 145.0, 40.0}, {x0 + 175.0, y0 + 8.0, 0.0}}, "Kerb");
+  dxf.Polyline({{x0, y0 + 76.0, 57.0}, {x0 + 180.0, y0 + 76.0, 0.0}}, "Ditch");
+  dxf.Polyline({{x0 + 100.0, y0 + 20.0, 45.0},
+                {x0 + 140.0, y0 + 20.0, 0.0},
+                {x0 + 140.0, y0 + 60.0, 0.0},
+                {x0 + 100.0, y0 + 60.0, 0.0},
+                {x0 + 100.0, y0 + 20.0, 0.0}},
+               "Pond");
+  dxf.Polyline({{x0 + 30.0, y0 + 100.0, 90.0}, {x0 + 90.0, y0 + 130.0, 0.0}}, "Notes");
+  return dxf.Text();
+}
+
+TEST_F(DemCommand, BreaklinesHoldAcrossTiles) {
+  m_folder.Write("lined.dxf", LinedDrawing());
+  const std::string corners[] = {"--lower-left", "511995,5339995", "--upper-right", "512185,5340155"};
+  std::vector<std::string> tin = {"tin",
+                                  m_folder / "lined.dxf",
+                                  "-o",
+                                  m_folder / "lined-tin.dxf",
+                                  "--grid",
+                                  "--resolution",
+                                  "2",
+                                  "--nodata",
+                                  "-9999",
+                                  "--geotiff",
+                                  m_folder / "lined-tin.tif",
+                                  "--breaklines",
+                                  "Kerb,Ditch,Pond,Gone"};
+  tin.insert(tin.end(), std::begin(corners), std::end(corners));
+  const CliResult whole = RunCli(m_folder, tin);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const ReadRaster expected = OpenRaster(m_folder / "lined-tin.tif");
+  // Without the lines the grid is another one: the comparison below sees them.
+  tin.erase(tin.end() - 6, tin.end() - 4);
+  ASSERT_EQ(RunCli(m_folder, tin).status, 0);
+  EXPECT_NE(OpenRaster(m_folder / "lined-tin.tif").values, expected.values);
+
+  for (const char* tileSize : {"10", "30", "5000"}) {
+    SCOPED_TRACE(std::string("tile size ") + tileSize);
+    std::vector<std::string> args = {"dem",          m_folder / "lined.dxf",
+                                     "--resolution", "2",
+                                     "-o",           m_folder / "lined.tif",
+                                     "--tile-size",  tileSize,
+                                     "--jobs",       "2",
+                                     "--breaklines", "Kerb,Ditch,Pond,Gone"};
+    args.insert(args.end(), std::begin(corners), std::end(corners));
+    const CliResult dem = RunCli(m_folder, args);
+    ASSERT_EQ(dem.status, 0) << dem.err;
+    // The layer without polylines is named as tin names it.
+    EXPECT_EQ(dem.err, whole.err);
+    ExpectSameRaster(expected, OpenRaster(m_folder / "lined.tif"));
+  }
 }
 
 TEST_F(DemCommand, RefusesWhatItCannotDo) {
