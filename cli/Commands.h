@@ -169,6 +169,7 @@ int RunDem(const DemArguments& arguments);
 struct DemTileArguments {
   std::string dir;
   std::vector<std::int64_t> tiles;
+  bool progress = false;  // --progress: report each tile's progress on stdout (DemProgress.h)
 };
 CLI::App* AddDemTileCommand(CLI::App& app, DemTileArguments& arguments);
 int RunDemTile(const DemTileArguments& arguments);

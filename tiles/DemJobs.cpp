@@ -61,14 +61,16 @@ std::string WriteDemJobs(const std::string& dir, const DemPlan& plan, const std:
   return {};
 }
 
-std::string RunDemTile(const std::string& dir, const DemPlan& plan, std::int64_t tile, TileFigures& figures) {
+std::string RunDemTile(const std::string& dir, const DemPlan& plan, std::int64_t tile, TileFigures& figures,
+                       ProgressReporter* progress) {
   if (tile < 0 || tile >= plan.TileCount()) {
     return "no tile " + std::to_string(tile) + " in the plan (0 to " + std::to_string(plan.TileCount() - 1) +
            ")";
   }
   BinnedPointSource source(dir, plan);
   TileHeights heights;
-  if (!SampleDemTile(plan, tile, source, heights, figures)) return "cannot read the binned points in " + dir;
+  if (!SampleDemTile(plan, tile, source, heights, figures, progress))
+    return "cannot read the binned points in " + dir;
   return WriteTileRaster(TileRasterPath(dir, tile), plan, heights);
 }
 

@@ -25,8 +25,9 @@ std::string FinishDemPlan(const std::string& dir, const PointBinner& binner, Dem
 // the shell where it needs it.
 std::string WriteDemJobs(const std::string& dir, const DemPlan& plan, const std::string& program);
 
-// One tile job: samples tile I of the plan in DIR and writes its raster. Returns the error
-// text, empty on success.
-std::string RunDemTile(const std::string& dir, const DemPlan& plan, std::int64_t tile, TileFigures& figures);
+// One tile job: samples tile I of the plan in DIR and writes its raster, showing the
+// sampling on progress when given (SampleDemTile). Returns the error text, empty on success.
+std::string RunDemTile(const std::string& dir, const DemPlan& plan, std::int64_t tile, TileFigures& figures,
+                       ProgressReporter* progress = nullptr);
 
 }  // namespace varnelo

@@ -234,10 +234,42 @@ class TileLines {
   std::unordered_map<Position, const Vertex25D*, PositionHash> m_ends;
 };
 
+// A tile's bar: each build fills a part of what is left of it (the points loaded, the
+// triangulation, the rows sampled); a build that has to be made again leaves its part
+// filled and the next one fills from there, so the bar never goes back.
+class TileBar {
+ public:
+  explicit TileBar(ProgressReporter* progress) : m_progress(progress) {
+    if (m_progress != nullptr) {
+      m_progress->SetProgressRange(0, kDemTileSteps);
+      m_progress->SetProgressPos(0);
+    }
+  }
+  void StartBuild() { m_start = m_shown; }
+  // fraction of the current build done.
+  void Build(double fraction) {
+    Show(m_start + static_cast<int>(fraction * static_cast<double>(kDemTileSteps - m_start)));
+  }
+  void Done() { Show(kDemTileSteps); }
+
+ private:
+  void Show(int position) {
+    if (m_progress == nullptr || position <= m_shown) return;
+    m_shown = std::min(position, kDemTileSteps);
+    m_progress->SetProgressPos(m_shown);
+    m_progress->PumpMessages();
+  }
+
+  ProgressReporter* m_progress;
+  int m_shown = 0;
+  int m_start = 0;
+};
+
 }  // namespace
 
 bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& source, TileHeights& heights,
-                   TileFigures& figures) {
+                   TileFigures& figures, ProgressReporter* progress) {
+  TileBar bar(progress);
   const DemSettings& s = plan.settings;
   const std::vector<double> xs = GridColumnPositions(plan.lowerLeft, plan.upperRight, s.resolution);
   const std::vector<double> ys = GridRowPositions(plan.lowerLeft, plan.upperRight, s.resolution);
@@ -249,6 +281,7 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
   figures = TileFigures{};
   if (width == 0 || height == 0 || static_cast<std::size_t>(range.c1) > xs.size() ||
       static_cast<std::size_t>(range.r1) > ys.size()) {
+    bar.Done();
     return true;
   }
 
@@ -270,8 +303,10 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
     region.minY -= margin;
     region.maxX += margin;
     region.maxY += margin;
+    bar.StartBuild();
     points.clear();
     if (!source.Load(region, points)) return false;
+    bar.Build(0.2);
     std::sort(points.begin(), points.end(),
               [](const TilePoint& a, const TilePoint& b) { return a.order < b.order; });
     ++figures.builds;
@@ -292,6 +327,7 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
     const std::unique_ptr<TinBuilder> builder = BuildTin(mesh, quiet, 1u);
     if (builder == nullptr) return false;
     lines.Constrain(*builder, mesh);
+    bar.Build(0.5);
     const LocationHierarchy& locator = builder->Hierarchy();
 
     bool allCertain = true;
@@ -319,8 +355,12 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
         }
         heights.z[r * width + c] = z;
       }
+      bar.Build(0.5 + 0.5 * static_cast<double>(r + 1) / static_cast<double>(height));
     }
-    if (allCertain) return true;
+    if (allCertain) {
+      bar.Done();
+      return true;
+    }
     margin = 2.0 * margin + s.resolution;
   }
 }

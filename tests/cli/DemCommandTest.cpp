@@ -1,12 +1,15 @@
 #include <gdal.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +185,19 @@ TEST_F(DemCommand, PlannedJobsRunByAnyoneAndMerged) {
       RunCli(m_folder, {"dem", "--merge", m_folder / "plan", "-o", m_folder / "dem.tif"});
   ASSERT_EQ(merged.status, 0) << merged.err;
   ExpectSameRaster(m_tin, OpenRaster(m_folder / "dem.tif"));
+
+  // For dem's own workers a job reports each tile's progress: up only, to the end.
+  const CliResult reported = RunCli(m_folder, {"dem-tile", m_folder / "plan", "0", "5", "--progress"});
+  ASSERT_EQ(reported.status, 0) << reported.err;
+  std::istringstream reports(reported.out);
+  std::map<long long, std::vector<int>> steps;
+  for (long long tile = 0; reports >> tile;) reports >> steps[tile].emplace_back();
+  ASSERT_EQ(steps.size(), 2u) << reported.out;
+  for (const auto& [tile, moves] : steps) {
+    EXPECT_TRUE(std::is_sorted(moves.begin(), moves.end())) << tile;
+    EXPECT_GT(moves.size(), 3u) << tile;
+    EXPECT_EQ(moves.back(), 1000) << tile;
+  }
 
   // A resumed run makes only the tiles that are missing and merges all.
   const std::filesystem::file_time_type kept =

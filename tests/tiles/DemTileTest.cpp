@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/Mesh25D.h"
@@ -15,6 +17,7 @@
 #include "processing/Tin.h"
 #include "processing/Weld.h"
 #include "support/ProgressReporter.h"
+#include "tests/common/ProgressRecorder.h"
 #include "tests/common/ScratchFolder.h"
 #include "tiles/DemJobs.h"
 #include "tiles/DemPlan.h"
@@ -305,6 +308,35 @@ TEST(DemTiles, BreaklinesAcrossTilesGiveTheWholeGrid) {
       ExpectSameNodes(whole, tiled);
     }
   }
+}
+
+TEST(DemTiles, TileProgressNeverGoesBackAndEnds) {
+  // Tiles over the empty fields are built several times: each build moves the bar on from
+  // where the last one left it, and every tile ends full.
+  ScratchFolder folder;
+  const TiledRun tiled = Tiled(folder, ClusteredPoints(5), 8.0, 40.0, std::nullopt);
+  BinnedPointSource source(folder / "plan", tiled.plan);
+  int rebuilt = 0;
+  for (std::int64_t tile = 0; tile < tiled.plan.TileCount(); ++tile) {
+    SCOPED_TRACE(tile);
+    BarRecorder bar;
+    TileHeights heights;
+    TileFigures figures;
+    ASSERT_TRUE(SampleDemTile(tiled.plan, tile, source, heights, figures, &bar));
+    ASSERT_EQ(bar.ranges, (std::vector<std::pair<int, int>>{{0, kDemTileSteps}}));
+    ASSERT_FALSE(bar.positions.empty());
+    EXPECT_TRUE(std::is_sorted(bar.positions.begin(), bar.positions.end()));
+    EXPECT_EQ(std::adjacent_find(bar.positions.begin(), bar.positions.end()), bar.positions.end());
+    EXPECT_EQ(bar.positions.back(), kDemTileSteps);
+    // Within the tile: the load, the triangulation and each row but the last (which ends
+    // the tile) move the bar.
+    const auto rows = static_cast<int>(heights.nodes.r1 - heights.nodes.r0);
+    EXPECT_GE(std::count_if(bar.positions.begin(), bar.positions.end(),
+                            [](int p) { return p > 0 && p < kDemTileSteps; }),
+              figures.builds == 1 ? rows + 1 : 2);
+    rebuilt += figures.builds > 1;
+  }
+  EXPECT_GT(rebuilt, 0);
 }
 
 TEST(DemTiles, GridAndTilesLaidOut) {
