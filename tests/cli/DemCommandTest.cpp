@@ -248,16 +248,17 @@ TEST_F(DemCommand, JobListRunsUnderGnuParallel) {
 // cross, a ditch along a row of points, a closed pond and notes that are no breaklines. No
 // grid node lies on the ditch: beside the kerbs' crossings, a rounding off its line, the
 // faces along it are slivers whose planes a node on the line would read to 1e-7 only.
-std::string LinedDrawing() {
+std::string LinedDrawing(bool points = true, bool lines = true) {
   std::mt19937_64 random(5);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const double x0 = 512000.0, y0 = 5340000.0;
   DxfText dxf;
-  for (int i = 0; i < 1500; ++i) {
+  for (int i = 0; i < 1500 && points; ++i) {
     const double x = x0 + 180.0 * unit(random), y = y0 + 150.0 * unit(random);
     dxf.Point(x, y, 50.0 + 0.1 * (x - x0) + 2.0 * std::sin((y - y0) / 9.0));
   }
-  for (int i = 1; i < 30; ++i) dxf.Point(x0 + 6.0 * i, y0 + 76.0, 58.0);
+  for (int i = 1; i < 30 && points; ++i) dxf.Point(x0 + 6.0 * i, y0 + 76.0, 58.0);
+  if (!lines) return dxf.Text();
   dxf.Polyline({{x0 + 2.0, y0 + 3.0, 70.0}, {x0 + 60.0, y0 + 50.0, 0.0}, {x0 + 178.0, y0 + 140.0, 0.0}},
                "Kerb");
   dxf.Polyline({{x0 + 5.0, y0 + 145.0, 40.0}, {x0 + 175.0, y0 + 8.0, 0.0}}, "Kerb");
@@ -312,6 +313,26 @@ TEST_F(DemCommand, BreaklinesHoldAcrossTiles) {
     EXPECT_EQ(dem.err, whole.err);
     ExpectSameRaster(expected, OpenRaster(m_folder / "lined.tif"));
   }
+
+  // The points in one file and the lines in another: every point comes before every line's
+  // vertex, as in the one drawing.
+  m_folder.Write("lined-points.dxf", LinedDrawing(true, false));
+  m_folder.Write("lined-lines.dxf", LinedDrawing(false, true));
+  std::vector<std::string> args = {"dem",
+                                   m_folder / "lined-points.dxf",
+                                   m_folder / "lined-lines.dxf",
+                                   "--resolution",
+                                   "2",
+                                   "-o",
+                                   m_folder / "split.tif",
+                                   "--tile-size",
+                                   "30",
+                                   "--breaklines",
+                                   "Kerb,Ditch,Pond"};
+  args.insert(args.end(), std::begin(corners), std::end(corners));
+  const CliResult split = RunCli(m_folder, args);
+  ASSERT_EQ(split.status, 0) << split.err;
+  ExpectSameRaster(expected, OpenRaster(m_folder / "split.tif"));
 }
 
 TEST_F(DemCommand, RefusesWhatItCannotDo) {
