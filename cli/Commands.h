@@ -156,6 +156,7 @@ struct DemArguments {
   std::optional<std::string> lowerLeft;
   std::optional<std::string> upperRight;
   std::optional<std::string> tileSize;
+  std::optional<std::string> breaklines;  // layer names separated by commas
   bool float32 = false;
   std::optional<std::string> plan;    // --plan DIR: bin and write the job list only
   std::optional<std::string> merge;   // --merge DIR: join the finished tiles
@@ -168,6 +169,7 @@ int RunDem(const DemArguments& arguments);
 struct DemTileArguments {
   std::string dir;
   std::vector<std::int64_t> tiles;
+  bool progress = false;  // --progress: report each tile's progress on stdout (DemProgress.h)
 };
 CLI::App* AddDemTileCommand(CLI::App& app, DemTileArguments& arguments);
 int RunDemTile(const DemTileArguments& arguments);

@@ -2,11 +2,14 @@
 // tiles: the points binned on disk, each tile sampled by a job of its own (worker
 // processes here, or the lines of DIR/jobs.txt on any engine), the tiles joined into one
 // cloud-optimized GeoTIFF.
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +21,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/DemProgress.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TinInput.h"
 #include "import/LasReader.h"
@@ -25,6 +29,7 @@
 #include "tiles/DemJobs.h"
 #include "tiles/DemRaster.h"
 #include "workspace/DialogNumbers.h"
+#include "workspace/DialogTexts.h"
 #include "workspace/Workspace.h"
 
 extern char** environ;
@@ -68,8 +73,12 @@ int UsageFailure(const std::string& message) {
   return kExitUsage;
 }
 
-// Every input's points, then every input's polyline vertices, into the bins.
-int BinInputs(const DemArguments& arguments, PointBinner& binner) {
+// Every input's points, then every input's polyline vertices, into the bins; the polylines
+// on the --breaklines layers, in input order, into breaklines.
+int BinInputs(const DemArguments& arguments, PointBinner& binner, PolylineList& breaklines) {
+  const std::vector<std::string> layers =
+      arguments.breaklines ? LayerNames(*arguments.breaklines) : std::vector<std::string>{};
+  std::vector<std::string> missing = layers;
   for (const std::string& input : arguments.inputs) {
     if (SourceKindOf(input, arguments.import) == SourceKind::kLas) {
       // A point cloud goes to the bins as it is read, never whole in memory.
@@ -96,13 +105,57 @@ int BinInputs(const DemArguments& arguments, PointBinner& binner) {
         if (!binner.Add(v.x, v.y, v.z)) return Fail("cannot write the binned points");
       }
     }
+    missing = LayersWithoutPolylines(ws.m_polylines, missing);
+    for (auto& line : ws.m_polylines) {
+      if (std::find(layers.begin(), layers.end(), line->m_layer) != layers.end()) {
+        breaklines.push_back(std::move(line));
+      }
+    }
+  }
+  if (arguments.breaklines && !missing.empty()) {
+    std::fprintf(stderr, "warning: %s\n", LayersWithoutPolylinesText(missing).c_str());
   }
   return binner.Finish() ? kExitOk : Fail("cannot write the binned points");
 }
 
+// A worker process: its tiles and the pipe its reports come through.
+struct Worker {
+  std::int64_t first = 0;  // in the list of tiles to make
+  std::int64_t end = 0;
+  int reports = -1;  // the pipe's end to read; -1 once it has ended
+};
+
+// Starts `dem-tile DIR I... --progress` on the tiles [first, end) of todo, its stdout into a
+// pipe. Returns the process, 0 when it cannot be started.
+pid_t StartWorker(const std::string& program, const std::string& dir, const std::vector<std::int64_t>& todo,
+                  Worker& worker) {
+  std::vector<std::string> words = {program, "dem-tile", dir, "--progress"};
+  for (std::int64_t i = worker.first; i < worker.end; ++i)
+    words.push_back(std::to_string(todo[static_cast<std::size_t>(i)]));
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  pid_t child = 0;
+  const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  if (started != 0) {
+    close(ends[0]);
+    return 0;
+  }
+  worker.reports = ends[0];
+  return child;
+}
+
 // Runs the plan's tile jobs on `workers` processes of this program at a time, each
 // `dem-tile DIR I...` with a run of tiles: a process costs a start of the program, which
-// small tiles would otherwise pay each.
+// small tiles would otherwise pay each. The bar follows the tiles' own progress as the
+// workers report it.
 int RunJobs(const std::string& program, const std::string& dir, const std::vector<std::int64_t>& todo,
             int workers) {
   const auto tiles = static_cast<std::int64_t>(todo.size());
@@ -110,39 +163,63 @@ int RunJobs(const std::string& program, const std::string& dir, const std::vecto
   const std::int64_t batch = std::clamp<std::int64_t>(tiles / (4 * workers), 1, 64);
   TerminalProgress bar;
   bar.SetStatusText("Creating DEM tiles...");
-  bar.SetProgressRange(0, 100);
-  std::map<pid_t, std::int64_t> running;  // each worker with its count of tiles
+  bar.SetProgressRange(0, DemRunProgress::kSteps);
+  DemRunProgress progress(tiles);
+  std::map<pid_t, Worker> running;
   std::int64_t next = 0;
-  std::int64_t done = 0;
   bool failed = false;
   while (!running.empty() || (!failed && next < tiles)) {
     while (!failed && static_cast<int>(running.size()) < workers && next < tiles) {
-      std::vector<std::string> words = {program, "dem-tile", dir};
-      const std::int64_t end = std::min(next + batch, tiles);
-      for (std::int64_t i = next; i < end; ++i)
-        words.push_back(std::to_string(todo[static_cast<std::size_t>(i)]));
-      std::vector<char*> argv;
-      for (std::string& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
-      pid_t child = 0;
-      if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+      Worker worker{next, std::min(next + batch, tiles), -1};
+      const pid_t child = StartWorker(program, dir, todo, worker);
+      if (child == 0) {
         std::fprintf(stderr, "cannot start the job for tile %lld\n",
                      static_cast<long long>(todo[static_cast<std::size_t>(next)]));
         failed = true;
         break;
       }
-      running[child] = end - next;
-      next = end;
+      running[child] = worker;
+      next = worker.end;
     }
     if (running.empty()) break;
+    // The reports of every worker until one of them ends its output: then it has ended.
+    std::vector<pollfd> pipes;
+    std::vector<pid_t> owners;
+    for (const auto& [pid, worker] : running) {
+      if (worker.reports < 0) continue;
+      pipes.push_back({worker.reports, POLLIN, 0});
+      owners.push_back(pid);
+    }
+    pid_t ended = 0;
+    if (pipes.empty() || poll(pipes.data(), pipes.size(), -1) < 0) {
+      if (!pipes.empty() && errno != EINTR) return Fail("lost the tile jobs");
+    }
+    for (std::size_t k = 0; k < pipes.size(); ++k) {
+      if (pipes[k].revents == 0) continue;
+      Worker& worker = running[owners[k]];
+      char bytes[4096];
+      const ssize_t got = read(worker.reports, bytes, sizeof bytes);
+      if (got > 0) {
+        progress.Read(bytes, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        close(worker.reports);
+        worker.reports = -1;
+        ended = owners[k];
+      }
+    }
+    bar.SetProgressPos(progress.Position());
+    if (ended == 0) continue;
     int status = 0;
-    const pid_t ended = waitpid(-1, &status, 0);
-    const auto worker = running.find(ended);
-    if (worker == running.end()) return Fail("lost the tile jobs");
-    done += worker->second;
-    running.erase(worker);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
-    bar.SetProgressPos(static_cast<int>(100 * done / tiles));
+    if (waitpid(ended, &status, 0) != ended) return Fail("lost the tile jobs");
+    const Worker done = running[ended];
+    running.erase(ended);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      failed = true;
+    } else {
+      for (std::int64_t i = done.first; i < done.end; ++i)
+        progress.TileDone(todo[static_cast<std::size_t>(i)]);
+    }
+    bar.SetProgressPos(progress.Position());
   }
   return failed ? Fail("a tile job failed") : kExitOk;
 }
@@ -233,9 +310,10 @@ int RunDem(const DemArguments& arguments) {
     return status;
   };
   PointBinner binner(dir, plan.binSize);
-  const int binned = BinInputs(arguments, binner);
+  PolylineList breaklines;
+  const int binned = BinInputs(arguments, binner, breaklines);
   if (binned != kExitOk) return finish(binned);
-  failure = FinishDemPlan(dir, binner, plan);
+  failure = FinishDemPlan(dir, binner, plan, breaklines);
   if (failure.empty()) failure = WriteDemJobs(dir, plan, ProgramPath());
   if (!failure.empty()) return finish(Fail(failure));
   if (arguments.plan) {
@@ -262,7 +340,9 @@ int RunDemTile(const DemTileArguments& arguments) {
   if (!error.empty()) return Fail(error);
   for (const std::int64_t tile : arguments.tiles) {
     TileFigures figures;
-    const std::string failure = RunDemTile(arguments.dir, plan, tile, figures);
+    TileProgressLines lines(stdout, tile);
+    const std::string failure =
+        RunDemTile(arguments.dir, plan, tile, figures, arguments.progress ? &lines : nullptr);
     if (!failure.empty()) return Fail(failure);
   }
   return kExitOk;
@@ -291,6 +371,7 @@ CLI::App* AddDemCommand(CLI::App& app, DemArguments& arguments) {
   AddText(*command, "--upper-right", arguments.upperRight, "X,Y", "the other grid corner");
   AddText(*command, "--tile-size", arguments.tileSize, "METRES",
           "side of a tile in whole nodes (default: about 500 000 points a tile)");
+  AddBreaklinesOption(*command, arguments.breaklines);
   AddFlag(*command, "--float32", arguments.float32, "store the heights as Float32 (default Float64)");
   AddText(*command, "--plan", arguments.plan, "DIR", "bin the inputs into DIR and write DIR/jobs.txt only");
   AddText(*command, "--merge", arguments.merge, "DIR", "join the finished tiles of the plan in DIR into -o");
@@ -310,6 +391,8 @@ CLI::App* AddDemTileCommand(CLI::App& app, DemTileArguments& arguments) {
       "(several tiles one after the other when more numbers are given).");
   command->add_option("DIR", arguments.dir, "the folder of a `dem --plan`")->type_name("")->required();
   command->add_option("I", arguments.tiles, "the tiles' numbers")->type_name("")->required();
+  AddFlag(*command, "--progress", arguments.progress,
+          "print each tile's progress on stdout as lines \"TILE STEPS\", STEPS from 0 to 1000");
   return command;
 }
 

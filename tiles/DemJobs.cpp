@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tiles/DemLines.h"
 #include "tiles/DemRaster.h"
 
 namespace varnelo {
@@ -35,15 +36,18 @@ std::string PrepareDemDir(const std::string& dir) {
   }
   std::filesystem::remove(std::filesystem::path(dir) / "plan.txt", error);
   std::filesystem::remove(std::filesystem::path(dir) / "jobs.txt", error);
+  std::filesystem::remove(std::filesystem::path(dir) / "lines.bin", error);
   return {};
 }
 
-std::string FinishDemPlan(const std::string& dir, const PointBinner& binner, DemPlan& plan) {
+std::string FinishDemPlan(const std::string& dir, const PointBinner& binner, DemPlan& plan,
+                          const PolylineList& breaklines) {
   if (!WeldBins(dir, binner.Bins(), plan)) return "cannot weld the binned points in " + dir;
   // The raw bins are not read again.
   std::error_code ignored;
   std::filesystem::remove_all(std::filesystem::path(dir) / "bins", ignored);
   if (!LayOutDemGrid(plan)) return "the grid has no nodes or is too large for these corners and resolution";
+  if (!MakeDemLines(dir, breaklines, plan)) return "cannot read the welded points in " + dir;
   if (!SaveDemPlan(dir, plan)) return "cannot write the plan in " + dir;
   return {};
 }
@@ -57,14 +61,16 @@ std::string WriteDemJobs(const std::string& dir, const DemPlan& plan, const std:
   return {};
 }
 
-std::string RunDemTile(const std::string& dir, const DemPlan& plan, std::int64_t tile, TileFigures& figures) {
+std::string RunDemTile(const std::string& dir, const DemPlan& plan, std::int64_t tile, TileFigures& figures,
+                       ProgressReporter* progress) {
   if (tile < 0 || tile >= plan.TileCount()) {
     return "no tile " + std::to_string(tile) + " in the plan (0 to " + std::to_string(plan.TileCount() - 1) +
            ")";
   }
   BinnedPointSource source(dir, plan);
   TileHeights heights;
-  if (!SampleDemTile(plan, tile, source, heights, figures)) return "cannot read the binned points in " + dir;
+  if (!SampleDemTile(plan, tile, source, heights, figures, progress))
+    return "cannot read the binned points in " + dir;
   return WriteTileRaster(TileRasterPath(dir, tile), plan, heights);
 }
 

@@ -8,6 +8,7 @@
 
 #include "processing/Grid.h"
 #include "processing/GridCorners.h"
+#include "tiles/DemLines.h"
 
 namespace varnelo {
 
@@ -114,6 +115,8 @@ bool SaveDemPlan(const std::string& dir, const DemPlan& plan) {
   out << "tiles " << plan.nodesPerTile << " " << plan.tilesX << " " << plan.tilesY << "\n";
   for (const BinKey& key : plan.bins) out << "bin " << key.ix << " " << key.iy << "\n";
   for (const PlanarPoint& p : plan.hull) out << "hull " << Hex(p.x) << " " << Hex(p.y) << "\n";
+  // The plan appears last: a job that finds it finds its lines too.
+  if (!SaveDemLines(dir, plan)) return false;
   const std::string path = dir + "/plan.txt";
   const std::string temporary = path + ".part";
   {
@@ -179,7 +182,7 @@ std::string LoadDemPlan(const std::string& dir, DemPlan& plan) {
       !(s.resolution > 0.0)) {
     return "the plan in " + dir + " is incomplete";
   }
-  return {};
+  return LoadDemLines(dir, plan);
 }
 
 std::string RawBinPath(const std::string& dir, BinKey key) {

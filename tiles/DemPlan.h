@@ -10,6 +10,7 @@
 
 #include "geometry/Planar.h"
 #include "geometry/Vector3.h"
+#include "processing/Breaklines.h"
 
 namespace varnelo {
 
@@ -91,6 +92,10 @@ struct DemPlan {
   std::int64_t nodesPerTile = 1;  // a tile's side in nodes
   std::int64_t tilesX = 0;
   std::int64_t tilesY = 0;
+  // The hard breaklines (DemLines.h): the welded points they run through, then the points
+  // where they cross; the segments between those, split where they cross, in file order.
+  std::vector<Vector3> lineVertices;
+  std::vector<BreaklineSegment> lineSegments;
 
   std::int64_t TileCount() const { return tilesX * tilesY; }
 };
@@ -118,8 +123,8 @@ struct TileNodeRange {
 };
 TileNodeRange TileNodesOf(const DemPlan& plan, std::int64_t tile);
 
-// The plan in DIR/plan.txt (numbers exact, as hexadecimal floating point). Load gives an
-// error text, empty on success.
+// The plan in DIR/plan.txt (numbers exact, as hexadecimal floating point), its breaklines
+// beside it (SaveDemLines). Load gives an error text, empty on success.
 bool SaveDemPlan(const std::string& dir, const DemPlan& plan);
 std::string LoadDemPlan(const std::string& dir, DemPlan& plan);
 

@@ -1,8 +1,11 @@
 #include "tiles/TileSampler.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "geometry/FacePlane.h"
@@ -10,9 +13,11 @@
 #include "geometry/Orientation.h"
 #include "processing/Grid.h"
 #include "processing/LocationNode.h"
+#include "processing/MeshWalk.h"
 #include "processing/Tin.h"
 #include "processing/Weld.h"
 #include "support/ProgressReporter.h"
+#include "tiles/DemLines.h"
 #include "tiles/PointHull.h"
 
 namespace varnelo {
@@ -77,9 +82,37 @@ std::vector<std::vector<PlanarPoint>> UnloadedPieces(const PointBox& loaded, con
   return pieces;
 }
 
-// Whether the open circumscribed disk of the face misses every piece, with room for the
-// rounding of its centre and radius.
-bool CircleClear(const Face25D& face, const std::vector<std::vector<PlanarPoint>>& pieces) {
+// The part of a convex polygon on the left of the line from a to b, or at most `slack`
+// to its right.
+std::vector<PlanarPoint> ClipLeftOf(const std::vector<PlanarPoint>& polygon, const Vertex25D& a,
+                                    const Vertex25D& b, double slack) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length = std::hypot(dx, dy);
+  std::vector<PlanarPoint> kept;
+  if (!(length > 0.0)) return polygon;
+  const auto side = [&](const PlanarPoint& p) {
+    return (dx * (p.y - a.y) - dy * (p.x - a.x)) / length + slack;
+  };
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const PlanarPoint& p = polygon[i];
+    const PlanarPoint& q = polygon[(i + 1) % polygon.size()];
+    const double sp = side(p), sq = side(q);
+    if (sp >= 0.0) kept.push_back(p);
+    if ((sp >= 0.0) != (sq >= 0.0) && polygon.size() > 1) {
+      const double t = sp / (sp - sq);
+      kept.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+    }
+  }
+  return kept;
+}
+
+// Whether the face's circle holds no place where a point or a piece of line could be that
+// was not loaded: the open circumscribed disk misses every piece, with room for the rounding
+// of its centre and radius. A constrained side of the face hides the part of the disk beyond
+// it from the face (a sight line from inside the face to there crosses the side), so only
+// the part of each piece on the face's side of its constrained sides counts.
+bool CircleClear(const Face25D& face, const std::vector<std::vector<PlanarPoint>>& pieces,
+                 const TinBuilder& builder) {
   if (pieces.empty()) return true;
   const Vertex25D& a = *face.m_v[0];
   const Vertex25D& b = *face.m_v[1];
@@ -96,8 +129,20 @@ bool CircleClear(const Face25D& face, const std::vector<std::vector<PlanarPoint>
   const PlanarPoint centre{a.x + ux, a.y + uy};
   const double slack = 1e-7 * r + 1e-9 * (1.0 + std::fabs(a.x) + std::fabs(a.y));
   if (!std::isfinite(r + slack)) return false;
+  // The constrained sides, each from one corner to the next counter-clockwise.
+  std::array<bool, 3> hiding{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    for (const Edge25D* e : face.m_e) {
+      if (e != nullptr && Joins(*e, face.m_v[k], face.m_v[(k + 1) % 3]) && builder.IsConstrained(e))
+        hiding[k] = true;
+    }
+  }
   for (const std::vector<PlanarPoint>& piece : pieces) {
-    if (!(DistanceToPolygon(piece, centre) > r + slack)) return false;
+    std::vector<PlanarPoint> seen = piece;
+    for (std::size_t k = 0; k < 3 && !seen.empty(); ++k) {
+      if (hiding[k]) seen = ClipLeftOf(seen, *face.m_v[k], *face.m_v[(k + 1) % 3], slack);
+    }
+    if (!seen.empty() && !(DistanceToPolygon(seen, centre) > r + slack)) return false;
   }
   return true;
 }
@@ -106,10 +151,125 @@ bool IsFinalFace(const Face25D& f) {
   return f.m_v[0]->m_index >= 3 && f.m_v[1]->m_index >= 3 && f.m_v[2]->m_index >= 3;
 }
 
+// Whether every corner of the face was loaded with the region: the ends of breaklines
+// that reach beyond it are vertices too, and the outline between them was not loaded.
+bool CornersIn(const Face25D& f, const PointBox& region) {
+  for (const Vertex25D* v : f.m_v) {
+    if (!(v->x >= region.minX && v->x <= region.maxX && v->y >= region.minY && v->y <= region.maxY)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+using Position = std::pair<double, double>;
+
+struct PositionHash {
+  std::size_t operator()(const Position& p) const {
+    // +0 and -0 are one position.
+    return std::hash<double>()(p.first + 0.0) * 31 + std::hash<double>()(p.second + 0.0);
+  }
+};
+
+// The breaklines that meet the region, whole: the ends of their segments that were not
+// loaded with the points (beyond the region, or crossings of two lines) become vertices
+// after the weld, as a whole build adds its crossings. Kept whole, every piece of line
+// inside the region is the very segment the whole build constrains, to the last bit.
+class TileLines {
+ public:
+  TileLines(const DemPlan& plan, const PointBox& region)
+      : m_plan(plan), m_segments(SegmentsMeeting(plan, region)) {
+    for (const std::size_t s : m_segments) {
+      for (const std::int32_t end : m_plan.lineSegments[s]) m_ends.emplace(PositionOf(end), nullptr);
+    }
+  }
+
+  // After the weld: the ends that no loaded point stands on.
+  void AddMissingEnds(Mesh25D& mesh) {
+    if (m_ends.empty()) return;
+    std::unordered_map<Position, bool, PositionHash> loaded;
+    for (const Vertex25D* v : mesh.m_vertices) {
+      if (m_ends.contains({v->x, v->y})) loaded.emplace(Position{v->x, v->y}, true);
+    }
+    for (const std::size_t s : m_segments) {
+      for (const std::int32_t end : m_plan.lineSegments[s]) {
+        const Position at = PositionOf(end);
+        if (!loaded.emplace(at, true).second) continue;
+        const Vector3& v = m_plan.lineVertices[static_cast<std::size_t>(end)];
+        mesh.AddVertex(v.x, v.y, v.z);
+        mesh.m_minX = std::min(mesh.m_minX, v.x);
+        mesh.m_minY = std::min(mesh.m_minY, v.y);
+        mesh.m_minZ = std::min(mesh.m_minZ, v.z);
+        mesh.m_maxX = std::max(mesh.m_maxX, v.x);
+        mesh.m_maxY = std::max(mesh.m_maxY, v.y);
+        mesh.m_maxZ = std::max(mesh.m_maxZ, v.z);
+      }
+    }
+  }
+
+  // After the triangulation: every segment made a chain of constrained edges, in order.
+  void Constrain(TinBuilder& builder, const Mesh25D& mesh) {
+    if (m_segments.empty()) return;
+    for (const Vertex25D* v : mesh.m_vertices) {
+      const auto found = m_ends.find({v->x, v->y});
+      if (found != m_ends.end()) found->second = v;
+    }
+    std::int32_t pieces = 0;
+    for (const std::size_t s : m_segments) {
+      const Vertex25D* a = m_ends[PositionOf(m_plan.lineSegments[s][0])];
+      const Vertex25D* b = m_ends[PositionOf(m_plan.lineSegments[s][1])];
+      if (a == nullptr || b == nullptr || SamePosition(*a, *b)) continue;
+      builder.InsertConstraint(a, b, pieces);
+    }
+  }
+
+ private:
+  Position PositionOf(std::int32_t vertex) const {
+    const Vector3& v = m_plan.lineVertices[static_cast<std::size_t>(vertex)];
+    return {v.x, v.y};
+  }
+
+  const DemPlan& m_plan;
+  std::vector<std::size_t> m_segments;
+  std::unordered_map<Position, const Vertex25D*, PositionHash> m_ends;
+};
+
+// A tile's bar: each build fills a part of what is left of it (the points loaded, the
+// triangulation, the rows sampled); a build that has to be made again leaves its part
+// filled and the next one fills from there, so the bar never goes back.
+class TileBar {
+ public:
+  explicit TileBar(ProgressReporter* progress) : m_progress(progress) {
+    if (m_progress != nullptr) {
+      m_progress->SetProgressRange(0, kDemTileSteps);
+      m_progress->SetProgressPos(0);
+    }
+  }
+  void StartBuild() { m_start = m_shown; }
+  // fraction of the current build done.
+  void Build(double fraction) {
+    Show(m_start + static_cast<int>(fraction * static_cast<double>(kDemTileSteps - m_start)));
+  }
+  void Done() { Show(kDemTileSteps); }
+
+ private:
+  void Show(int position) {
+    if (m_progress == nullptr || position <= m_shown) return;
+    m_shown = std::min(position, kDemTileSteps);
+    m_progress->SetProgressPos(m_shown);
+    m_progress->PumpMessages();
+  }
+
+  ProgressReporter* m_progress;
+  int m_shown = 0;
+  int m_start = 0;
+};
+
 }  // namespace
 
 bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& source, TileHeights& heights,
-                   TileFigures& figures) {
+                   TileFigures& figures, ProgressReporter* progress) {
+  TileBar bar(progress);
   const DemSettings& s = plan.settings;
   const std::vector<double> xs = GridColumnPositions(plan.lowerLeft, plan.upperRight, s.resolution);
   const std::vector<double> ys = GridRowPositions(plan.lowerLeft, plan.upperRight, s.resolution);
@@ -121,6 +281,7 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
   figures = TileFigures{};
   if (width == 0 || height == 0 || static_cast<std::size_t>(range.c1) > xs.size() ||
       static_cast<std::size_t>(range.r1) > ys.size()) {
+    bar.Done();
     return true;
   }
 
@@ -142,8 +303,10 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
     region.minY -= margin;
     region.maxX += margin;
     region.maxY += margin;
+    bar.StartBuild();
     points.clear();
     if (!source.Load(region, points)) return false;
+    bar.Build(0.2);
     std::sort(points.begin(), points.end(),
               [](const TilePoint& a, const TilePoint& b) { return a.order < b.order; });
     ++figures.builds;
@@ -159,8 +322,12 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
       const double tolerance = s.weldTolerance;
       WeldPoints(mesh, tolerance, list, tolerance > 0.0);
     }
+    TileLines lines(plan, region);
+    lines.AddMissingEnds(mesh);
     const std::unique_ptr<TinBuilder> builder = BuildTin(mesh, quiet, 1u);
     if (builder == nullptr) return false;
+    lines.Constrain(*builder, mesh);
+    bar.Build(0.5);
     const LocationHierarchy& locator = builder->Hierarchy();
 
     bool allCertain = true;
@@ -180,16 +347,20 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
         // Outside the hull of all points there is no face; on its outline the height is
         // that of the hull side, which the local TIN has too once it holds the node.
         const int side = HullSide(plan.hull, {x, y});
-        bool certain = pieces.empty() || side < 0 || (inTin && side == 0);
-        if (!certain && inTin && found && IsFinalFace(*face)) certain = CircleClear(*face, pieces);
+        bool certain = pieces.empty() || side < 0 || (inTin && side == 0 && CornersIn(*face, region));
+        if (!certain && inTin && found && IsFinalFace(*face)) certain = CircleClear(*face, pieces, *builder);
         if (!certain) {
           allCertain = false;
           break;
         }
         heights.z[r * width + c] = z;
       }
+      bar.Build(0.5 + 0.5 * static_cast<double>(r + 1) / static_cast<double>(height));
     }
-    if (allCertain) return true;
+    if (allCertain) {
+      bar.Done();
+      return true;
+    }
     margin = 2.0 * margin + s.resolution;
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgressReporter.h"
 #include "tiles/DemPlan.h"
 #include "tiles/TilePoint.h"
 
@@ -48,7 +49,11 @@ class BinnedPointSource final : public TilePointSource {
 // that was not loaded (inside that hull but outside the loaded box), or from the hull's
 // outline; a node outside that hull is NODATA. Otherwise the margin grows and the region is
 // built again, at the latest once it holds all the data. False when points cannot be read.
+// progress, when given, gets the range 0 to kDemTileSteps and positions that never go back:
+// after the points are loaded, after the triangulation and after each row of nodes, ending
+// at kDemTileSteps once the tile is done.
+inline constexpr int kDemTileSteps = 1000;
 bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& source, TileHeights& heights,
-                   TileFigures& figures);
+                   TileFigures& figures, ProgressReporter* progress = nullptr);
 
 }  // namespace varnelo

@@ -1,16 +1,20 @@
 #include <gdal.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/common/CliRun.h"
+#include "tests/common/DxfText.h"
 #include "tests/common/RasterRead.h"
 
 namespace varnelo::testing {
@@ -182,6 +186,19 @@ TEST_F(DemCommand, PlannedJobsRunByAnyoneAndMerged) {
   ASSERT_EQ(merged.status, 0) << merged.err;
   ExpectSameRaster(m_tin, OpenRaster(m_folder / "dem.tif"));
 
+  // For dem's own workers a job reports each tile's progress: up only, to the end.
+  const CliResult reported = RunCli(m_folder, {"dem-tile", m_folder / "plan", "0", "5", "--progress"});
+  ASSERT_EQ(reported.status, 0) << reported.err;
+  std::istringstream reports(reported.out);
+  std::map<long long, std::vector<int>> steps;
+  for (long long tile = 0; reports >> tile;) reports >> steps[tile].emplace_back();
+  ASSERT_EQ(steps.size(), 2u) << reported.out;
+  for (const auto& [tile, moves] : steps) {
+    EXPECT_TRUE(std::is_sorted(moves.begin(), moves.end())) << tile;
+    EXPECT_GT(moves.size(), 3u) << tile;
+    EXPECT_EQ(moves.back(), 1000) << tile;
+  }
+
   // A resumed run makes only the tiles that are missing and merges all.
   const std::filesystem::file_time_type kept =
       std::filesystem::last_write_time(m_folder / "plan/tiles/0.tif");
@@ -225,6 +242,97 @@ TEST_F(DemCommand, JobListRunsUnderGnuParallel) {
   args.insert(args.end(), {"-o", m_folder / "dem.tif", "--tile-size", "30", "--jobs", "2"});
   ASSERT_EQ(RunCli(m_folder, args).status, 0);
   EXPECT_EQ(OpenRaster(m_folder / "dem.tif").values, byParallel.values);
+}
+
+// A drawing of surveyed points far from the origin with lines across it: two kerbs that
+// cross, a ditch along a row of points, a closed pond and notes that are no breaklines. No
+// grid node lies on the ditch: beside the kerbs' crossings, a rounding off its line, the
+// faces along it are slivers whose planes a node on the line would read to 1e-7 only.
+std::string LinedDrawing(bool points = true, bool lines = true) {
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double x0 = 512000.0, y0 = 5340000.0;
+  DxfText dxf;
+  for (int i = 0; i < 1500 && points; ++i) {
+    const double x = x0 + 180.0 * unit(random), y = y0 + 150.0 * unit(random);
+    dxf.Point(x, y, 50.0 + 0.1 * (x - x0) + 2.0 * std::sin((y - y0) / 9.0));
+  }
+  for (int i = 1; i < 30 && points; ++i) dxf.Point(x0 + 6.0 * i, y0 + 76.0, 58.0);
+  if (!lines) return dxf.Text();
+  dxf.Polyline({{x0 + 2.0, y0 + 3.0, 70.0}, {x0 + 60.0, y0 + 50.0, 0.0}, {x0 + 178.0, y0 + 140.0, 0.0}},
+               "Kerb");
+  dxf.Polyline({{x0 + 5.0, y0 + 145.0, 40.0}, {x0 + 175.0, y0 + 8.0, 0.0}}, "Kerb");
+  dxf.Polyline({{x0, y0 + 76.0, 57.0}, {x0 + 180.0, y0 + 76.0, 0.0}}, "Ditch");
+  dxf.Polyline({{x0 + 100.0, y0 + 20.0, 45.0},
+                {x0 + 140.0, y0 + 20.0, 0.0},
+                {x0 + 140.0, y0 + 60.0, 0.0},
+                {x0 + 100.0, y0 + 60.0, 0.0},
+                {x0 + 100.0, y0 + 20.0, 0.0}},
+               "Pond");
+  dxf.Polyline({{x0 + 30.0, y0 + 100.0, 90.0}, {x0 + 90.0, y0 + 130.0, 0.0}}, "Notes");
+  return dxf.Text();
+}
+
+TEST_F(DemCommand, BreaklinesHoldAcrossTiles) {
+  m_folder.Write("lined.dxf", LinedDrawing());
+  const std::string corners[] = {"--lower-left", "511995,5339995", "--upper-right", "512185,5340155"};
+  std::vector<std::string> tin = {"tin",
+                                  m_folder / "lined.dxf",
+                                  "-o",
+                                  m_folder / "lined-tin.dxf",
+                                  "--grid",
+                                  "--resolution",
+                                  "2",
+                                  "--nodata",
+                                  "-9999",
+                                  "--geotiff",
+                                  m_folder / "lined-tin.tif",
+                                  "--breaklines",
+                                  "Kerb,Ditch,Pond,Gone"};
+  tin.insert(tin.end(), std::begin(corners), std::end(corners));
+  const CliResult whole = RunCli(m_folder, tin);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const ReadRaster expected = OpenRaster(m_folder / "lined-tin.tif");
+  // Without the lines the grid is another one: the comparison below sees them.
+  tin.erase(tin.end() - 6, tin.end() - 4);
+  ASSERT_EQ(RunCli(m_folder, tin).status, 0);
+  EXPECT_NE(OpenRaster(m_folder / "lined-tin.tif").values, expected.values);
+
+  for (const char* tileSize : {"10", "30", "5000"}) {
+    SCOPED_TRACE(std::string("tile size ") + tileSize);
+    std::vector<std::string> args = {"dem",          m_folder / "lined.dxf",
+                                     "--resolution", "2",
+                                     "-o",           m_folder / "lined.tif",
+                                     "--tile-size",  tileSize,
+                                     "--jobs",       "2",
+                                     "--breaklines", "Kerb,Ditch,Pond,Gone"};
+    args.insert(args.end(), std::begin(corners), std::end(corners));
+    const CliResult dem = RunCli(m_folder, args);
+    ASSERT_EQ(dem.status, 0) << dem.err;
+    // The layer without polylines is named as tin names it.
+    EXPECT_EQ(dem.err, whole.err);
+    ExpectSameRaster(expected, OpenRaster(m_folder / "lined.tif"));
+  }
+
+  // The points in one file and the lines in another: every point comes before every line's
+  // vertex, as in the one drawing.
+  m_folder.Write("lined-points.dxf", LinedDrawing(true, false));
+  m_folder.Write("lined-lines.dxf", LinedDrawing(false, true));
+  std::vector<std::string> args = {"dem",
+                                   m_folder / "lined-points.dxf",
+                                   m_folder / "lined-lines.dxf",
+                                   "--resolution",
+                                   "2",
+                                   "-o",
+                                   m_folder / "split.tif",
+                                   "--tile-size",
+                                   "30",
+                                   "--breaklines",
+                                   "Kerb,Ditch,Pond"};
+  args.insert(args.end(), std::begin(corners), std::end(corners));
+  const CliResult split = RunCli(m_folder, args);
+  ASSERT_EQ(split.status, 0) << split.err;
+  ExpectSameRaster(expected, OpenRaster(m_folder / "split.tif"));
 }
 
 TEST_F(DemCommand, RefusesWhatItCannotDo) {

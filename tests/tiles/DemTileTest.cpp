@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/Mesh25D.h"
+#include "processing/Breaklines.h"
 #include "processing/Grid.h"
 #include "processing/Tin.h"
 #include "processing/Weld.h"
 #include "support/ProgressReporter.h"
+#include "tests/common/ProgressRecorder.h"
 #include "tests/common/ScratchFolder.h"
 #include "tiles/DemJobs.h"
 #include "tiles/DemPlan.h"
@@ -77,12 +82,20 @@ struct Corners {
   Vector3 upperRight;
 };
 
+// The layer of the hard breaklines in the surveys with lines.
+constexpr const char* kBreaklineLayer = "BRK";
+
+// The grid of the whole TIN as tin makes it; the polylines on kBreaklineLayer are hard
+// breaklines, the others give their vertices only.
 GridResults WholeGrid(const std::vector<Vector3>& points, double resolution,
-                      const std::optional<Corners>& corners) {
+                      const std::optional<Corners>& corners, const PolylineList& polylines = {}) {
   Mesh25D mesh;
   PointList list;
   for (const Vector3& p : points) list.push_back(std::make_unique<Point25D>(Point25D{p.x, p.y, p.z}));
   WeldPoints(mesh, 0.001, list, true);
+  std::vector<std::int32_t> vertexOfPoint;
+  WeldPolylinePoints(mesh, 0.001, polylines, true, vertexOfPoint);
+  const TinConstraints breaklines = BreaklinesOnLayers(polylines, {kBreaklineLayer}, vertexOfPoint);
   GridRequest request;
   request.createGrid = true;
   request.resolution = resolution;
@@ -93,7 +106,13 @@ GridResults WholeGrid(const std::vector<Vector3>& points, double resolution,
   }
   GridResults grid;
   NullProgressReporter quiet;
-  EXPECT_TRUE(CreateTin(mesh, request, grid, quiet, 7u));
+  if (breaklines.segments.empty()) {
+    EXPECT_TRUE(CreateTin(mesh, request, grid, quiet, 7u));
+  } else {
+    ConstraintCounts counts;
+    EXPECT_TRUE(CreateTin(mesh, request, grid, quiet, breaklines, counts, 7u));
+    EXPECT_EQ(counts.failed, 0);
+  }
   return grid;
 }
 
@@ -106,7 +125,7 @@ struct TiledRun {
 // The tiled path as the jobs take it: binned to disk, welded, the plan written and read
 // back, every tile sampled from the bin files.
 TiledRun Tiled(const ScratchFolder& folder, const std::vector<Vector3>& points, double resolution,
-               double tileSize, const std::optional<Corners>& corners) {
+               double tileSize, const std::optional<Corners>& corners, const PolylineList& polylines = {}) {
   TiledRun run;
   const std::string dir = folder / "plan";
   EXPECT_EQ(PrepareDemDir(dir), "");
@@ -122,8 +141,14 @@ TiledRun Tiled(const ScratchFolder& folder, const std::vector<Vector3>& points, 
   // A small buffer makes the binner write each bin in several pieces.
   PointBinner binner(dir, plan.binSize, 100);
   for (const Vector3& p : points) EXPECT_TRUE(binner.Add(p.x, p.y, p.z));
+  binner.StartPolylineVertices();
+  PolylineList breaklines;
+  for (const auto& line : polylines) {
+    for (const Vector3& v : line->m_vertices) EXPECT_TRUE(binner.Add(v.x, v.y, v.z));
+    if (line->m_layer == kBreaklineLayer) breaklines.push_back(std::make_unique<Polyline25D>(*line));
+  }
   EXPECT_TRUE(binner.Finish());
-  EXPECT_EQ(FinishDemPlan(dir, binner, plan), "");
+  EXPECT_EQ(FinishDemPlan(dir, binner, plan, breaklines), "");
   EXPECT_EQ(LoadDemPlan(dir, run.plan), "");
   run.z.assign(static_cast<std::size_t>(run.plan.columns * run.plan.rows), 0.0);
   BinnedPointSource source(dir, run.plan);
@@ -208,6 +233,112 @@ TEST(DemTiles, MarginGrowsWhereCirclesReachPastIt) {
   ExpectSameNodes(WholeGrid(points, 8.0, std::nullopt), tiled);
 }
 
+// A survey with lines across it, shifted by an offset: a ridge drawn as a long zigzag, a
+// ditch crossing it, a level kerb along a row of points that lie exactly on it, a closed
+// building outline, a polyline whose vertex is a near copy of a point (welded into it) and
+// a polyline on another layer that gives points only.
+struct LinedSurvey {
+  std::vector<Vector3> points;
+  PolylineList lines;
+};
+
+LinedSurvey LinedPoints(double x0, double y0, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> at(0.0, 200.0);
+  LinedSurvey survey;
+  const auto ground = [&](double x, double y) { return Ground(x - x0, y - y0); };
+  for (int i = 0; i < 2500; ++i) {
+    const double x = x0 + at(random), y = y0 + at(random);
+    survey.points.push_back({x, y, ground(x, y)});
+  }
+  // Points on the kerb's line, between its vertices: the kerb is split at them.
+  for (int i = 1; i < 40; ++i) {
+    const double x = x0 + 5.0 * i + 0.25;
+    survey.points.push_back({x, y0 + 120.0, ground(x, y0 + 120.0) + 0.5});
+  }
+  const auto line = [&](const std::vector<std::pair<double, double>>& corners, double lift, const char* layer,
+                        bool closed) {
+    auto polyline = std::make_unique<Polyline25D>();
+    for (const auto& [x, y] : corners)
+      polyline->AppendVertex({x0 + x, y0 + y, ground(x0 + x, y0 + y) + lift});
+    polyline->m_layer = layer;
+    polyline->m_closed = closed;
+    survey.lines.push_back(std::move(polyline));
+  };
+  std::vector<std::pair<double, double>> ridge;
+  for (int i = 0; i <= 12; ++i)
+    ridge.push_back({3.0 + 16.0 * i, 10.0 + (i % 2 == 0 ? 0.0 : 25.0) + 12.0 * i});
+  line(ridge, 6.0, kBreaklineLayer, false);
+  line({{0.5, 190.0}, {90.0, 100.0}, {199.5, 5.0}}, -4.0, kBreaklineLayer, false);
+  line({{0.0, 120.0}, {60.0, 120.0}, {200.0, 120.0}}, 0.5, kBreaklineLayer, false);
+  line({{120.0, 30.0}, {170.0, 30.0}, {170.0, 75.0}, {120.0, 75.0}}, 9.0, kBreaklineLayer, true);
+  const Vector3& copied = survey.points[17];
+  line({{copied.x - x0 + 0.0004, copied.y - y0 - 0.0002}, {copied.x - x0 + 30.0, copied.y - y0 + 41.0}}, 3.0,
+       kBreaklineLayer, false);
+  line({{40.0, 20.0}, {80.0, 60.0}}, 20.0, "TEXT", false);
+  return survey;
+}
+
+TEST(DemTiles, BreaklinesAcrossTilesGiveTheWholeGrid) {
+  struct Case {
+    const char* name;
+    double x0, y0;
+    double resolution;
+  };
+  // At the origin, and at survey coordinates where a cut of a line at a tile's edge would
+  // round off the line.
+  const Case cases[] = {{"at the origin", 0.0, 0.0, 5.0},
+                        {"at survey coordinates", 500000.0, 5000000.0, 4.5}};
+  for (const Case& c : cases) {
+    const LinedSurvey survey = LinedPoints(c.x0, c.y0, 21);
+    const GridResults whole = WholeGrid(survey.points, c.resolution, std::nullopt, survey.lines);
+    // The lines do change the surface: a tiled run that ignored them would differ.
+    const GridResults unlined = WholeGrid(survey.points, c.resolution, std::nullopt);
+    ASSERT_EQ(unlined.points.size(), whole.points.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < whole.points.size(); ++i)
+      changed += whole.points[i]->z != unlined.points[i]->z;
+    EXPECT_GT(changed, 40) << c.name;
+    for (const double nodesPerTile : {1.0, 3.0, 16.0, 1e6}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(nodesPerTile) + " nodes a tile side");
+      ScratchFolder folder;
+      const TiledRun tiled =
+          Tiled(folder, survey.points, c.resolution, nodesPerTile * c.resolution, std::nullopt, survey.lines);
+      EXPECT_FALSE(tiled.plan.lineSegments.empty());
+      ExpectSameNodes(whole, tiled);
+    }
+  }
+}
+
+TEST(DemTiles, TileProgressNeverGoesBackAndEnds) {
+  // Tiles over the empty fields are built several times: each build moves the bar on from
+  // where the last one left it, and every tile ends full.
+  ScratchFolder folder;
+  const TiledRun tiled = Tiled(folder, ClusteredPoints(5), 8.0, 40.0, std::nullopt);
+  BinnedPointSource source(folder / "plan", tiled.plan);
+  int rebuilt = 0;
+  for (std::int64_t tile = 0; tile < tiled.plan.TileCount(); ++tile) {
+    SCOPED_TRACE(tile);
+    BarRecorder bar;
+    TileHeights heights;
+    TileFigures figures;
+    ASSERT_TRUE(SampleDemTile(tiled.plan, tile, source, heights, figures, &bar));
+    ASSERT_EQ(bar.ranges, (std::vector<std::pair<int, int>>{{0, kDemTileSteps}}));
+    ASSERT_FALSE(bar.positions.empty());
+    EXPECT_TRUE(std::is_sorted(bar.positions.begin(), bar.positions.end()));
+    EXPECT_EQ(std::adjacent_find(bar.positions.begin(), bar.positions.end()), bar.positions.end());
+    EXPECT_EQ(bar.positions.back(), kDemTileSteps);
+    // Within the tile: the load, the triangulation and each row but the last (which ends
+    // the tile) move the bar.
+    const auto rows = static_cast<int>(heights.nodes.r1 - heights.nodes.r0);
+    EXPECT_GE(std::count_if(bar.positions.begin(), bar.positions.end(),
+                            [](int p) { return p > 0 && p < kDemTileSteps; }),
+              figures.builds == 1 ? rows + 1 : 2);
+    rebuilt += figures.builds > 1;
+  }
+  EXPECT_GT(rebuilt, 0);
+}
+
 TEST(DemTiles, GridAndTilesLaidOut) {
   struct Case {
     const char* name;
@@ -271,6 +402,8 @@ TEST(DemTiles, PlanReadsBackExactly) {
   plan.nodesPerTile = 3333;
   plan.tilesX = 301;
   plan.tilesY = 211;
+  plan.lineVertices = {{1.0 / 3.0, 5e6 + 1.0 / 7.0, -0.0}, {2.5, -1e-300, 7.0}, {0.1, 0.2, 0.3}};
+  plan.lineSegments = {{0, 1}, {2, 0}};
   ScratchFolder folder;
   ASSERT_TRUE(SaveDemPlan(folder.Path().string(), plan));
   DemPlan back;
@@ -288,12 +421,30 @@ TEST(DemTiles, PlanReadsBackExactly) {
   EXPECT_EQ(back.upperRight.y, plan.upperRight.y);
   EXPECT_EQ(back.columns, plan.columns);
   EXPECT_EQ(back.tilesY, plan.tilesY);
+  ASSERT_EQ(back.lineVertices.size(), 3u);
+  EXPECT_EQ(back.lineVertices[0].y, plan.lineVertices[0].y);
+  EXPECT_EQ(back.lineVertices[1].y, plan.lineVertices[1].y);
+  EXPECT_EQ(back.lineSegments, plan.lineSegments);
+  // A plan without lines leaves no lines of an earlier one behind.
+  plan.lineSegments.clear();
+  ASSERT_TRUE(SaveDemPlan(folder.Path().string(), plan));
+  ASSERT_EQ(LoadDemPlan(folder.Path().string(), back), "");
+  EXPECT_TRUE(back.lineSegments.empty());
 
   // A plan cut short is refused, not taken with defaults.
   ScratchFolder cut;
   cut.Write("plan.txt", "resolution 0x1p+0\nnodata 0x0p+0\n");
   DemPlan partial;
   EXPECT_NE(LoadDemPlan(cut.Path().string(), partial), "");
+  // So are lines cut short, or naming a vertex they do not hold.
+  plan.lineSegments = {{0, 1}, {2, 0}};
+  ScratchFolder lines;
+  ASSERT_TRUE(SaveDemPlan(lines.Path().string(), plan));
+  std::filesystem::resize_file(lines.Path() / "lines.bin", 8 + 16 + 3 * 24 + 8);
+  EXPECT_NE(LoadDemPlan(lines.Path().string(), partial), "");
+  plan.lineSegments = {{0, 3}};
+  ASSERT_TRUE(SaveDemPlan(lines.Path().string(), plan));
+  EXPECT_NE(LoadDemPlan(lines.Path().string(), partial), "");
 }
 
 }  // namespace
