@@ -96,16 +96,13 @@ class BatchSampler {
     // way down the history: each search takes up where the last one turned off.
     for (std::size_t i = from; i < to; ++i) {
       search.StartNear(m_locator, xs[i], ys[i]);
-      Face25D* face = nullptr;
-      bool inside = false;
       // The tolerant search can miss a node on a side, where rounding puts it just outside
       // the faces on both sides; the exact search cannot.
-      const bool found =
-          search.Finish(m_locator, face, inside) || m_locator.LocateExactly(xs[i], ys[i], face);
-      double z = found ? FaceHeightAt(*face, xs[i], ys[i]) : 0.0;
+      const std::optional<Location> at = search.Finish(m_locator);
+      const Face25D* held = at ? at->face : m_locator.LocateExactly(xs[i], ys[i]);
+      double z = held != nullptr ? FaceHeightAt(*held, xs[i], ys[i]) : 0.0;
       if (z == 0.0 && m_rule.substituteZeroZ) z = m_rule.zeroZSubstitute;
       if (m_rule.invertZ) z = -z;
-      const Face25D* held = found ? face : nullptr;
       if (m_rule.noData && (m_rule.cover != nullptr ? !m_rule.cover->Holds(m_locator, held, xs[i], ys[i])
                                                     : !IsInFinalTin(m_locator, held, xs[i], ys[i]))) {
         z = *m_rule.noData;
@@ -141,8 +138,8 @@ bool IsInFinalTin(const LocationHierarchy& locator, const Face25D* face, double 
   // The tolerant search's face settles almost every node; near a side it may have taken a
   // face the node lies just outside of, so then the exact search decides.
   if (face != nullptr && final(*face) && HoldsExactly(*face, x, y)) return true;
-  Face25D* exact = nullptr;
-  if (!locator.LocateExactly(x, y, exact)) return false;
+  const Face25D* exact = locator.LocateExactly(x, y);
+  if (exact == nullptr) return false;
   if (final(*exact)) return true;
   // A dropped face holding the node: the node is in the TIN only on the face's corners or
   // side that belong to the hull, which the final faces share. The face holds the node,

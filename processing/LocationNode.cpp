@@ -72,9 +72,9 @@ void LocationHierarchy::Publish() {
   m_stagedCount = 0;
 }
 
-bool LocationHierarchy::Locate(double x, double y, Face25D*& leaf, bool& inside) const {
+std::optional<Location> LocationHierarchy::Locate(double x, double y) const {
   m_search.Start(*this, x, y);
-  return m_search.Finish(*this, leaf, inside);
+  return m_search.Finish(*this);
 }
 
 namespace {
@@ -88,19 +88,16 @@ bool HoldsExactly(const PlanarPoint (&c)[3], double x, double y) {
 
 }  // namespace
 
-bool LocationHierarchy::LocateExactly(double x, double y, Face25D*& leaf) const {
-  if (FaceCount() == 0) return false;
+Face25D* LocationHierarchy::LocateExactly(double x, double y) const {
+  if (FaceCount() == 0) return nullptr;
   PlanarPoint corners[3] = {m_rootCorners[0], m_rootCorners[1], m_rootCorners[2]};
-  if (!HoldsExactly(corners, x, y)) return false;
+  if (!HoldsExactly(corners, x, y)) return nullptr;
   std::int32_t node = 0;
   for (;;) {
     const LocationNode& n = NodeAt(node);
     const std::uint32_t shape = n.PublishedShape();
     const std::uint32_t count = shape & 3u;
-    if (count == 0) {
-      leaf = &LeafFace(node);
-      return true;
-    }
+    if (count == 0) return &LeafFace(node);
     std::uint32_t i = 0;
     PlanarPoint child[3];
     for (; i < count; ++i) {
@@ -110,7 +107,7 @@ bool LocationHierarchy::LocateExactly(double x, double y, Face25D*& leaf) const 
       }
       if (HoldsExactly(child, x, y)) break;
     }
-    if (i == count) return false;  // a gap in the history: cannot happen with sound faces
+    if (i == count) return nullptr;  // a gap in the history: cannot happen with sound faces
     node = n.m_firstChild + static_cast<std::int32_t>(i);
     for (std::uint32_t k = 0; k < 3; ++k) corners[k] = child[k];
   }
@@ -215,15 +212,13 @@ bool LocationSearch::StepLevel(const LocationHierarchy& history) {
   }
 }
 
-bool LocationSearch::Finish(const LocationHierarchy& history, Face25D*& leaf, bool& inside) {
+std::optional<Location> LocationSearch::Finish(const LocationHierarchy& history) {
   while (Step(history)) {
   }
   // A node reached through its parent accepted the point; only the root, while it is a
   // leaf, can rest here with Outside.
-  if (m_state == State::Failed || m_where == PointClass::Outside) return false;
-  leaf = &history.LeafFace(m_node);
-  inside = m_where == PointClass::Inside;
-  return true;
+  if (m_state == State::Failed || m_where == PointClass::Outside) return std::nullopt;
+  return Location{&history.LeafFace(m_node), m_where == PointClass::Inside};
 }
 
 void LocationSearch::PrefetchLeaf(const LocationHierarchy& history) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "geometry/Mesh25D.h"
@@ -50,6 +51,13 @@ struct LocationNode {
   }
 };
 
+// Where a search put a point: the current face that holds it, and whether the point lies
+// strictly inside that face (otherwise on its boundary).
+struct Location {
+  Face25D* face = nullptr;
+  bool inside = false;
+};
+
 class LocationHierarchy;
 
 // One point's search through the history, taken a step at a time. Steps taken at any
@@ -73,7 +81,7 @@ class LocationSearch {
   // wait for them) or has ended: true when it can go on.
   bool StepLevel(const LocationHierarchy& history);
   // Runs the search to its end and gives the result of Locate.
-  bool Finish(const LocationHierarchy& history, Face25D*& leaf, bool& inside);
+  std::optional<Location> Finish(const LocationHierarchy& history);
   // Once the search rests at a leaf: asks for the memory that inserting the point will
   // read, a little more with each call (the face and its node, its sides and corners, the
   // faces beyond the sides and their corners), so that each call waits for nothing. Only
@@ -148,16 +156,15 @@ class LocationHierarchy {
   // through the children in the order they were added and descends into the first one
   // that does not classify the point as Outside; when no leaf below that child holds the
   // point (possible through the classification tolerances) it goes back to the next
-  // sibling. On success sets leaf and whether the point is strictly inside it; on failure
-  // leaves both unchanged. The backtracking uses an explicit stack: a deep history cannot
-  // overflow the call stack.
-  bool Locate(double x, double y, Face25D*& leaf, bool& inside) const;
+  // sibling. Nothing when no leaf takes the point. The backtracking uses an explicit stack:
+  // a deep history cannot overflow the call stack.
+  std::optional<Location> Locate(double x, double y) const;
   // The same search with exact orientation tests instead of the tolerant classification:
   // at each level the first child that holds the point, boundary included, skipping flat
   // children (they cover nothing). Since the children of a sound face cover it exactly,
-  // this finds a current face holding any point of the enclosing triangle. False for a
+  // this finds a current face holding any point of the enclosing triangle. nullptr for a
   // point outside it.
-  bool LocateExactly(double x, double y, Face25D*& leaf) const;
+  Face25D* LocateExactly(double x, double y) const;
 
  private:
   struct Staged {

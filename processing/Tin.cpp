@@ -78,10 +78,7 @@ bool InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressRepo
       __builtin_prefetch(queue[queue.size() - 1 - LocateAhead::kPrefetchDistance], 1);
     Vertex25D* p = queue.back();
     queue.pop_back();
-    Face25D* t = nullptr;
-    bool inside = false;
-    const bool found = ahead.Next(t, inside);
-    builder.InsertLocated(p, found, t, inside);  // a vertex that cannot be placed is left out
+    builder.InsertLocated(p, ahead.Next());  // a vertex that cannot be placed is left out
   }
   return true;
 }

@@ -48,13 +48,10 @@ Face25D* TinBuilder::MakeFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
 bool TinBuilder::Insert(Vertex25D* p) {
   // A NaN or infinite coordinate would give faces with NaN corners that accept any point.
   if (!std::isfinite(p->x) || !std::isfinite(p->y)) return false;
-  Face25D* t = nullptr;
-  bool inside = false;
-  const bool found = m_hierarchy.Locate(p->x, p->y, t, inside);
-  return InsertLocated(p, found, t, inside);
+  return InsertLocated(p, m_hierarchy.Locate(p->x, p->y));
 }
 
-bool TinBuilder::InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside) {
+bool TinBuilder::InsertLocated(Vertex25D* p, std::optional<Location> at) {
   if (!std::isfinite(p->x) || !std::isfinite(p->y)) return false;
   // With sound in-circle answers an insertion makes fewer flips than there are faces. Far beyond the
   // data (extents near 1e30) rounding alone decides the test and can call both diagonals
@@ -64,13 +61,14 @@ bool TinBuilder::InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside
   // The tolerant location decides wherever its answer gives sound faces. Far from the
   // origin its tolerances can take a point beside a side for one on it, or miss the face
   // altogether; the exact search settles those.
-  if (found) {
+  if (at) {
+    Face25D* t = at->face;
     // A copy (welding off): the face that holds a vertex's position has it as a corner.
     if (Vertex25D* twin = TwinCorner(*t, *p)) {
       KeepCopy(p, twin);
       return true;
     }
-    if (inside) {
+    if (at->inside) {
       const Vertex25D &a = *t->m_v[0], &b = *t->m_v[1], &c = *t->m_v[2];
       if (IsSoundFace(a, b, *p) && IsSoundFace(b, c, *p) && IsSoundFace(c, a, *p)) {
         SplitFace(*t, p);
@@ -87,8 +85,8 @@ bool TinBuilder::InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside
       // corner, or at a side too short to tell. Such a vertex is not inserted, unless it
       // repeats a vertex's position exactly and the tolerant search found a face beside it.
       if (!accepted) {
-        Face25D* exact = nullptr;
-        Vertex25D* twin = m_hierarchy.LocateExactly(p->x, p->y, exact) ? TwinCorner(*exact, *p) : nullptr;
+        const Face25D* exact = m_hierarchy.LocateExactly(p->x, p->y);
+        Vertex25D* twin = exact != nullptr ? TwinCorner(*exact, *p) : nullptr;
         if (twin == nullptr) return false;
         KeepCopy(p, twin);
         return true;
@@ -151,8 +149,8 @@ bool TinBuilder::FaceBeyondFlat(const Face25D& t2, const Vertex25D* a, const Ver
 }
 
 bool TinBuilder::InsertExactly(Vertex25D* p) {
-  Face25D* t = nullptr;
-  if (!m_hierarchy.LocateExactly(p->x, p->y, t)) return false;  // outside the enclosing triangle
+  Face25D* t = m_hierarchy.LocateExactly(p->x, p->y);
+  if (t == nullptr) return false;  // outside the enclosing triangle
   if (Vertex25D* twin = TwinCorner(*t, *p)) {
     KeepCopy(p, twin);
     return true;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -41,9 +42,8 @@ class TinBuilder {
   // boundary of its face but on no side); it is then not inserted. A copy of an inserted
   // vertex is appended to the vertex list and kept for AttachCopies.
   bool Insert(Vertex25D* p);
-  // The same with the search already done: found, t and inside are what Locate gave for p
-  // just now.
-  bool InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside);
+  // The same with the search already done: `at` is what Locate gave for p just now.
+  bool InsertLocated(Vertex25D* p, std::optional<Location> at);
 
   // After the last insertion: flips until every side of the convex hull of the inserted
   // vertices is an edge, then restores the Delaunay property inside the hull, so that the

@@ -30,8 +30,8 @@ bool Closer(const Vertex25D& v, const Vertex25D& b, double& left) {
 }  // namespace
 
 bool TinBuilder::FaceAtVertex(const Vertex25D& v, Face25D*& face, std::int32_t& corner) const {
-  Face25D* leaf = nullptr;
-  if (!m_hierarchy.LocateExactly(v.x, v.y, leaf)) return false;
+  Face25D* leaf = m_hierarchy.LocateExactly(v.x, v.y);
+  if (leaf == nullptr) return false;
   // The face that holds a vertex's position has it as a corner, or a duplicate of it that
   // stands for it (welding off).
   corner = CornerOf(*leaf, &v);

@@ -98,8 +98,7 @@ void TinBuilder::AttachCopies() {
       face = nullptr;
       // The exact search ends at a face with area; with every vertex at one place there is
       // none.
-      Face25D* leaf = nullptr;
-      if (m_hierarchy.LocateExactly(twin->x, twin->y, leaf)) {
+      if (Face25D* leaf = m_hierarchy.LocateExactly(twin->x, twin->y)) {
         corner = CornerOf(*leaf, twin);
         if (corner != kNoIndex) face = leaf;
       }

@@ -40,8 +40,8 @@ constexpr double kAtEnd = 1e-9;
 }  // namespace
 
 bool TinBuilder::SurfaceHeight(double x, double y, double& z) const {
-  Face25D* f = nullptr;
-  if (!m_hierarchy.LocateExactly(x, y, f)) return false;
+  const Face25D* f = m_hierarchy.LocateExactly(x, y);
+  if (f == nullptr) return false;
   if (!TouchesEnclosing(*f)) {
     z = FaceHeightAt(*f, x, y);
     return true;
@@ -71,8 +71,8 @@ bool TinBuilder::SurfaceHeight(double x, double y, double& z) const {
 Vertex25D* TinBuilder::InsertAt(double x, double y, double z, bool flips, bool& made) {
   made = false;
   if (!std::isfinite(x) || !std::isfinite(y)) return nullptr;
-  Face25D* t = nullptr;
-  if (!m_hierarchy.LocateExactly(x, y, t)) return nullptr;
+  Face25D* t = m_hierarchy.LocateExactly(x, y);
+  if (t == nullptr) return nullptr;
   for (Vertex25D* v : t->m_v) {
     if (v->x == x && v->y == y) return IsEnclosing(v) ? nullptr : v;
   }

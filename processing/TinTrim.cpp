@@ -131,8 +131,8 @@ bool ListedFaceCover::Holds(const LocationHierarchy& locator, const Face25D* fac
   // The tolerant search's face settles almost every point; near a side it may have taken a
   // face the point lies just outside of, so then the exact search decides.
   if (face != nullptr && IsListedFace(m_mesh, face) && HoldsExactly(*face, x, y)) return true;
-  Face25D* exact = nullptr;
-  if (!locator.LocateExactly(x, y, exact)) return false;
+  const Face25D* exact = locator.LocateExactly(x, y);
+  if (exact == nullptr) return false;
   if (IsListedFace(m_mesh, exact)) return true;
   // A removed face holding the point (or one around the hull): the point is in the TIN
   // only on a corner or a side that a listed face shares.

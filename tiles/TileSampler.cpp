@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "geometry/FacePlane.h"
@@ -170,12 +171,12 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
       for (std::size_t c = 0; c < width; ++c) {
         const double x = xs[static_cast<std::size_t>(range.c0) + c];
         search.StartNear(locator, x, y);
-        Face25D* face = nullptr;
-        bool inside = false;
-        const bool found = search.Finish(locator, face, inside) || locator.LocateExactly(x, y, face);
+        const std::optional<Location> at = search.Finish(locator);
+        const Face25D* face = at ? at->face : locator.LocateExactly(x, y);
+        const bool found = face != nullptr;
         double z = found ? FaceHeightAt(*face, x, y) : 0.0;
         if (z == 0.0 && s.substituteZeroZ) z = s.zeroZSubstitute;
-        const bool inTin = IsInFinalTin(locator, found ? face : nullptr, x, y);
+        const bool inTin = IsInFinalTin(locator, face, x, y);
         if (!inTin) z = s.noData;
         // Outside the hull of all points there is no face; on its outline the height is
         // that of the hull side, which the local TIN has too once it holds the node.
