@@ -15,7 +15,7 @@ class ArrivalMarks {
 
   // True at the first arrival.
   bool Arrive(std::int32_t index) {
-    std::uint64_t& word = m_words[static_cast<std::size_t>(index) >> 6];
+    std::uint64_t& word = m_words[At(index) >> 6];
     const std::uint64_t bit = std::uint64_t{1} << (index & 63);
     if ((word & bit) != 0) return false;
     word |= bit;

@@ -9,7 +9,7 @@ namespace varnelo {
 namespace {
 
 PlanarPoint Corner(const Face25D& f, int k) {
-  return {f.m_v[static_cast<std::size_t>(k)]->x, f.m_v[static_cast<std::size_t>(k)]->y};
+  return {f.Corner(k)->x, f.Corner(k)->y};
 }
 
 }  // namespace

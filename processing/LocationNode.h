@@ -145,8 +145,8 @@ class LocationHierarchy {
   std::size_t FaceCount() const { return m_nodes.Size(); }
   // The face of a leaf.
   Face25D& LeafFace(std::int32_t index) const { return *NodeAt(index).m_face; }
-  LocationNode& NodeAt(std::int32_t index) { return m_nodes.At(static_cast<std::size_t>(index)); }
-  const LocationNode& NodeAt(std::int32_t index) const { return m_nodes.At(static_cast<std::size_t>(index)); }
+  LocationNode& NodeAt(std::int32_t index) { return m_nodes.At(varnelo::At(index)); }
+  const LocationNode& NodeAt(std::int32_t index) const { return m_nodes.At(varnelo::At(index)); }
   // The enclosing face, until the first vertex replaces it.
   Face25D& Root() const { return *m_root; }
   // The corners of the enclosing face, where every search starts.

@@ -131,8 +131,8 @@ std::unique_ptr<TinBuilder> ConstrainKeeping(Mesh25D& mesh, ProgressReporter& pr
   if (builder == nullptr) return nullptr;
   started = std::chrono::steady_clock::now();
   for (const BreaklineSegment& s : segments) {
-    Vertex25D* a = byPosition[static_cast<std::size_t>(s[0])];
-    Vertex25D* b = byPosition[static_cast<std::size_t>(s[1])];
+    Vertex25D* a = byPosition[At(s[0])];
+    Vertex25D* b = byPosition[At(s[1])];
     if (SamePosition(*a, *b)) continue;  // welded into one vertex
     if (!builder->InsertConstraint(a, b, counts.segments)) ++counts.failed;
   }

@@ -39,8 +39,8 @@ Face25D* TinBuilder::MakeFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
   // A face replaced leaves each of its corners to one of its replacements, so the last face
   // made with an enclosing vertex is a current face: the hull covering starts from there.
   for (std::int32_t k = 0; k < 3; ++k) {
-    const Vertex25D* v = f->m_v[static_cast<std::size_t>(k)];
-    if (IsEnclosing(v)) m_enclosingFaces[static_cast<std::size_t>(v->m_index)] = {f->m_index, k};
+    const Vertex25D* v = f->Corner(k);
+    if (IsEnclosing(v)) m_enclosingFaces[At(v->m_index)] = {f->m_index, k};
   }
   return f;
 }
@@ -99,7 +99,7 @@ bool TinBuilder::InsertLocated(Vertex25D* p, std::optional<Location> at) {
 std::int32_t TinBuilder::SideToSplit(const Face25D& t, const Vertex25D& p, bool& accepted) const {
   accepted = false;
   for (std::int32_t i = 0; i < 3; ++i) {
-    if (!IsPointOnEdge(*t.m_e[static_cast<std::size_t>(i)], p.x, p.y)) continue;
+    if (!IsPointOnEdge(*t.Side(i), p.x, p.y)) continue;
     accepted = true;
     if (SideSplitIsSound(t, i, p)) return i;
   }
@@ -109,7 +109,7 @@ std::int32_t TinBuilder::SideToSplit(const Face25D& t, const Vertex25D& p, bool&
 // P must lie on the side's line exactly: then the new faces on each side cover the old
 // face there, and the history leaves no gap.
 bool TinBuilder::SideSplitIsSound(const Face25D& t, std::int32_t slot, const Vertex25D& p) const {
-  const auto s = static_cast<std::size_t>(slot);
+  const std::size_t s = At(slot);
   const Vertex25D& a = *t.m_v[s];
   const Vertex25D& b = *t.m_v[(s + 1) % 3];
   const Vertex25D& c = *t.m_v[(s + 2) % 3];
@@ -121,7 +121,7 @@ bool TinBuilder::SideSplitIsSound(const Face25D& t, std::int32_t slot, const Ver
   if (IsSoundFace(a, d, p) && IsSoundFace(d, b, p)) return true;
   FlatNeighbour beyond{};
   if (!FaceBeyondFlat(*t2, &a, &b, &d, beyond)) return false;
-  const auto s3 = static_cast<std::size_t>(beyond.slot);
+  const std::size_t s3 = At(beyond.slot);
   const Face25D& t3 = *beyond.t3;
   const Vertex25D &a3 = *t3.m_v[s3], &b3 = *t3.m_v[(s3 + 1) % 3], &c3 = *t3.m_v[(s3 + 2) % 3];
   return IsSoundFace(c3, a3, p) && IsSoundFace(b3, c3, p);
@@ -224,12 +224,12 @@ void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
  *            D
  */
 void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p) {
-  Face25D* t2 = FaceAcross(*t.m_e[static_cast<std::size_t>(slot)], &t);
+  Face25D* t2 = FaceAcross(*t.Side(slot), &t);
   if (t2 == nullptr) {
     SplitOuterSide(t, slot, p);
     return;
   }
-  const auto s = static_cast<std::size_t>(slot);
+  const std::size_t s = At(slot);
   Vertex25D* a = t.m_v[s];
   Vertex25D* b = t.m_v[(s + 1) % 3];
   Vertex25D* c = t.m_v[(s + 2) % 3];
@@ -312,7 +312,7 @@ bool Follows(const Face25D& f, const Vertex25D* u, const Vertex25D* v) {
  *            E (T3's third corner)
  */
 void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Vertex25D* p) {
-  const auto s = static_cast<std::size_t>(slot);
+  const std::size_t s = At(slot);
   Vertex25D* a = t.m_v[s];
   Vertex25D* b = t.m_v[(s + 1) % 3];
   Vertex25D* c = t.m_v[(s + 2) % 3];
@@ -322,7 +322,7 @@ void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Ve
   Face25D& t3 = *beyond.t3;
   Vertex25D* y = beyond.y;
   Vertex25D* x = y == a ? b : a;
-  const auto s3 = static_cast<std::size_t>(beyond.slot);
+  const std::size_t s3 = At(beyond.slot);
   Vertex25D* a3 = t3.m_v[s3];
   Vertex25D* b3 = t3.m_v[(s3 + 1) % 3];
   Vertex25D* c3 = t3.m_v[(s3 + 2) % 3];
@@ -383,7 +383,7 @@ void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Ve
  */
 void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p) {
   m_mesh.AppendVertex(p);
-  const auto s = static_cast<std::size_t>(slot);
+  const std::size_t s = At(slot);
   Vertex25D* a = t.m_v[s];
   Vertex25D* b = t.m_v[(s + 1) % 3];
   Vertex25D* c = t.m_v[(s + 2) % 3];
@@ -414,7 +414,7 @@ void TinBuilder::LinkSideSplit(Face25D& t, Face25D* fa, Face25D* fb, Edge25D* ap
 void TinBuilder::LegalizeOpposite(const Face25D& f, const Vertex25D* p) {
   const std::int32_t slot = f.EdgeOppositeVertex(p);
   if (slot == kNoIndex) return;
-  Legalize(f.m_e[static_cast<std::size_t>(slot)]);
+  Legalize(f.Side(slot));
 }
 
 bool TinBuilder::QuadOf(Edge25D& e, Quad& q) const {
@@ -430,8 +430,8 @@ bool TinBuilder::QuadOf(Edge25D& e, Quad& q) const {
   if (q.c == kNoIndex || q.g == kNoIndex) return false;  // not linked as a side of both faces
   q.u = e.m_start;
   q.w = e.m_end;
-  q.o1 = q.f1->m_v[static_cast<std::size_t>((q.c + 2) % 3)];
-  q.o2 = q.f2->m_v[static_cast<std::size_t>((q.g + 2) % 3)];
+  q.o1 = q.f1->Corner((q.c + 2) % 3);
+  q.o2 = q.f2->Corner((q.g + 2) % 3);
   return true;
 }
 
@@ -452,8 +452,8 @@ void TinBuilder::Legalize(Edge25D* edge) {
     if (!QuadOf(e, q)) continue;
     if (!m_constrained.empty() && m_constrained.contains(&e)) continue;
     if (m_interiorOnly && (TouchesEnclosing(*q.f1) || TouchesEnclosing(*q.f2))) continue;
-    const auto c = static_cast<std::size_t>(q.c);
-    const auto g = static_cast<std::size_t>(q.g);
+    const std::size_t c = At(q.c);
+    const std::size_t g = At(q.g);
     Edge25D* outer[4] = {q.f1->m_e[(c + 1) % 3], q.f1->m_e[(c + 2) % 3], q.f2->m_e[(g + 2) % 3],
                          q.f2->m_e[(g + 1) % 3]};
     if (IsOutsideCircumcircle(*q.u, *q.o2, *q.w, *q.o1)) continue;
@@ -482,8 +482,8 @@ void TinBuilder::Legalize(Edge25D* edge) {
 std::array<Face25D*, 2> TinBuilder::FlipEdge(Edge25D& e, const Quad& q) {
   Face25D& f1 = *q.f1;
   Face25D& f2 = *q.f2;
-  const auto c = static_cast<std::size_t>(q.c);
-  const auto g = static_cast<std::size_t>(q.g);
+  const std::size_t c = At(q.c);
+  const std::size_t g = At(q.g);
   Face25D* n1 = MakeFace(q.o1, q.o2, q.w);
   Face25D* n2 = MakeFace(q.o2, q.o1, q.u);
   Edge25D* a1 = f1.m_e[(c + 1) % 3];

@@ -38,7 +38,7 @@ void TinBuilder::KeepCopy(Vertex25D* p, Vertex25D* twin) {
  *          D
  */
 Face25D* TinBuilder::AttachCopy(Face25D& t, std::int32_t corner, Vertex25D* p) {
-  const auto s = static_cast<std::size_t>(corner);
+  const std::size_t s = At(corner);
   Vertex25D* a = t.m_v[s];
   Vertex25D* b = t.m_v[(s + 1) % 3];
   Vertex25D* c = t.m_v[(s + 2) % 3];

@@ -183,7 +183,7 @@ bool TinBuilder::ConstrainThrough(const Vertex25D* a, const Vertex25D* b, bool s
     Face25D* start = nullptr;
     std::int32_t corner = kNoIndex;
     if (!FaceAtVertex(*from, start, corner)) return false;
-    from = start->m_v[static_cast<std::size_t>(corner)];
+    from = start->Corner(corner);
     fan.clear();
     FacesAround(*start, corner, fan);
     const Vertex25D* next = nullptr;
@@ -191,7 +191,7 @@ bool TinBuilder::ConstrainThrough(const Vertex25D* a, const Vertex25D* b, bool s
     const Face25D* firstFace = nullptr;
     for (const FaceCorner& at : fan) {
       const Face25D& f = m_hierarchy.LeafFace(at.face);
-      const auto j = static_cast<std::size_t>(at.corner);
+      const std::size_t j = At(at.corner);
       const Vertex25D& v1 = *f.m_v[(j + 1) % 3];
       const Vertex25D& v2 = *f.m_v[(j + 2) % 3];
       for (const Vertex25D* v : {&v1, &v2}) {

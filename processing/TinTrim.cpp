@@ -59,7 +59,7 @@ std::vector<BoundaryRing> BoundaryOnLayers(const Mesh25D& mesh, const PolylineLi
         const std::int32_t next = vertexOfPoint[first + (k + 1) % count];
         segments.push_back({vertex, next});
         if (vertex == previous) continue;
-        const Vertex25D& v = *mesh.m_vertices[static_cast<std::size_t>(vertex)];
+        const Vertex25D& v = *mesh.m_vertices[At(vertex)];
         ring.push_back({v.x, v.y});
         previous = vertex;
       }
@@ -121,8 +121,7 @@ ListedFaceCover::ListedFaceCover(const Mesh25D& mesh)
     : m_mesh(mesh), m_listedCorner(mesh.m_vertices.size(), 0) {
   for (const Face25D* f : mesh.m_faces) {
     for (const Vertex25D* v : f->m_v) {
-      if (v->m_index >= 0 && static_cast<std::size_t>(v->m_index) < m_listedCorner.size())
-        m_listedCorner[static_cast<std::size_t>(v->m_index)] = 1;
+      if (v->m_index >= 0 && At(v->m_index) < m_listedCorner.size()) m_listedCorner[At(v->m_index)] = 1;
     }
   }
 }
@@ -140,9 +139,8 @@ bool ListedFaceCover::Holds(const LocationHierarchy& locator, const Face25D* fac
   for (const Vertex25D* v : exact->m_v) {
     if (v->x != x || v->y != y) continue;
     atCorner = true;
-    const auto at = static_cast<std::size_t>(v->m_index);
-    if (v->m_index >= 0 && at < m_listedCorner.size() && m_mesh.m_vertices[at] == v &&
-        m_listedCorner[at] != 0)
+    if (IsAtIndex(m_mesh.m_vertices, v) && At(v->m_index) < m_listedCorner.size() &&
+        m_listedCorner[At(v->m_index)] != 0)
       return true;
   }
   if (atCorner) return false;
