@@ -1,30 +1,18 @@
 #include "gridfile/RasterGrid.h"
 
 #include "gridfile/GdalSession.h"
+#include "support/ReplacementTarget.h"
 
 #include <gdal_priv.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace varnelo {
 
 namespace {
-
-// A name beside the target that no other writer picks.
-std::string TemporaryPath(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  return folder + "." + target.substr(folder.size()) + "." + std::to_string(getpid()) + "." +
-         std::to_string(counter.fetch_add(1)) + ".tmp";
-}
 
 // Fills a dataset of layout's size with the nodes, north up.
 std::string FillBand(GDALDataset& dataset, const PointList& nodes, const RasterLayout& layout,
@@ -105,16 +93,16 @@ std::string WriteRasterGrid(const std::string& path, const PointList& nodes, con
   QuietGdalErrors quiet;
   RegisterGdalDrivers();  // quietly too: a plugin that fails to load is none of the user's business
   CPLErrorReset();
-  const std::string temporary = TemporaryPath(path);
+  // GDAL writes the file under the temporary name, which takes the target's place once the
+  // driver has closed it whole.
+  ReplacementTarget target;
+  if (target.Create(path) != ReplacementTarget::Prepared::kReady) return "cannot create the file";
+  const std::string temporary = target.TemporaryPath();
   std::string failure = WriteDataset(temporary, nodes, layout, noData, format);
-  if (failure.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) failure = std::strerror(errno);
+  if (failure.empty() && !target.Commit()) failure = "cannot write the file";
   if (!failure.empty()) {
     // Whatever the driver left under the temporary name goes too.
-    if (GDALDriver* driver =
-            GetGDALDriverManager()->GetDriverByName(format == RasterFormat::GeoTiff ? "GTiff" : "AAIGrid")) {
-      VSIStatBufL stat;
-      if (VSIStatL(temporary.c_str(), &stat) == 0) driver->Delete(temporary.c_str());
-    }
+    target.Discard();
   }
   return failure;
 }

@@ -5,13 +5,10 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include "geometry/Orientation.h"
 #include "processing/GridCorners.h"
 #include "processing/TinTrim.h"
-#include "support/HelperThread.h"
 
 namespace varnelo {
 
@@ -29,11 +26,6 @@ std::int32_t TruncatedCount(double value) {
   }
   return static_cast<std::int32_t>(value);
 }
-
-// Nodes sampled together, a few dozen rows of a typical grid; from kShared nodes on they
-// are shared between two threads.
-constexpr std::size_t kBatch = 32768;
-constexpr std::size_t kShared = 512;
 
 // What a grid node becomes once its height is known.
 struct NodeRule {
@@ -66,56 +58,25 @@ bool HoldsExactly(const Face25D& face, double x, double y) {
   return true;
 }
 
-// Makes the grid nodes of a batch from their positions: the heights from the history, the
-// zero substitution and inversion applied. The history is only read here, so a second
-// thread can take half of the nodes, each thread filling in its own nodes' records.
-class BatchSampler {
- public:
-  BatchSampler(const LocationHierarchy& locator, NodeRule rule) : m_locator(locator), m_rule(rule) {}
-
-  void Sample(const std::vector<double>& xs, const std::vector<double>& ys, PointList& nodes) {
-    // The records are made here, before the second thread starts: fresh heap pages fault
-    // on their first touch, and on some virtual machines a fault stalls every thread.
-    nodes.resize(xs.size());
-    for (auto& node : nodes) node = std::make_unique<Point25D>();
-    std::size_t half = xs.size();
-    HelperThread helper;
-    if (xs.size() >= kShared && helper.Start([&, from = xs.size() / 2] {
-          SampleRange(xs, ys, nodes, from, xs.size(), m_helperSearch);
-        })) {
-      half = xs.size() / 2;
-    }
-    SampleRange(xs, ys, nodes, 0, half, m_search);
-    helper.Join();
+// A grid node's height: from the history, the zero substitution and inversion applied.
+// Nodes of a row lie side by side, and the searches for neighbours share most of their way
+// down the history: each search takes up where the last one turned off.
+double SampleNode(const LocationHierarchy& locator, const NodeRule& rule, LocationSearch& search, double x,
+                  double y) {
+  search.StartNear(locator, x, y);
+  // The tolerant search can miss a node on a side, where rounding puts it just outside the
+  // faces on both sides; the exact search cannot.
+  const std::optional<Location> at = search.Finish(locator);
+  const Face25D* held = at ? at->face : locator.LocateExactly(x, y);
+  double z = held != nullptr ? FaceHeightAt(*held, x, y) : 0.0;
+  if (z == 0.0 && rule.substituteZeroZ) z = rule.zeroZSubstitute;
+  if (rule.invertZ) z = -z;
+  if (rule.noData && (rule.cover != nullptr ? !rule.cover->Holds(locator, held, x, y)
+                                            : !IsInFinalTin(locator, held, x, y))) {
+    z = *rule.noData;
   }
-
- private:
-  void SampleRange(const std::vector<double>& xs, const std::vector<double>& ys, PointList& nodes,
-                   std::size_t from, std::size_t to, LocationSearch& search) const {
-    // Nodes of a row lie side by side, and the searches for neighbours share most of their
-    // way down the history: each search takes up where the last one turned off.
-    for (std::size_t i = from; i < to; ++i) {
-      search.StartNear(m_locator, xs[i], ys[i]);
-      // The tolerant search can miss a node on a side, where rounding puts it just outside
-      // the faces on both sides; the exact search cannot.
-      const std::optional<Location> at = search.Finish(m_locator);
-      const Face25D* held = at ? at->face : m_locator.LocateExactly(xs[i], ys[i]);
-      double z = held != nullptr ? FaceHeightAt(*held, xs[i], ys[i]) : 0.0;
-      if (z == 0.0 && m_rule.substituteZeroZ) z = m_rule.zeroZSubstitute;
-      if (m_rule.invertZ) z = -z;
-      if (m_rule.noData && (m_rule.cover != nullptr ? !m_rule.cover->Holds(m_locator, held, xs[i], ys[i])
-                                                    : !IsInFinalTin(m_locator, held, xs[i], ys[i]))) {
-        z = *m_rule.noData;
-      }
-      *nodes[i] = Point25D{xs[i], ys[i], z};
-    }
-  }
-
-  const LocationHierarchy& m_locator;
-  NodeRule m_rule;
-  LocationSearch m_search;
-  LocationSearch m_helperSearch;
-};
+  return z;
+}
 
 }  // namespace
 
@@ -195,67 +156,37 @@ bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
   if (progress.CancelRequested()) return false;
   if (!(upperRight.y > lowerLeft.y)) return true;
 
-  // The nodes' positions are made in order into a batch, with a mark where each row
-  // starts; the batch's nodes are sampled together, and then its rows go out in order,
-  // each with its progress step. A cancel is asked for at the steps and ends the grid there.
-  bool cancelled = false;
+  // A cancel is asked for at the progress steps, which fall on the starts of rows.
   std::unique_ptr<ListedFaceCover> cover;
   if (request.trimmed) cover = std::make_unique<ListedFaceCover>(mesh);
-  BatchSampler sampler(locator, {invertZ, substituteZeroZ, zeroZSubstitute, request.noData, cover.get()});
-  std::vector<double> xs;
-  std::vector<double> ys;
-  PointList made;
-  std::vector<std::pair<std::size_t, std::int32_t>> rowStarts;  // first node of each row
-  auto flush = [&] {
-    sampler.Sample(xs, ys, made);
-    std::size_t nextRow = 0;
-    for (std::size_t i = 0; i <= made.size(); ++i) {
-      for (; nextRow < rowStarts.size() && rowStarts[nextRow].first == i; ++nextRow) {
-        const std::int32_t row = rowStarts[nextRow].second;
-        const std::int32_t step =
-            rows == 0 ? 0 : TruncatedCount((static_cast<double>(row) / static_cast<double>(rows)) * 20.0);
-        if (step != lastStep) {
-          progress.SetProgressPos(5 * step);
-          progress.PumpMessages();
-          lastStep = step;
-          if (progress.CancelRequested()) {
-            cancelled = true;
-            return;  // the rest of the batch is dropped with the results
-          }
-        }
-      }
-      if (i < made.size()) gridPoints.push_back(std::move(made[i]));
-    }
-    xs.clear();
-    ys.clear();
-    made.clear();
-    rowStarts.clear();
-  };
-
+  const NodeRule rule{invertZ, substituteZeroZ, zeroZSubstitute, request.noData, cover.get()};
+  LocationSearch search;
   std::int32_t row = 0;
   double y = lowerLeft.y;
   do {
-    rowStarts.emplace_back(xs.size(), row);
+    const std::int32_t step =
+        rows == 0 ? 0 : TruncatedCount((static_cast<double>(row) / static_cast<double>(rows)) * 20.0);
+    if (step != lastStep) {
+      progress.SetProgressPos(5 * step);
+      progress.PumpMessages();
+      lastStep = step;
+      if (progress.CancelRequested()) return false;
+    }
     double x = lowerLeft.x;
     bool rowGoesOn = x < upperRight.x;
     while (rowGoesOn) {
-      xs.push_back(x);
-      ys.push_back(y);
+      gridPoints.push_back(
+          std::make_unique<Point25D>(Point25D{x, y, SampleNode(locator, rule, search, x, y)}));
       // A resolution below the spacing of doubles at x would never end the row.
       if (!(x + resolution > x)) break;
       x += resolution;
       rowGoesOn = x < upperRight.x;
-      if (xs.size() == kBatch) {
-        flush();
-        if (cancelled) return false;
-      }
     }
     ++row;
     if (!(y + resolution > y)) break;  // the same for the rows
     y += resolution;
   } while (y < upperRight.y);
-  flush();
-  return !cancelled;
+  return true;
 }
 
 }  // namespace varnelo

@@ -198,5 +198,30 @@ TEST(RasterGrid, FailedWritesKeepTheTarget) {
   }
 }
 
+// The raster replaces its target as any saved file does: through a symbolic link, which
+// stays, and keeping an existing file's permissions.
+TEST(RasterGrid, ReplacesThroughLinksKeepingPermissions) {
+  namespace fs = std::filesystem;
+  const PointList nodes = SurveyNodes(20, 10, 1.0);
+  RasterLayout layout;
+  ASSERT_TRUE(RasterLayoutOf(nodes, 1.0, layout));
+  for (const RasterFormat format : {RasterFormat::GeoTiff, RasterFormat::EsriAscii}) {
+    const ScratchFolder folder;
+    const std::string real = folder / "surveys.grid";
+    const std::string link = folder / "latest.grid";
+    WriteBytes(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("surveys.grid", link);
+
+    ASSERT_EQ(WriteRasterGrid(link, nodes, layout, kNoData, format), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "surveys.grid");
+    EXPECT_NE(ReadBytes(real), "old");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"latest.grid", "surveys.grid"}));
+  }
+}
+
 }  // namespace
 }  // namespace varnelo

@@ -87,8 +87,8 @@ TEST_F(ReplacingFileTest, LongTextsCrossManyBuffers) {
   }
 }
 
-// Full buffers are written while the next is filled; a failed write shows at the next
-// buffer or at Commit, and the target stays as it was either way.
+// A failed write shows at the buffer that fails or at Commit, and the target stays as it was
+// either way.
 TEST_F(ReplacingFileTest, AFailedWriteOfAnEarlierBufferFailsTheSave) {
   struct Case {
     const char* name;
@@ -122,8 +122,8 @@ TEST_F(ReplacingFileTest, AFailedWriteOfAnEarlierBufferFailsTheSave) {
 }
 
 // A sync halfway (while the rest waits for a long computation) changes nothing of what is
-// written: the file stays open, hidden and growing until Commit. A write that failed before
-// it fails the sync and drops the file.
+// written: the file stays open, hidden and growing until Commit. A write that fails in the
+// sync fails it and drops the file.
 TEST_F(ReplacingFileTest, SyncWrittenHalfwayKeepsTheFileGoing) {
   const std::size_t mib = ReplacingFile::kBufferSize;
   const std::string path = folder / "site.dxf";
@@ -149,8 +149,8 @@ TEST_F(ReplacingFileTest, SyncWrittenHalfwayKeepsTheFileGoing) {
     const testing::FileSizeLimit limit(mib / 2);
     ReplacingFile file;
     ASSERT_TRUE(file.Open(path));
-    // The first full buffer is written past the limit while the second is filled.
-    ASSERT_TRUE(file.Append(std::string_view(text).substr(0, 2 * mib + 5)));
+    // Still in the buffer: the sync's write is the one that goes past the limit.
+    ASSERT_TRUE(file.Append(std::string_view(text).substr(0, mib / 2 + 5)));
     synced = file.SyncWritten();
     EXPECT_FALSE(file.Append("more")) << "a failed sync drops the file";
   }
