@@ -88,6 +88,7 @@ struct Face25D {
   // The corner and the side in slot k.
   Vertex25D* Corner(std::int32_t k) const { return m_v[At(k)]; }
   Edge25D* Side(std::int32_t k) const { return m_e[At(k)]; }
+  PlanarPoint Position(std::int32_t k) const { return {m_v[At(k)]->x, m_v[At(k)]->y}; }
 
   PointClass ClassifyPoint(double x, double y) const {
     return varnelo::ClassifyPoint({m_v[0]->x, m_v[0]->y}, {m_v[1]->x, m_v[1]->y}, {m_v[2]->x, m_v[2]->y}, x,

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "processing/LocationNode.h"
+#include "processing/LocationHierarchy.h"
 #include "support/HelperThread.h"
 
 namespace varnelo {

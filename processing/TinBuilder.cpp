@@ -39,8 +39,8 @@ Face25D* TinBuilder::MakeFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
   // A face replaced leaves each of its corners to one of its replacements, so the last face
   // made with an enclosing vertex is a current face: the hull covering starts from there.
   for (std::int32_t k = 0; k < 3; ++k) {
-    const Vertex25D* v = f->Corner(k);
-    if (IsEnclosing(v)) m_enclosingFaces[At(v->m_index)] = {f->m_index, k};
+    const std::int32_t enclosing = m_hierarchy.EnclosingCorner(f->Corner(k));
+    if (enclosing != kNoIndex) m_enclosingFaces[At(enclosing)] = {f->m_index, k};
   }
   return f;
 }
@@ -53,11 +53,7 @@ bool TinBuilder::Insert(Vertex25D* p) {
 
 bool TinBuilder::InsertLocated(Vertex25D* p, std::optional<Location> at) {
   if (!std::isfinite(p->x) || !std::isfinite(p->y)) return false;
-  // With sound in-circle answers an insertion makes fewer flips than there are faces. Far beyond the
-  // data (extents near 1e30) rounding alone decides the test and can call both diagonals
-  // of a quadrilateral illegal, so that the same edge would flip back and forth for ever,
-  // each flip adding two faces to the history: this bound ends that.
-  m_flipsLeft = 4 * m_mesh.m_vertices.size() + 1024;
+  m_flipsLeft = FlipBudget();
   // The tolerant location decides wherever its answer gives sound faces. Far from the
   // origin its tolerances can take a point beside a side for one on it, or miss the face
   // altogether; the exact search settles those.
@@ -71,14 +67,14 @@ bool TinBuilder::InsertLocated(Vertex25D* p, std::optional<Location> at) {
     if (at->inside) {
       const Vertex25D &a = *t->m_v[0], &b = *t->m_v[1], &c = *t->m_v[2];
       if (IsSoundFace(a, b, *p) && IsSoundFace(b, c, *p) && IsSoundFace(c, a, *p)) {
-        SplitFace(*t, p);
+        SplitFace(*t, p, FlipScope::kEverywhere);
         return true;
       }
     } else {
       bool accepted = false;
       const std::int32_t slot = SideToSplit(*t, *p, accepted);
       if (slot != kNoIndex) {
-        SplitEdge(*t, slot, p);
+        SplitEdge(*t, slot, p, FlipScope::kEverywhere);
         return true;
       }
       // On the boundary of its face but on no side: within about 1e-8 in weight of a
@@ -93,7 +89,7 @@ bool TinBuilder::InsertLocated(Vertex25D* p, std::optional<Location> at) {
       }
     }
   }
-  return InsertExactly(p);
+  return InsertExactly(p, FlipScope::kEverywhere);
 }
 
 std::int32_t TinBuilder::SideToSplit(const Face25D& t, const Vertex25D& p, bool& accepted) const {
@@ -148,7 +144,7 @@ bool TinBuilder::FaceBeyondFlat(const Face25D& t2, const Vertex25D* a, const Ver
   return true;
 }
 
-bool TinBuilder::InsertExactly(Vertex25D* p) {
+bool TinBuilder::InsertExactly(Vertex25D* p, FlipScope scope) {
   Face25D* t = m_hierarchy.LocateExactly(p->x, p->y);
   if (t == nullptr) return false;  // outside the enclosing triangle
   if (Vertex25D* twin = TwinCorner(*t, *p)) {
@@ -158,12 +154,12 @@ bool TinBuilder::InsertExactly(Vertex25D* p) {
   const Vertex25D &a = *t->m_v[0], &b = *t->m_v[1], &c = *t->m_v[2];
   const int turns[3] = {Orientation(a, b, *p), Orientation(b, c, *p), Orientation(c, a, *p)};
   if (turns[0] > 0 && turns[1] > 0 && turns[2] > 0) {
-    SplitFace(*t, p);
+    SplitFace(*t, p, scope);
     return true;
   }
   for (std::int32_t i = 0; i < 3; ++i) {
     if (turns[i] == 0 && SideSplitIsSound(*t, i, *p)) {
-      SplitEdge(*t, i, p);
+      SplitEdge(*t, i, p, scope);
       return true;
     }
   }
@@ -180,7 +176,7 @@ bool TinBuilder::InsertExactly(Vertex25D* p) {
  *      A ---------- B
  *            f1
  */
-void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
+void TinBuilder::SplitFace(Face25D& t, Vertex25D* p, FlipScope scope) {
   Vertex25D* a = t.m_v[0];
   Vertex25D* b = t.m_v[1];
   Vertex25D* c = t.m_v[2];
@@ -205,9 +201,9 @@ void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
   f3->m_e[1] = ap;
   f3->m_e[2] = cp;
   m_mesh.ReleaseFace(&t);
-  LegalizeOpposite(*f1, p);
-  LegalizeOpposite(*f2, p);
-  LegalizeOpposite(*f3, p);
+  LegalizeOpposite(*f1, p, scope);
+  LegalizeOpposite(*f2, p, scope);
+  LegalizeOpposite(*f3, p, scope);
 }
 
 /* P on the side A-B of T = (A, B, C) (the side in `slot`), with T2 = (B, A, D) across it:
@@ -223,10 +219,10 @@ void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
  *          \   /
  *            D
  */
-void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p) {
+void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p, FlipScope scope) {
   Face25D* t2 = FaceAcross(*t.Side(slot), &t);
   if (t2 == nullptr) {
-    SplitOuterSide(t, slot, p);
+    SplitOuterSide(t, slot, p, scope);
     return;
   }
   const std::size_t s = At(slot);
@@ -235,7 +231,7 @@ void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p) {
   Vertex25D* c = t.m_v[(s + 2) % 3];
   Vertex25D* d = OtherCorner(*t2, a, b);
   if (!IsSoundFace(*a, *d, *p) || !IsSoundFace(*d, *b, *p)) {
-    SplitThroughFlat(t, slot, *t2, p);
+    SplitThroughFlat(t, slot, *t2, p, scope);
     return;
   }
   m_mesh.AppendVertex(p);
@@ -273,10 +269,10 @@ void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p) {
   // its faces again.
   m_mesh.ReleaseFace(&t);
   m_mesh.ReleaseFace(t2);
-  LegalizeOpposite(*fa, p);
-  LegalizeOpposite(*fb, p);
-  LegalizeOpposite(*fc, p);
-  LegalizeOpposite(*fd, p);
+  LegalizeOpposite(*fa, p, scope);
+  LegalizeOpposite(*fb, p, scope);
+  LegalizeOpposite(*fc, p, scope);
+  LegalizeOpposite(*fd, p, scope);
 }
 
 namespace {
@@ -311,7 +307,7 @@ bool Follows(const Face25D& f, const Vertex25D* u, const Vertex25D* v) {
  *          \   /
  *            E (T3's third corner)
  */
-void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Vertex25D* p) {
+void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Vertex25D* p, FlipScope scope) {
   const std::size_t s = At(slot);
   Vertex25D* a = t.m_v[s];
   Vertex25D* b = t.m_v[(s + 1) % 3];
@@ -367,10 +363,10 @@ void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Ve
   m_mesh.ReleaseFace(&t);
   m_mesh.ReleaseFace(&t2);
   m_mesh.ReleaseFace(&t3);
-  LegalizeOpposite(*fa, p);
-  LegalizeOpposite(*fb, p);
-  LegalizeOpposite(*ha, p);
-  LegalizeOpposite(*hb, p);
+  LegalizeOpposite(*fa, p, scope);
+  LegalizeOpposite(*fb, p, scope);
+  LegalizeOpposite(*ha, p, scope);
+  LegalizeOpposite(*hb, p, scope);
 }
 
 /* P on a side A-B of the enclosing triangle (it has no face beyond): T alone is split.
@@ -381,7 +377,7 @@ void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Ve
  *        /       \              A-P and P-B are outer sides (right face none).
  *      A ---- P ---- B
  */
-void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p) {
+void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p, FlipScope scope) {
   m_mesh.AppendVertex(p);
   const std::size_t s = At(slot);
   Vertex25D* a = t.m_v[s];
@@ -396,8 +392,8 @@ void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p) {
   Edge25D* pb = m_mesh.AddEdge(p, b, fb);
   LinkSideSplit(t, fa, fb, ap, pb, p);
   m_mesh.ReleaseFace(&t);
-  LegalizeOpposite(*fa, p);
-  LegalizeOpposite(*fb, p);
+  LegalizeOpposite(*fa, p, scope);
+  LegalizeOpposite(*fb, p, scope);
 }
 
 void TinBuilder::LinkSideSplit(Face25D& t, Face25D* fa, Face25D* fb, Edge25D* ap, Edge25D* pb, Vertex25D* p) {
@@ -411,10 +407,10 @@ void TinBuilder::LinkSideSplit(Face25D& t, Face25D* fa, Face25D* fb, Edge25D* ap
   fb->m_e[2] = pb;
 }
 
-void TinBuilder::LegalizeOpposite(const Face25D& f, const Vertex25D* p) {
+void TinBuilder::LegalizeOpposite(const Face25D& f, const Vertex25D* p, FlipScope scope) {
   const std::int32_t slot = f.EdgeOppositeVertex(p);
   if (slot == kNoIndex) return;
-  Legalize(f.Side(slot));
+  Legalize(f.Side(slot), scope);
 }
 
 bool TinBuilder::QuadOf(Edge25D& e, Quad& q) const {
@@ -443,7 +439,7 @@ bool TinBuilder::FlipIsSound(const Quad& q) {
 
 // Depth-first, on a stack of its own: after a flip the four outer edges are legalized in
 // order, each with all the flips it causes before the next one.
-void TinBuilder::Legalize(Edge25D* edge) {
+void TinBuilder::Legalize(Edge25D* edge, FlipScope scope) {
   m_pending.push_back(edge);
   while (!m_pending.empty()) {
     Edge25D& e = *m_pending.back();
@@ -451,7 +447,7 @@ void TinBuilder::Legalize(Edge25D* edge) {
     Quad q;
     if (!QuadOf(e, q)) continue;
     if (!m_constrained.empty() && m_constrained.contains(&e)) continue;
-    if (m_interiorOnly && (TouchesEnclosing(*q.f1) || TouchesEnclosing(*q.f2))) continue;
+    if (scope == FlipScope::kInsideHull && (TouchesEnclosing(*q.f1) || TouchesEnclosing(*q.f2))) continue;
     const std::size_t c = At(q.c);
     const std::size_t g = At(q.g);
     Edge25D* outer[4] = {q.f1->m_e[(c + 1) % 3], q.f1->m_e[(c + 2) % 3], q.f2->m_e[(g + 2) % 3],

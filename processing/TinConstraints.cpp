@@ -121,13 +121,11 @@ bool TinBuilder::InsertConstraint(const Vertex25D* a, const Vertex25D* b, std::i
 
     // The flips that cleared the way made faces that need not be Delaunay; the faces with an
     // enclosing corner stay, so that the hull's sides remain edges.
-    m_interiorOnly = true;
     for (Edge25D* e : settled) {
       if (e == piece || !m_legalizeAfterConstraint) continue;
-      m_flipsLeft = 4 * m_mesh.m_vertices.size() + 1024;
-      Legalize(e);
+      m_flipsLeft = FlipBudget();
+      Legalize(e, FlipScope::kInsideHull);
     }
-    m_interiorOnly = false;
     from = to;
     if (!Closer(*from, *b, left)) return false;
     known = piece->m_leftFace;

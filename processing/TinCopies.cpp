@@ -13,7 +13,7 @@
 
 namespace varnelo {
 
-Vertex25D* TinBuilder::TwinCorner(const Face25D& f, const Vertex25D& p) {
+Vertex25D* TinBuilder::TwinCorner(const Face25D& f, const Vertex25D& p) const {
   for (Vertex25D* v : f.m_v) {
     if (!IsEnclosing(v) && SamePosition(*v, p)) return v;
   }

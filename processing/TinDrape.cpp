@@ -77,11 +77,9 @@ Vertex25D* TinBuilder::InsertAt(double x, double y, double z, bool flips, bool& 
     if (v->x == x && v->y == y) return IsEnclosing(v) ? nullptr : v;
   }
   Vertex25D* p = m_mesh.NewVertex(x, y, z);
-  m_flipsLeft = flips ? 4 * m_mesh.m_vertices.size() + 1024 : 0;
+  m_flipsLeft = flips ? FlipBudget() : 0;
   // The hull's sides stay edges: faces with an enclosing corner are not flipped.
-  m_interiorOnly = true;
-  made = InsertExactly(p);
-  m_interiorOnly = false;
+  made = InsertExactly(p, FlipScope::kInsideHull);
   return made ? p : nullptr;
 }
 
@@ -114,7 +112,7 @@ Vertex25D* TinBuilder::SplitSideAt(Edge25D* e, Vertex25D* p) {
     for (Face25D* f : {left, right}) {
       const std::int32_t slot = f->FindEdgeSlot(e, ignored);
       if (slot != kNoIndex && SideSplitIsSound(*f, slot, *p)) {
-        SplitEdge(*f, slot, p);
+        SplitEdge(*f, slot, p, FlipScope::kEverywhere);
         return p;
       }
     }
@@ -127,7 +125,7 @@ Vertex25D* TinBuilder::SplitSideAt(Edge25D* e, Vertex25D* p) {
     if (Orientation(u, v, *p) > 0 && Orientation(v, w, *p) > 0 && Orientation(w, u, *p) > 0) holder = f;
   }
   if (holder == nullptr) return nullptr;
-  SplitFace(*holder, p);
+  SplitFace(*holder, p, FlipScope::kEverywhere);
   Quad q;
   if (!QuadOf(*e, q) || !FlipIsSound(q)) return p;  // the thin face stays; a walk may still cross it
   FlipBesideVertex(*e, q, p);
@@ -172,7 +170,7 @@ bool TinBuilder::ConstrainThrough(const Vertex25D* a, const Vertex25D* b, bool s
   double left = Remaining(*from, *b);
   std::vector<FaceCorner> fan;
   std::deque<Edge25D*> crossing;
-  std::size_t turnsLeft = 4 * m_mesh.m_vertices.size() + 1024;  // flips in place of steps
+  std::size_t turnsLeft = FlipBudget();  // flips in place of steps
   // Two vertices a rounding apart (two lines meeting the hull at one place) are one place.
   const double rounding = 1e-9 * Remaining(*a, *b);
   while (!SamePosition(*from, *b)) {

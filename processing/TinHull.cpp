@@ -245,17 +245,15 @@ void TinBuilder::CoverHull() {
 
   // Inside the hull the faces made above may not be Delaunay yet; their sides are legalized
   // as after an insertion, leaving the faces with an enclosing corner alone.
-  m_interiorOnly = true;
   for (const std::int32_t face : made) {
     for (std::size_t slot = 0; slot < 3; ++slot) {
       if (!m_hierarchy.NodeAt(face).IsLeaf()) break;
       const Face25D& f = m_hierarchy.LeafFace(face);
       if (TouchesEnclosing(f)) break;
-      m_flipsLeft = 4 * m_mesh.m_vertices.size() + 1024;
-      Legalize(f.m_e[slot]);
+      m_flipsLeft = FlipBudget();
+      Legalize(f.m_e[slot], FlipScope::kInsideHull);
     }
   }
-  m_interiorOnly = false;
 }
 
 }  // namespace varnelo

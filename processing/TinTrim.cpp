@@ -28,16 +28,6 @@ double SquaredSide(const Vertex25D& a, const Vertex25D& b) {
   return dx * dx + dy * dy;
 }
 
-// Whether a face holds (x, y), boundary included. Faces are counter-clockwise.
-bool HoldsExactly(const Face25D& face, double x, double y) {
-  for (std::size_t k = 0; k < 3; ++k) {
-    const Vertex25D& a = *face.m_v[k];
-    const Vertex25D& b = *face.m_v[(k + 1) % 3];
-    if (Orientation(a.x, a.y, b.x, b.y, x, y) < 0) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<BoundaryRing> BoundaryOnLayers(const Mesh25D& mesh, const PolylineList& polylines,

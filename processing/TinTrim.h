@@ -9,7 +9,7 @@
 #include "geometry/Mesh25D.h"
 #include "processing/BoundaryRegion.h"
 #include "processing/Breaklines.h"
-#include "processing/LocationNode.h"
+#include "processing/LocationHierarchy.h"
 
 namespace varnelo {
 

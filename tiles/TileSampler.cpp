@@ -10,7 +10,7 @@
 #include "geometry/Mesh25D.h"
 #include "geometry/Orientation.h"
 #include "processing/Grid.h"
-#include "processing/LocationNode.h"
+#include "processing/LocationHierarchy.h"
 #include "processing/Tin.h"
 #include "processing/Weld.h"
 #include "support/ProgressReporter.h"
@@ -103,10 +103,6 @@ bool CircleClear(const Face25D& face, const std::vector<std::vector<PlanarPoint>
   return true;
 }
 
-bool IsFinalFace(const Face25D& f) {
-  return f.m_v[0]->m_index >= 3 && f.m_v[1]->m_index >= 3 && f.m_v[2]->m_index >= 3;
-}
-
 }  // namespace
 
 bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& source, TileHeights& heights,
@@ -182,7 +178,8 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
         // that of the hull side, which the local TIN has too once it holds the node.
         const int side = HullSide(plan.hull, {x, y});
         bool certain = pieces.empty() || side < 0 || (inTin && side == 0);
-        if (!certain && inTin && found && IsFinalFace(*face)) certain = CircleClear(*face, pieces);
+        if (!certain && inTin && found && !locator.TouchesEnclosing(*face))
+          certain = CircleClear(*face, pieces);
         if (!certain) {
           allCertain = false;
           break;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/Mesh25D.h"
+#include "processing/LocationHierarchy.h"
 #include "processing/LocationNode.h"
 #include "processing/TinBuilder.h"
 #include "tests/processing/TinTestSupport.h"
