@@ -171,8 +171,8 @@ void CCreateDlg::UpdateControls() {
   SetItemText(kIdUpperRightY, fields.upperRightY);
   SetChecked(kIdCreateGrid, fields.createGrid);
   EnableGridControls(fields.createGrid);
-  SetChecked(kIdNoDataOutside, m_workspace.m_grid.noData.has_value());
-  SetItemText(kIdNoDataValue, m_workspace.m_grid.noData ? FormatGeneral(*m_workspace.m_grid.noData) : "");
+  SetChecked(kIdNoDataOutside, m_workspace.m_gridNoData.has_value());
+  SetItemText(kIdNoDataValue, m_workspace.m_gridNoData ? FormatGeneral(*m_workspace.m_gridNoData) : "");
   const TrimFields trim = ShowTrimSettings(m_workspace.m_trim);
   SetItemText(kIdBoundaryLayers, trim.boundaryLayers);
   if (QWidget* layers = Item(kIdBoundaryLayers)) {
@@ -262,7 +262,7 @@ bool CCreateDlg::ReadTrim() {
 
 bool CCreateDlg::ReadNoData() {
   if (!IsChecked(kIdNoDataOutside)) {
-    m_workspace.m_grid.noData.reset();
+    m_workspace.m_gridNoData.reset();
     return true;
   }
   const std::optional<double> value = ReadWholeNumber(ItemText(kIdNoDataValue));
@@ -270,7 +270,7 @@ bool CCreateDlg::ReadNoData() {
     AppMessageBox(kNoDataMessage);
     return false;
   }
-  m_workspace.m_grid.noData = value;
+  m_workspace.m_gridNoData = value;
   return true;
 }
 

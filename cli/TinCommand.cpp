@@ -99,7 +99,7 @@ int RunTin(const TinArguments& arguments) {
       return kExitUsage;
     }
   }
-  if (arguments.noData) ws.m_grid.noData = ReadWholeNumber(*arguments.noData);
+  if (arguments.noData) ws.m_gridNoData = ReadWholeNumber(*arguments.noData);
   RunFigures figures;
   const int loaded = ReadFieldsAndLoad(ws, fields, arguments.input, arguments.import, figures.load);
   if (loaded != kExitOk) return loaded;

@@ -82,7 +82,15 @@ std::optional<TrimCounts> TrimForCreate(Mesh25D& mesh, const Workspace& ws, cons
 }
 
 GridRequest GridRequestOf(const Workspace& ws) {
-  GridRequest request = ws.m_grid;
+  GridRequest request;
+  request.createGrid = ws.m_createGrid;
+  request.substituteZeroZ = ws.m_substituteZeroZ;
+  request.invertZ = ws.m_invertZ;
+  request.resolution = ws.m_gridResolution;
+  request.zeroZSubstitute = ws.m_zeroZSubstitute;
+  request.lowerLeft = ws.m_gridLowerLeft;
+  request.upperRight = ws.m_gridUpperRight;
+  request.noData = ws.m_gridNoData;
   request.trimmed = ws.m_trim.Any();
   if (request.trimmed && !request.noData) request.noData = kTrimNoData;
   return request;
@@ -92,8 +100,8 @@ GridResults GridResultsOf(const Workspace& ws, std::int32_t rows, std::int32_t c
   GridResults grid;
   grid.rows = rows;
   grid.columns = columns;
-  grid.lowerLeft = ws.m_grid.lowerLeft;
-  grid.upperRight = ws.m_grid.upperRight;
+  grid.lowerLeft = ws.m_gridLowerLeft;
+  grid.upperRight = ws.m_gridUpperRight;
   return grid;
 }
 
@@ -106,8 +114,8 @@ void TakeGridResults(Workspace& ws, GridResults& grid, std::int32_t& rows, std::
   grid.points.clear();
   rows = grid.rows;
   columns = grid.columns;
-  ws.m_grid.lowerLeft = grid.lowerLeft;
-  ws.m_grid.upperRight = grid.upperRight;
+  ws.m_gridLowerLeft = grid.lowerLeft;
+  ws.m_gridUpperRight = grid.upperRight;
   ws.m_gridSampling = {grid.resolution, grid.noData};
 }
 

@@ -68,7 +68,7 @@ void TakeGridResults(Workspace& ws, GridResults& grid, std::int32_t& rows, std::
 
 // The processing of the Create action: welds the loaded points and then the polyline points
 // into a new mesh and builds the TIN (constrained by the breakline layers' polylines when
-// there are any; trimmed by the trim settings; with the grid when m_grid.createGrid is set,
+// there are any; trimmed by the trim settings; with the grid when m_createGrid is set,
 // sampled after the trim when there is one) from the workspace's parameters;
 // the new mesh, grid points and breakline counts then replace the workspace's. rows
 // and columns are the dialog's grid counts: written only by a grid step. The grid step may

@@ -35,7 +35,7 @@ std::int32_t CreateAndSaveTin::Create(std::int32_t& rows, std::int32_t& columns,
 
   m_save = std::make_unique<TinSave>(ws, m_dxfPath, m_xyzPath);
   m_save->WriteTinAhead();
-  if (ws.m_grid.createGrid) {
+  if (ws.m_createGrid) {
     GridResults grid = GridResultsOf(ws, rows, columns);
     CreateGrid(ws.m_mesh, builder->Hierarchy(), GridRequestOf(ws), grid, progress);
     TakeGridResults(ws, grid, rows, columns);

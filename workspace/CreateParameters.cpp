@@ -39,19 +39,19 @@ CreateFields ShowCreateParameters(const Workspace& ws) {
   f.breaklineLayers = ShowLayerNames(ws.m_breaklineLayers);
   f.drapeLayers = ShowLayerNames(ws.m_drapeLayers);
   f.softLayers = ShowLayerNames(ws.m_softLayers);
-  f.gridResolution = FormatGeneral(ws.m_grid.resolution);
-  f.invertZ = ws.m_grid.invertZ;
-  f.substituteZeroZ = ws.m_grid.substituteZeroZ;
-  f.zeroZSubstitute = FormatGeneral(ws.m_grid.zeroZSubstitute);
-  if (IsAllPoints(ws.m_grid.lowerLeft, ws.m_grid.upperRight)) {
+  f.gridResolution = FormatGeneral(ws.m_gridResolution);
+  f.invertZ = ws.m_invertZ;
+  f.substituteZeroZ = ws.m_substituteZeroZ;
+  f.zeroZSubstitute = FormatGeneral(ws.m_zeroZSubstitute);
+  if (IsAllPoints(ws.m_gridLowerLeft, ws.m_gridUpperRight)) {
     f.lowerLeftX = f.lowerLeftY = f.upperRightX = f.upperRightY = kAllPoints;
   } else {
-    f.lowerLeftX = FormatFixed2(ws.m_grid.lowerLeft.x);
-    f.lowerLeftY = FormatFixed2(ws.m_grid.lowerLeft.y);
-    f.upperRightX = FormatFixed2(ws.m_grid.upperRight.x);
-    f.upperRightY = FormatFixed2(ws.m_grid.upperRight.y);
+    f.lowerLeftX = FormatFixed2(ws.m_gridLowerLeft.x);
+    f.lowerLeftY = FormatFixed2(ws.m_gridLowerLeft.y);
+    f.upperRightX = FormatFixed2(ws.m_gridUpperRight.x);
+    f.upperRightY = FormatFixed2(ws.m_gridUpperRight.y);
   }
-  f.createGrid = ws.m_grid.createGrid;
+  f.createGrid = ws.m_createGrid;
   return f;
 }
 
@@ -68,7 +68,7 @@ bool ReadCreateParameters(Workspace& ws, CreateFields& fields, std::string& mess
   }
   ws.m_weldTolerance = weldTolerance;
 
-  ws.m_grid.createGrid = fields.createGrid;
+  ws.m_createGrid = fields.createGrid;
 
   // Checked also when no grid is asked for.
   const double resolution = ReadNumber(fields.gridResolution);
@@ -76,25 +76,25 @@ bool ReadCreateParameters(Workspace& ws, CreateFields& fields, std::string& mess
     message = kGridResolutionMessage;
     return false;
   }
-  ws.m_grid.resolution = resolution;
+  ws.m_gridResolution = resolution;
 
-  ws.m_grid.invertZ = fields.invertZ;
-  ws.m_grid.substituteZeroZ = fields.substituteZeroZ;
-  ws.m_grid.zeroZSubstitute = ReadNumber(fields.zeroZSubstitute);
+  ws.m_invertZ = fields.invertZ;
+  ws.m_substituteZeroZ = fields.substituteZeroZ;
+  ws.m_zeroZSubstitute = ReadNumber(fields.zeroZSubstitute);
 
   // One "All Points" keeps the stored corners, whatever the other three say.
   if (fields.lowerLeftX == kAllPoints || fields.lowerLeftY == kAllPoints ||
       fields.upperRightX == kAllPoints || fields.upperRightY == kAllPoints) {
     return CheckGridSize(ws, message);
   }
-  ws.m_grid.lowerLeft.x = ReadNumber(fields.lowerLeftX);
-  ws.m_grid.lowerLeft.y = ReadNumber(fields.lowerLeftY);
-  ws.m_grid.upperRight.x = ReadNumber(fields.upperRightX);
-  ws.m_grid.upperRight.y = ReadNumber(fields.upperRightY);
-  if (ws.m_grid.lowerLeft.x >= ws.m_grid.upperRight.x || ws.m_grid.lowerLeft.y >= ws.m_grid.upperRight.y) {
+  ws.m_gridLowerLeft.x = ReadNumber(fields.lowerLeftX);
+  ws.m_gridLowerLeft.y = ReadNumber(fields.lowerLeftY);
+  ws.m_gridUpperRight.x = ReadNumber(fields.upperRightX);
+  ws.m_gridUpperRight.y = ReadNumber(fields.upperRightY);
+  if (ws.m_gridLowerLeft.x >= ws.m_gridUpperRight.x || ws.m_gridLowerLeft.y >= ws.m_gridUpperRight.y) {
     message = kGridCornersMessage;
-    ws.m_grid.lowerLeft.x = ws.m_grid.lowerLeft.y = 0.0;
-    ws.m_grid.upperRight.x = ws.m_grid.upperRight.y = 0.0;
+    ws.m_gridLowerLeft.x = ws.m_gridLowerLeft.y = 0.0;
+    ws.m_gridUpperRight.x = ws.m_gridUpperRight.y = 0.0;
     fields.lowerLeftX = fields.lowerLeftY = fields.upperRightX = fields.upperRightY = kAllPoints;
     return false;
   }
@@ -102,10 +102,10 @@ bool ReadCreateParameters(Workspace& ws, CreateFields& fields, std::string& mess
 }
 
 bool CheckGridSize(const Workspace& ws, std::string& message) {
-  if (!ws.m_grid.createGrid) return true;
-  double width = ws.m_grid.upperRight.x - ws.m_grid.lowerLeft.x;
-  double height = ws.m_grid.upperRight.y - ws.m_grid.lowerLeft.y;
-  if (IsAllPoints(ws.m_grid.lowerLeft, ws.m_grid.upperRight)) {
+  if (!ws.m_createGrid) return true;
+  double width = ws.m_gridUpperRight.x - ws.m_gridLowerLeft.x;
+  double height = ws.m_gridUpperRight.y - ws.m_gridLowerLeft.y;
+  if (IsAllPoints(ws.m_gridLowerLeft, ws.m_gridUpperRight)) {
     constexpr double kHuge = std::numeric_limits<double>::infinity();
     double minX = kHuge, minY = kHuge, maxX = -kHuge, maxY = -kHuge;
     const auto take = [&](double x, double y) {
@@ -122,7 +122,7 @@ bool CheckGridSize(const Workspace& ws, std::string& message) {
     width = maxX - minX;
     height = maxY - minY;
   }
-  if (GridSizeFits(width, height, ws.m_grid.resolution)) return true;
+  if (GridSizeFits(width, height, ws.m_gridResolution)) return true;
   message = kGridTooLargeMessage;
   return false;
 }

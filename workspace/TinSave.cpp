@@ -66,7 +66,7 @@ namespace {
 // Returns its path; empty when it has none.
 std::string WriteGridFile(const Workspace& ws, const std::string& dxfPath, const std::string* xyzPath,
                           XyzFile& file, std::vector<std::string>& messages, FileProgress* progress) {
-  if (!ws.m_grid.createGrid) return {};
+  if (!ws.m_createGrid) return {};
   std::string besideDxf;
   if (xyzPath == nullptr) {
     if (!MakeXyzPath(dxfPath, besideDxf)) {
@@ -154,7 +154,7 @@ std::vector<std::string> TinSave::Finish(FileProgress* progress, std::vector<std
   m_file->Finish(messages);
   m_file.reset();
   if (written != nullptr && messages.empty()) written->push_back(m_dxfPath);
-  if (m_ws.m_grid.createGrid && gridMessages.empty()) {
+  if (m_ws.m_createGrid && gridMessages.empty()) {
     if (!gridFile.Commit()) {
       gridMessages.emplace_back("Error writing .xyz file!");
     } else if (written != nullptr) {

@@ -21,7 +21,7 @@ struct TinSaveRecords {
   explicit TinSaveRecords(const Workspace& ws)
       : mesh(ws.m_mesh.m_faces.size() + ws.m_mesh.m_vertices.size()),
         grid(ws.m_gridPoints.size()),
-        total(mesh + grid + (ws.m_grid.createGrid ? grid : 0)) {}
+        total(mesh + grid + (ws.m_createGrid ? grid : 0)) {}
   std::uint64_t mesh;
   std::uint64_t grid;
   std::uint64_t total;

@@ -9,7 +9,6 @@
 #include "geometry/Vector3.h"
 #include "processing/Breaklines.h"
 #include "processing/Drape.h"
-#include "processing/Grid.h"
 #include "processing/TinTrim.h"
 #include "workspace/TrimSettings.h"
 
@@ -51,8 +50,14 @@ struct Workspace {
   std::vector<std::string> m_softLayers;
   bool m_skipOriginalLayer = true;
   double m_generalizeTolerance = 0.05;
-  // The grid fields of the Create dialog; each Create sets `trimmed` from m_trim.
-  GridRequest m_grid;
+  bool m_createGrid = false;
+  double m_gridResolution = 2.0;
+  bool m_invertZ = false;
+  bool m_substituteZeroZ = true;
+  double m_zeroZSubstitute = 0.01;
+  Vector3 m_gridLowerLeft{0.0, 0.0, 0.0};
+  Vector3 m_gridUpperRight{0.0, 0.0, 0.0};
+  std::optional<double> m_gridNoData;  // the height of grid nodes outside the TIN, when set
 };
 
 }  // namespace varnelo

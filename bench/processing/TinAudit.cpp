@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
   varnelo::Workspace ws;
   ws.m_weldPoints = weld;
   varnelo::LoadInputData(ws, argv[1]);
-  ws.m_grid.createGrid = resolution > 0.0;
-  ws.m_grid.resolution = resolution > 0.0 ? resolution : 2.0;
+  ws.m_createGrid = resolution > 0.0;
+  ws.m_gridResolution = resolution > 0.0 ? resolution : 2.0;
   // The hull of the input's distinct positions: a point the build drops still counts there.
   std::vector<PlanarPoint> positions;
   for (const auto& p : ws.m_points) positions.push_back({p->x, p->y});
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
       const double wb = ((q.x - a.x) * (c.y - a.y) - (q.y - a.y) * (c.x - a.x)) / d;
       const double wc = ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x)) / d;
       double z = a.z + wb * (b.z - a.z) + wc * (c.z - a.z);
-      if (z == 0.0) z = ws.m_grid.zeroZSubstitute;
+      if (z == 0.0) z = ws.m_zeroZSubstitute;
       const double diff = std::fabs(z - node->z);
       if (diff > 1e-6) ++off;
       worst = std::max(worst, diff);

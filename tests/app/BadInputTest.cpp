@@ -93,7 +93,7 @@ void LoadTinResults(Workspace& ws) {
   ws.m_mesh.AddFace(a, b, c);
   ws.m_gridPoints.push_back(std::make_unique<Point25D>(Point25D{0, 0, 1}));
   ws.m_gridPoints.push_back(std::make_unique<Point25D>(Point25D{2, 0, 1.2}));
-  ws.m_grid.createGrid = true;
+  ws.m_createGrid = true;
 }
 
 struct SaveCase {

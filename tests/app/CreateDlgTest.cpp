@@ -49,15 +49,15 @@ TEST_F(GuiTest, CreateDialogShowsTheWorkspaceDefaults) {
 
 TEST_F(GuiTest, CreateGridBoxSwitchesTheGridControlsOnly) {
   Workspace ws;
-  ws.m_grid.lowerLeft = {1.0, 2.0, 0.0};
-  ws.m_grid.upperRight = {3.456, 4.0, 0.0};
+  ws.m_gridLowerLeft = {1.0, 2.0, 0.0};
+  ws.m_gridUpperRight = {3.456, 4.0, 0.0};
   Shown<CCreateDlg> dialog(ws);
   EXPECT_EQ(dialog->ItemText(kIdLowerLeftX), "1.00");
   EXPECT_EQ(dialog->ItemText(kIdUpperRightX), "3.46");
 
   Click(*dialog, kIdCreateGrid);
   for (const int id : kGridControls) EXPECT_TRUE(dialog->Item(id)->isEnabled()) << id;
-  EXPECT_FALSE(ws.m_grid.createGrid) << "the box is stored only when the parameters are read";
+  EXPECT_FALSE(ws.m_createGrid) << "the box is stored only when the parameters are read";
   Click(*dialog, kIdCreateGrid);
   for (const int id : kGridControls) EXPECT_FALSE(dialog->Item(id)->isEnabled()) << id;
   for (const int id : kAlwaysEnabled) EXPECT_TRUE(dialog->Item(id)->isEnabled()) << id;
@@ -85,8 +85,8 @@ TEST_F(GuiTest, CreateDialogValidatesAndStoresFieldsInOrder) {
                     [&](const Workspace& ws) {
                       EXPECT_FALSE(ws.m_weldPoints) << "stored before the tolerance";
                       EXPECT_EQ(ws.m_weldTolerance, 0.001);
-                      EXPECT_FALSE(ws.m_grid.createGrid);
-                      EXPECT_EQ(ws.m_grid.resolution, 2.0);
+                      EXPECT_FALSE(ws.m_createGrid);
+                      EXPECT_EQ(ws.m_gridResolution, 2.0);
                     }};
   };
   const std::vector<ReadCase> cases = {
@@ -101,10 +101,10 @@ TEST_F(GuiTest, CreateDialogValidatesAndStoresFieldsInOrder) {
        {resolutionMessage},
        [](const Workspace& ws) {
          EXPECT_EQ(ws.m_weldTolerance, 0.001);
-         EXPECT_FALSE(ws.m_grid.createGrid);
-         EXPECT_EQ(ws.m_grid.resolution, 2.0);
-         EXPECT_FALSE(ws.m_grid.invertZ) << "after the failing step";
-         EXPECT_EQ(ws.m_grid.zeroZSubstitute, 0.01);
+         EXPECT_FALSE(ws.m_createGrid);
+         EXPECT_EQ(ws.m_gridResolution, 2.0);
+         EXPECT_FALSE(ws.m_invertZ) << "after the failing step";
+         EXPECT_EQ(ws.m_zeroZSubstitute, 0.01);
        }},
       {"everything accepted, corners as typed",
        {{kIdWeldTolerance, " 0.00123456789"},
@@ -118,15 +118,15 @@ TEST_F(GuiTest, CreateDialogValidatesAndStoresFieldsInOrder) {
        {},
        [](const Workspace& ws) {
          EXPECT_EQ(ws.m_weldTolerance, 0.00123456789);
-         EXPECT_EQ(ws.m_grid.resolution, 25.0);
-         EXPECT_TRUE(ws.m_grid.createGrid);
-         EXPECT_TRUE(ws.m_grid.invertZ);
-         EXPECT_FALSE(ws.m_grid.substituteZeroZ);
-         EXPECT_EQ(ws.m_grid.zeroZSubstitute, -3.0);
-         EXPECT_EQ(ws.m_grid.lowerLeft.x, 1.2345);
-         EXPECT_EQ(ws.m_grid.lowerLeft.y, -2.0);
-         EXPECT_EQ(ws.m_grid.upperRight.x, 3.5);
-         EXPECT_EQ(ws.m_grid.upperRight.y, 4.0);
+         EXPECT_EQ(ws.m_gridResolution, 25.0);
+         EXPECT_TRUE(ws.m_createGrid);
+         EXPECT_TRUE(ws.m_invertZ);
+         EXPECT_FALSE(ws.m_substituteZeroZ);
+         EXPECT_EQ(ws.m_zeroZSubstitute, -3.0);
+         EXPECT_EQ(ws.m_gridLowerLeft.x, 1.2345);
+         EXPECT_EQ(ws.m_gridLowerLeft.y, -2.0);
+         EXPECT_EQ(ws.m_gridUpperRight.x, 3.5);
+         EXPECT_EQ(ws.m_gridUpperRight.y, 4.0);
        }},
       {"lower-left x equal to upper-right x",
        {{kIdLowerLeftX, "10"},
@@ -137,20 +137,20 @@ TEST_F(GuiTest, CreateDialogValidatesAndStoresFieldsInOrder) {
        {{kIdCreateGrid, true}},
        {cornerMessage},
        [](const Workspace& ws) {
-         EXPECT_TRUE(ws.m_grid.createGrid);
-         EXPECT_EQ(ws.m_grid.zeroZSubstitute, 0.0);
-         EXPECT_EQ(ws.m_grid.lowerLeft.x, 0.0);
-         EXPECT_EQ(ws.m_grid.lowerLeft.y, 0.0);
-         EXPECT_EQ(ws.m_grid.upperRight.x, 0.0);
-         EXPECT_EQ(ws.m_grid.upperRight.y, 0.0);
+         EXPECT_TRUE(ws.m_createGrid);
+         EXPECT_EQ(ws.m_zeroZSubstitute, 0.0);
+         EXPECT_EQ(ws.m_gridLowerLeft.x, 0.0);
+         EXPECT_EQ(ws.m_gridLowerLeft.y, 0.0);
+         EXPECT_EQ(ws.m_gridUpperRight.x, 0.0);
+         EXPECT_EQ(ws.m_gridUpperRight.y, 0.0);
        }},
       {"one All Points keeps the stored corners",
        {{kIdLowerLeftX, "-50"}, {kIdLowerLeftY, "All Points"}, {kIdUpperRightX, "50"}, {kIdUpperRightY, "1"}},
        {},
        {},
        [](const Workspace& ws) {
-         EXPECT_EQ(ws.m_grid.lowerLeft.x, 100.0);
-         EXPECT_EQ(ws.m_grid.upperRight.y, 400.0);
+         EXPECT_EQ(ws.m_gridLowerLeft.x, 100.0);
+         EXPECT_EQ(ws.m_gridUpperRight.y, 400.0);
        }},
       {"All Points must match exactly",
        {{kIdLowerLeftX, "all points"},
@@ -159,13 +159,13 @@ TEST_F(GuiTest, CreateDialogValidatesAndStoresFieldsInOrder) {
         {kIdUpperRightY, "1"}},
        {},
        {cornerMessage},
-       [](const Workspace& ws) { EXPECT_EQ(ws.m_grid.upperRight.y, 0.0); }},
+       [](const Workspace& ws) { EXPECT_EQ(ws.m_gridUpperRight.y, 0.0); }},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
     Workspace ws;
-    ws.m_grid.lowerLeft = {100.0, 200.0, 0.0};
-    ws.m_grid.upperRight = {300.0, 400.0, 0.0};
+    ws.m_gridLowerLeft = {100.0, 200.0, 0.0};
+    ws.m_gridUpperRight = {300.0, 400.0, 0.0};
     ScriptedPrompts prompts;
     Shown<CCreateDlg> dialog(ws);
     for (const auto& [id, text] : c.edits) dialog->SetItemText(id, text);
@@ -200,14 +200,14 @@ TEST_F(GuiTest, RejectedCornersShowAllPointsAndStoredValuesComeBackRounded) {
   dialog->SetItemText(kIdUpperRightX, "1234.5");
   dialog->SetItemText(kIdUpperRightY, "4");
   EXPECT_TRUE(dialog->ReadParameters());
-  EXPECT_EQ(ws.m_grid.lowerLeft.y, 2.3333);
+  EXPECT_EQ(ws.m_gridLowerLeft.y, 2.3333);
   dialog->UpdateControls();
   EXPECT_EQ(dialog->ItemText(kIdWeldTolerance), "0.00123457");
   EXPECT_EQ(dialog->ItemText(kIdLowerLeftY), "2.33");
   EXPECT_EQ(dialog->ItemText(kIdUpperRightX), "1234.50");
   EXPECT_TRUE(dialog->ReadParameters());
   EXPECT_EQ(ws.m_weldTolerance, 0.00123457);
-  EXPECT_EQ(ws.m_grid.lowerLeft.y, 2.33);
+  EXPECT_EQ(ws.m_gridLowerLeft.y, 2.33);
   EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Grid corner points not correctly defined!"}));
 }
 

@@ -137,7 +137,7 @@ TEST_F(GuiTest, CreateRunReportsProgressInOrderAndShowsCountsAndExtents) {
       dialog->ItemText(kIdExtentsText),
       "Extents:\n  Lower Left:\n    X: 0.00\n    Y: 0.00\n  Upper Right:\n    X: 30.00\n    Y: 20.00\n");
   // The corners took the mesh extents; the edits keep "All Points" until the next refresh.
-  EXPECT_EQ(ws.m_grid.upperRight.x, 30.0);
+  EXPECT_EQ(ws.m_gridUpperRight.x, 30.0);
   EXPECT_EQ(dialog->ItemText(kIdLowerLeftX), "All Points");
   dialog->UpdateControls();
   EXPECT_EQ(dialog->ItemText(kIdUpperRightX), "30.00");

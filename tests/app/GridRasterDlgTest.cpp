@@ -93,7 +93,7 @@ TEST_F(GuiTest, NoDataValueMustBeANumber) {
   dialog->SetItemText(kIdNoDataValue, "none");
   Click(*dialog, kIdCreate);
   EXPECT_EQ(prompts.Texts(), std::vector<std::string>{kNoDataMessage});
-  EXPECT_FALSE(ws.m_grid.noData.has_value());
+  EXPECT_FALSE(ws.m_gridNoData.has_value());
   EXPECT_TRUE(ws.m_gridPoints.empty()) << "no run";
 }
 

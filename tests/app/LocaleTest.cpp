@@ -47,8 +47,8 @@ TEST_F(GuiTest, NumbersKeepTheirDotUnderAGermanLocale) {
 
   Workspace ws;
   ws.m_weldTolerance = 0.5;
-  ws.m_grid.lowerLeft = {1234.5, 10.0, 0.0};
-  ws.m_grid.upperRight = {2000.25, 20.0, 0.0};
+  ws.m_gridLowerLeft = {1234.5, 10.0, 0.0};
+  ws.m_gridUpperRight = {2000.25, 20.0, 0.0};
   ScriptedPrompts prompts;
   Shown<CCreateDlg> dialog(ws);
   EXPECT_EQ(dialog->ItemText(kIdWeldTolerance), "0.5");
@@ -57,7 +57,7 @@ TEST_F(GuiTest, NumbersKeepTheirDotUnderAGermanLocale) {
   dialog->SetItemText(kIdUpperRightX, "2500.75");
   EXPECT_TRUE(dialog->ReadParameters());
   EXPECT_EQ(ws.m_weldTolerance, 0.25);
-  EXPECT_EQ(ws.m_grid.upperRight.x, 2500.75);
+  EXPECT_EQ(ws.m_gridUpperRight.x, 2500.75);
   EXPECT_TRUE(prompts.m_messages.empty());
 }
 

@@ -105,7 +105,7 @@ TEST_F(GuiTest, F1OnTheMainWindowOpensTheAboutBox) {
 
 TEST_F(GuiTest, ProcessingButtonsOpenTheirDialogsModallyOnTheWorkspace) {
   CVRNDlg dialog;
-  dialog.m_workspace.m_grid.resolution = 3.5;
+  dialog.m_workspace.m_gridResolution = 3.5;
   dialog.m_workspace.m_generalizeTolerance = 0.75;
   std::vector<std::string> seen;
   WhenModalShows([&](QWidget*) {

@@ -56,7 +56,7 @@ std::vector<std::array<std::string, 3>> GridFileRows(const std::string& bytes) {
 TEST_F(GuiTest, MapReadoutAtEveryGridNodeIsTheGridFilesHeight) {
   Workspace ws;
   testing::LoadSurveyWithGrid(ws, 400);
-  ws.m_grid.noData = -9999.0;
+  ws.m_gridNoData = -9999.0;
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   NullProgressReporter quiet;

@@ -66,7 +66,7 @@ TEST_F(GuiTest, CreateSaveBeforeAnyRunWritesTheFrameAndTheGridOnlyWhenStored) {
   EXPECT_EQ(test::ReadFile(dir.Path("tin.dxf")), kEmptyDxf);
   EXPECT_FALSE(std::filesystem::exists(dir.Path("tin.xyz")));
 
-  ws.m_grid.createGrid = true;
+  ws.m_createGrid = true;
   test::WriteFile(dir.Path("grid.xyz"), "old content");
   prompts.m_answers = {dir.Path("grid.dxf"), dir.Path("noextension"), dir.Path("missing/out.dxf"),
                        dir.Path("")};

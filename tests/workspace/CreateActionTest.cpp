@@ -97,18 +97,18 @@ TEST(CreateAction, WeldFlagAndToleranceComeFromTheWorkspace) {
 TEST(CreateAction, GridReplacesAllPointsCorners) {
   Workspace ws;
   LoadSquare(ws);
-  ws.m_grid.createGrid = true;
-  ws.m_grid.resolution = 1.0;
+  ws.m_createGrid = true;
+  ws.m_gridResolution = 1.0;
   std::int32_t rows = 0, columns = 0;
   NullProgressReporter progress;
   RunCreate(ws, rows, columns, progress, 1u);
   EXPECT_GT(rows, 0);
   EXPECT_GT(columns, 0);
   EXPECT_EQ(ws.m_gridPoints.size(), static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
-  EXPECT_FALSE(IsAllPoints(ws.m_grid.lowerLeft, ws.m_grid.upperRight));
+  EXPECT_FALSE(IsAllPoints(ws.m_gridLowerLeft, ws.m_gridUpperRight));
 
   // A second run without a grid empties the grid points but keeps the dialog's counts.
-  ws.m_grid.createGrid = false;
+  ws.m_createGrid = false;
   const std::int32_t previousRows = rows;
   RunCreate(ws, rows, columns, progress, 1u);
   EXPECT_TRUE(ws.m_gridPoints.empty());

@@ -36,14 +36,14 @@ struct Settings {
 };
 
 void Apply(const Settings& s, Workspace& ws) {
-  ws.m_grid.createGrid = s.grid;
+  ws.m_createGrid = s.grid;
   ws.m_weldPoints = s.weld;
-  ws.m_grid.resolution = 25.0;
-  ws.m_grid.invertZ = s.invertZ;
-  ws.m_grid.substituteZeroZ = s.substituteZeroZ;
+  ws.m_gridResolution = 25.0;
+  ws.m_invertZ = s.invertZ;
+  ws.m_substituteZeroZ = s.substituteZeroZ;
   if (s.corners) {
-    ws.m_grid.lowerLeft = {499900.0, 5000100.0, 0.0};  // partly outside the TIN: heights of 0
-    ws.m_grid.upperRight = {500600.0, 5000950.0, 0.0};
+    ws.m_gridLowerLeft = {499900.0, 5000100.0, 0.0};  // partly outside the TIN: heights of 0
+    ws.m_gridUpperRight = {500600.0, 5000950.0, 0.0};
   }
 }
 
@@ -97,8 +97,8 @@ Outcome OneAfterTheOther(const Settings& s, const ScratchFolder& folder, const T
   out.messages = s.xyzGiven ? SaveTinResults(ws, dxf, xyz) : SaveTinResults(ws, dxf);
   out.dxf = ReadBytes(dxf);
   out.xyz = ReadBytes(xyz);
-  out.lowerLeft = ws.m_grid.lowerLeft;
-  out.upperRight = ws.m_grid.upperRight;
+  out.lowerLeft = ws.m_gridLowerLeft;
+  out.upperRight = ws.m_gridUpperRight;
   return out;
 }
 
@@ -118,8 +118,8 @@ Outcome AtOnce(const Settings& s, const ScratchFolder& folder, const TrimSetting
   out.messages = run.Save();
   out.dxf = ReadBytes(dxf);
   out.xyz = ReadBytes(xyz);
-  out.lowerLeft = ws.m_grid.lowerLeft;
-  out.upperRight = ws.m_grid.upperRight;
+  out.lowerLeft = ws.m_gridLowerLeft;
+  out.upperRight = ws.m_gridUpperRight;
   return out;
 }
 
@@ -200,8 +200,8 @@ struct CreateAndSaveFailures : ::testing::Test {
   Workspace ws;
   void SetUp() override {
     testing::LoadSurvey(ws, 1500);
-    ws.m_grid.createGrid = true;
-    ws.m_grid.resolution = 50.0;
+    ws.m_createGrid = true;
+    ws.m_gridResolution = 50.0;
   }
   Messages Run(const std::string& dxf) {
     CreateAndSaveTin run(ws, dxf, std::nullopt);
@@ -257,7 +257,7 @@ TEST_F(CreateAndSaveFailures, ASecondCreateStartsTheSaveAnew) {
   std::int32_t rows = 0, columns = 0;
   NullProgressReporter progress;
   run.Create(rows, columns, progress, kSeed);
-  ws.m_grid.createGrid = false;
+  ws.m_createGrid = false;
   run.Create(rows, columns, progress, kSeed);
   EXPECT_EQ(run.Save(), Messages{});
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.dxf"});  // no grid file the second time

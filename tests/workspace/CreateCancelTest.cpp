@@ -32,9 +32,9 @@ void Prepare(Workspace& ws, std::int32_t& rows, std::int32_t& columns) {
   NullProgressReporter progress;
   ASSERT_TRUE(RunCreate(ws, rows, columns, progress, 5u));
   ws.m_weldTolerance = 2.0;
-  ws.m_grid.resolution = 7.0;
-  ws.m_grid.lowerLeft = {0.0, 0.0, 0.0};
-  ws.m_grid.upperRight = {0.0, 0.0, 0.0};
+  ws.m_gridResolution = 7.0;
+  ws.m_gridLowerLeft = {0.0, 0.0, 0.0};
+  ws.m_gridUpperRight = {0.0, 0.0, 0.0};
 }
 
 // Each report of a run, and the moment before the first, tried as the one at which the user
@@ -124,10 +124,10 @@ TEST(CreateCancel, RastersAfterACancelShowTheGridThatWasMade) {
   Workspace ws;
   std::int32_t rows = 0, columns = 0;
   Prepare(ws, rows, columns);  // a 10 m grid made, 7 m asked for since
-  ws.m_grid.noData = -9999.0;
+  ws.m_gridNoData = -9999.0;
   CancellingRecorder cancel(0);
   ASSERT_FALSE(RunCreate(ws, rows, columns, cancel, kSeed).has_value());
-  ASSERT_EQ(ws.m_grid.resolution, 7.0);
+  ASSERT_EQ(ws.m_gridResolution, 7.0);
 
   std::vector<Vector3> nodes;
   for (const auto& p : ws.m_gridPoints) nodes.push_back({p->x, p->y, p->z});

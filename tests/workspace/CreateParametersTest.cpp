@@ -37,9 +37,9 @@ TEST(CreateParameters, ShownDefaultsReadBackUnchanged) {
   ASSERT_TRUE(ReadCreateParameters(ws, f, message));
   EXPECT_TRUE(message.empty());
   EXPECT_EQ(ws.m_weldTolerance, 0.001);
-  EXPECT_EQ(ws.m_grid.resolution, 2.0);
-  EXPECT_EQ(ws.m_grid.zeroZSubstitute, 0.01);
-  EXPECT_EQ(ws.m_grid.upperRight.x, 0.0);
+  EXPECT_EQ(ws.m_gridResolution, 2.0);
+  EXPECT_EQ(ws.m_zeroZSubstitute, 0.01);
+  EXPECT_EQ(ws.m_gridUpperRight.x, 0.0);
 }
 
 // The breakline layers field: names between commas without the spaces around them, and
@@ -90,8 +90,8 @@ TEST(CreateParameters, RefusedWeldToleranceStoresOnlyTheFlag) {
     EXPECT_EQ(message, "Weld tolerance has to be greater than zero!");
     EXPECT_FALSE(ws.m_weldPoints);
     EXPECT_EQ(ws.m_weldTolerance, 0.25);
-    EXPECT_FALSE(ws.m_grid.createGrid);
-    EXPECT_EQ(ws.m_grid.resolution, 2.0);
+    EXPECT_FALSE(ws.m_createGrid);
+    EXPECT_EQ(ws.m_gridResolution, 2.0);
     // Showing the workspace again replaces the refused text by the stored value.
     EXPECT_EQ(ShowCreateParameters(ws).weldTolerance, "0.25");
   }
@@ -117,9 +117,9 @@ TEST(CreateParameters, ResolutionCheckedEvenWithoutGrid) {
   EXPECT_FALSE(ReadCreateParameters(ws, f, message));
   EXPECT_EQ(message, "Grid resolution has to be greater than zero!");
   EXPECT_EQ(ws.m_weldTolerance, 0.5);
-  EXPECT_FALSE(ws.m_grid.createGrid);
-  EXPECT_EQ(ws.m_grid.resolution, 2.0);
-  EXPECT_FALSE(ws.m_grid.invertZ);
+  EXPECT_FALSE(ws.m_createGrid);
+  EXPECT_EQ(ws.m_gridResolution, 2.0);
+  EXPECT_FALSE(ws.m_invertZ);
 }
 
 TEST(CreateParameters, ZeroSubstituteTakesAnyValue) {
@@ -131,8 +131,8 @@ TEST(CreateParameters, ZeroSubstituteTakesAnyValue) {
     f.substituteZeroZ = false;
     std::string message;
     EXPECT_TRUE(ReadCreateParameters(ws, f, message));
-    EXPECT_EQ(ws.m_grid.zeroZSubstitute, text[0] == '-' ? -3.5 : 0.0);
-    EXPECT_FALSE(ws.m_grid.substituteZeroZ);
+    EXPECT_EQ(ws.m_zeroZSubstitute, text[0] == '-' ? -3.5 : 0.0);
+    EXPECT_FALSE(ws.m_substituteZeroZ);
   }
 }
 
@@ -158,16 +158,16 @@ TEST(CreateParameters, CornersShownWithTwoDecimals) {
   f.upperRightY = "40.5";
   std::string message;
   ASSERT_TRUE(ReadCreateParameters(ws, f, message));
-  EXPECT_EQ(ws.m_grid.lowerLeft.x, 10.125);
-  EXPECT_EQ(ws.m_grid.lowerLeft.y, 20.999);
+  EXPECT_EQ(ws.m_gridLowerLeft.x, 10.125);
+  EXPECT_EQ(ws.m_gridLowerLeft.y, 20.999);
   f = ShowCreateParameters(ws);
   EXPECT_EQ(f.lowerLeftX, "10.12");
   EXPECT_EQ(f.lowerLeftY, "21.00");
   EXPECT_EQ(f.upperRightX, "30.00");
   EXPECT_EQ(f.upperRightY, "40.50");
   ASSERT_TRUE(ReadCreateParameters(ws, f, message));
-  EXPECT_EQ(ws.m_grid.lowerLeft.x, 10.12);
-  EXPECT_EQ(ws.m_grid.lowerLeft.y, 21.0);
+  EXPECT_EQ(ws.m_gridLowerLeft.x, 10.12);
+  EXPECT_EQ(ws.m_gridLowerLeft.y, 21.0);
 }
 
 TEST(CreateParameters, BadCornersAreZeroedAndShowAllPoints) {
@@ -186,8 +186,8 @@ TEST(CreateParameters, BadCornersAreZeroedAndShowAllPoints) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     Workspace ws;
-    ws.m_grid.lowerLeft = {1, 2, 0};
-    ws.m_grid.upperRight = {3, 4, 0};
+    ws.m_gridLowerLeft = {1, 2, 0};
+    ws.m_gridUpperRight = {3, 4, 0};
     CreateFields f = ShowCreateParameters(ws);
     f.lowerLeftX = r.llx;
     f.lowerLeftY = r.lly;
@@ -197,11 +197,11 @@ TEST(CreateParameters, BadCornersAreZeroedAndShowAllPoints) {
     std::string message;
     EXPECT_FALSE(ReadCreateParameters(ws, f, message));
     EXPECT_EQ(message, "Grid corner points not correctly defined!");
-    EXPECT_TRUE(ws.m_grid.invertZ);
-    EXPECT_EQ(ws.m_grid.lowerLeft.x, 0.0);
-    EXPECT_EQ(ws.m_grid.lowerLeft.y, 0.0);
-    EXPECT_EQ(ws.m_grid.upperRight.x, 0.0);
-    EXPECT_EQ(ws.m_grid.upperRight.y, 0.0);
+    EXPECT_TRUE(ws.m_invertZ);
+    EXPECT_EQ(ws.m_gridLowerLeft.x, 0.0);
+    EXPECT_EQ(ws.m_gridLowerLeft.y, 0.0);
+    EXPECT_EQ(ws.m_gridUpperRight.x, 0.0);
+    EXPECT_EQ(ws.m_gridUpperRight.y, 0.0);
     EXPECT_EQ(f.lowerLeftX, "All Points");
     EXPECT_EQ(f.upperRightY, "All Points");
   }
@@ -209,8 +209,8 @@ TEST(CreateParameters, BadCornersAreZeroedAndShowAllPoints) {
 
 TEST(CreateParameters, OneAllPointsKeepsStoredCorners) {
   Workspace ws;
-  ws.m_grid.lowerLeft = {1, 2, 0};
-  ws.m_grid.upperRight = {3, 4, 0};
+  ws.m_gridLowerLeft = {1, 2, 0};
+  ws.m_gridUpperRight = {3, 4, 0};
   CreateFields f = ShowCreateParameters(ws);
   f.lowerLeftX = "100";
   f.lowerLeftY = "All Points";
@@ -218,8 +218,8 @@ TEST(CreateParameters, OneAllPointsKeepsStoredCorners) {
   f.upperRightY = "7";
   std::string message;
   EXPECT_TRUE(ReadCreateParameters(ws, f, message));
-  EXPECT_EQ(ws.m_grid.lowerLeft.x, 1.0);
-  EXPECT_EQ(ws.m_grid.upperRight.y, 4.0);
+  EXPECT_EQ(ws.m_gridLowerLeft.x, 1.0);
+  EXPECT_EQ(ws.m_gridUpperRight.y, 4.0);
 
   // Only the exact text counts: with blanks around it, it is a number (0).
   f.lowerLeftY = " All Points";
@@ -232,8 +232,8 @@ TEST(CreateParameters, OneAllPointsKeepsStoredCorners) {
 
 TEST(CreateParameters, StoredExtentsShowAsNumbers) {
   Workspace ws;
-  ws.m_grid.lowerLeft = {500000.004, 5000000.006, 0};
-  ws.m_grid.upperRight = {500100.5, 5000200.25, 0};
+  ws.m_gridLowerLeft = {500000.004, 5000000.006, 0};
+  ws.m_gridUpperRight = {500100.5, 5000200.25, 0};
   const CreateFields f = ShowCreateParameters(ws);
   EXPECT_EQ(f.lowerLeftX, "500000.00");
   EXPECT_EQ(f.lowerLeftY, "5000000.01");
@@ -306,11 +306,11 @@ TEST(CreateParameters, GridTooLargeIsRefusedAfterStoringTheValues) {
     EXPECT_EQ(ReadCreateParameters(ws, f, message), c.accepted);
     EXPECT_EQ(message, c.accepted ? "" : "Grid too large for the chosen resolution!");
     // Each value on its own is valid, so all of them are kept for the next try.
-    EXPECT_EQ(ws.m_grid.resolution, std::atof(c.resolution));
-    EXPECT_TRUE(ws.m_grid.invertZ);
-    EXPECT_EQ(ws.m_grid.createGrid, c.createGrid);
+    EXPECT_EQ(ws.m_gridResolution, std::atof(c.resolution));
+    EXPECT_TRUE(ws.m_invertZ);
+    EXPECT_EQ(ws.m_createGrid, c.createGrid);
     if (std::string_view(c.corners[0]) != all) {
-      EXPECT_EQ(ws.m_grid.upperRight.y, std::atof(c.corners[3]));
+      EXPECT_EQ(ws.m_gridUpperRight.y, std::atof(c.corners[3]));
     }
     EXPECT_EQ(f.lowerLeftX, c.corners[0]);
     std::string again;

@@ -56,7 +56,7 @@ struct SaveTinTest : ::testing::Test {
     mesh.AddFace(a, c, d);
     AddPoint(ws.m_gridPoints, 2, 2, 1.5);
     AddPoint(ws.m_gridPoints, 4, 2, 1.75);
-    ws.m_grid.createGrid = true;
+    ws.m_createGrid = true;
     // Loaded data is no part of this output.
     AddPoint(ws.m_points, 99, 99, 99);
   }
@@ -78,7 +78,7 @@ TEST_F(SaveTinTest, WritesFacesThenMeshVerticesThenGridPointsAndTheGridFile) {
 }
 
 TEST_F(SaveTinTest, NoGridFileUnlessAGridWasRequested) {
-  ws.m_grid.createGrid = false;
+  ws.m_createGrid = false;
   EXPECT_EQ(SaveTinResults(ws, dxf), Messages{});
   EXPECT_EQ(folder.Entries(), std::set<std::string>{"site.dxf"});
   // The grid points of an earlier run still go into the DXF file.
@@ -123,7 +123,7 @@ TEST_F(SaveTinTest, AGivenGridFilePathIsUsedAsIs) {
   EXPECT_EQ(SaveTinResults(ws, dxf, elsewhere), Messages{});
   EXPECT_EQ(folder.Entries(), (std::set<std::string>{"site.dxf", "grid.txt"}));
   EXPECT_EQ(SplitCrLf(ReadBytes(elsewhere)).size(), 3u);
-  ws.m_grid.createGrid = false;
+  ws.m_createGrid = false;
   EXPECT_EQ(SaveTinResults(ws, folder / "other.dxf", folder / "unused.xyz"), Messages{});
   EXPECT_EQ(folder.Entries().count("unused.xyz"), 0u);
 }
@@ -146,7 +146,7 @@ TEST_F(SaveTinTest, WriteFailuresKeepTheOldFiles) {
 
 TEST_F(SaveTinTest, AFailedDxfWriteStillWritesTheSmallerGridFile) {
   Workspace gridOnly;
-  gridOnly.m_grid.createGrid = true;
+  gridOnly.m_createGrid = true;
   for (int i = 0; i < 200; ++i) AddPoint(gridOnly.m_gridPoints, i, 0, 0);  // DXF ~13 kB, XYZ ~5 kB
   Messages messages;
   {
@@ -180,7 +180,7 @@ TEST_F(SaveTinTest, NamesTheFilesItPutInPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchFolder here;
-    ws.m_grid.createGrid = c.grid;
+    ws.m_createGrid = c.grid;
     if (c.folderAt != nullptr) std::filesystem::create_directory(here / c.folderAt);
     FileProgress job;
     if (c.cancelled) job.Cancel();
@@ -205,7 +205,7 @@ TEST_F(SaveGeneralizeTest, WritesLoadedPointsThenPolylines) {
   ws.m_polylines.push_back(std::move(line));
   ws.m_polylines.push_back(std::make_unique<Polyline25D>());  // no points: not written
   AddPoint(ws.m_gridPoints, 7, 7, 7);                         // results of Create are no part of this output
-  ws.m_grid.createGrid = true;
+  ws.m_createGrid = true;
 
   EXPECT_EQ(SaveGeneralizeResults(ws, dxf), Messages{});
   EXPECT_EQ(Entities(dxf), (std::vector<Entity>{{"SECTION", ""},
@@ -255,7 +255,7 @@ TEST_F(SaveTinTest, ProgressShowsTheWholeSaveAsOneJob) {
   EXPECT_EQ(SaveTinResults(ws, dxf, folder / "other.xyz", givenPath.get()), Messages{});
   EXPECT_EQ(givenPath.bar.positions, withGrid.bar.positions);
 
-  ws.m_grid.createGrid = false;
+  ws.m_createGrid = false;
   RecordedJob withoutGrid;
   EXPECT_EQ(SaveTinResults(ws, dxf, withoutGrid.get()), Messages{});
   EXPECT_EQ(withoutGrid.bar.positions, BarPositions({{6, 8}, {8, 8}}));

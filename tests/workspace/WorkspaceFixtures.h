@@ -30,8 +30,8 @@ inline void LoadSurvey(Workspace& ws, int points) {
 // The survey with a grid of 10 m asked for: some 10,000 nodes.
 inline void LoadSurveyWithGrid(Workspace& ws, int points) {
   LoadSurvey(ws, points);
-  ws.m_grid.createGrid = true;
-  ws.m_grid.resolution = 10.0;
+  ws.m_createGrid = true;
+  ws.m_gridResolution = 10.0;
 }
 
 // A square with one corner pushed out a little, so that the Delaunay diagonal is B-D; a
@@ -91,8 +91,8 @@ inline CreateState StateOf(const Workspace& ws, std::int32_t rows, std::int32_t 
   state.edges = mesh.m_edges.size();
   state.extents = {mesh.m_minX, mesh.m_minY, mesh.m_minZ, mesh.m_maxX, mesh.m_maxY, mesh.m_maxZ};
   for (const auto& p : ws.m_gridPoints) state.grid.push_back({p->x, p->y, p->z});
-  state.corners = {ws.m_grid.lowerLeft.x,  ws.m_grid.lowerLeft.y,  ws.m_grid.lowerLeft.z,
-                   ws.m_grid.upperRight.x, ws.m_grid.upperRight.y, ws.m_grid.upperRight.z};
+  state.corners = {ws.m_gridLowerLeft.x,  ws.m_gridLowerLeft.y,  ws.m_gridLowerLeft.z,
+                   ws.m_gridUpperRight.x, ws.m_gridUpperRight.y, ws.m_gridUpperRight.z};
   state.rows = rows;
   state.columns = columns;
   state.points = ws.m_points.size();
