@@ -129,8 +129,10 @@ void CCreateDlg::OnBnClickedSave() {
     FileProgress* job = progress.SaveJob(kSavingStatus);
     messages = SaveTinResults(m_workspace, *path, job, &written);
     if (job == nullptr || !job->Cancelled()) {
-      for (std::string& message : SaveGridRastersBeside(m_workspace, *path, IsChecked(kIdWriteGeoTiff),
-                                                        IsChecked(kIdWriteAsciiGrid), &written)) {
+      std::vector<RasterFormat> rasters;
+      if (IsChecked(kIdWriteGeoTiff)) rasters.push_back(RasterFormat::GeoTiff);
+      if (IsChecked(kIdWriteAsciiGrid)) rasters.push_back(RasterFormat::EsriAscii);
+      for (std::string& message : SaveGridRastersBeside(m_workspace, *path, rasters, &written)) {
         messages.push_back(std::move(message));
       }
     }

@@ -172,8 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (varnelo::Orientation(e0, e1, mid) <= 0 || varnelo::Orientation(e1, e2, mid) <= 0 ||
         varnelo::Orientation(e2, e0, mid) <= 0)
       continue;
-    varnelo::Face25D* leaf = nullptr;
-    if (!builder->Hierarchy().LocateExactly(mid.x, mid.y, leaf)) {
+    if (builder->Hierarchy().LocateExactly(mid.x, mid.y) == nullptr) {
       std::fprintf(stderr, "a point between two vertices is in no face\n");
       std::abort();
     }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "geometry/Planar.h"
@@ -16,8 +19,23 @@ struct Vertex25D;
 struct Edge25D;
 struct Face25D;
 
-// Names the "no position" value of every m_index and slot search.
+// Positions in the mesh's lists, in a build's history and among a face's three slots are
+// 32-bit numbers, as the records keep them; kNoIndex names none, the "no position" value of
+// every m_index and slot search.
 inline constexpr std::int32_t kNoIndex = -1;
+
+// The position an index names, as a subscript: never kNoIndex.
+constexpr std::size_t At(std::int32_t index) {
+  assert(index != kNoIndex);
+  return static_cast<std::size_t>(index);
+}
+
+// Whether `list` holds `record` at the position its m_index names.
+template <typename Record>
+bool IsAtIndex(const std::vector<Record*>& list, const std::type_identity_t<Record>* record) {
+  return record->m_index >= 0 && static_cast<std::size_t>(record->m_index) < list.size() &&
+         list[static_cast<std::size_t>(record->m_index)] == record;
+}
 
 // The planar part of a triangle, corners counter-clockwise when used in the mesh.
 struct Triangle25D {
@@ -66,6 +84,11 @@ struct Face25D {
   std::array<Vertex25D*, 3> m_v{};
   std::array<Edge25D*, 3> m_e{};
   std::int32_t m_index = kNoIndex;
+
+  // The corner and the side in slot k.
+  Vertex25D* Corner(std::int32_t k) const { return m_v[At(k)]; }
+  Edge25D* Side(std::int32_t k) const { return m_e[At(k)]; }
+  PlanarPoint Position(std::int32_t k) const { return {m_v[At(k)]->x, m_v[At(k)]->y}; }
 
   PointClass ClassifyPoint(double x, double y) const {
     return varnelo::ClassifyPoint({m_v[0]->x, m_v[0]->y}, {m_v[1]->x, m_v[1]->y}, {m_v[2]->x, m_v[2]->y}, x,

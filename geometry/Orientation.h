@@ -48,6 +48,15 @@ inline int Orientation(const Vertex25D& a, const Vertex25D& b, const Vertex25D& 
   return Orientation(a.x, a.y, b.x, b.y, c.x, c.y);
 }
 
+// Whether the counter-clockwise triangle a, b, c holds p, its boundary included, decided
+// exactly.
+inline bool HoldsExactly(PlanarPoint a, PlanarPoint b, PlanarPoint c, PlanarPoint p) {
+  return Orientation(a, b, p) >= 0 && Orientation(b, c, p) >= 0 && Orientation(c, a, p) >= 0;
+}
+inline bool HoldsExactly(const Face25D& f, double x, double y) {
+  return HoldsExactly(f.Position(0), f.Position(1), f.Position(2), {x, y});
+}
+
 inline bool SamePosition(const Vertex25D& a, const Vertex25D& b) {
   return a.x == b.x && a.y == b.y;
 }

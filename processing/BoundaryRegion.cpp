@@ -107,7 +107,7 @@ BoundaryRegion::BoundaryRegion(const std::vector<BoundaryRing>& rings, PlanarPoi
       }
       const std::int64_t c0 = std::max<std::int64_t>(Column(x0) - 1, 0);
       const std::int64_t c1 = std::min<std::int64_t>(Column(x1) + 1, m_columns - 1);
-      for (std::int64_t c = c0; c <= c1; ++c) cell(static_cast<std::size_t>(r * m_columns + c));
+      for (std::int64_t c = c0; c <= c1; ++c) cell(Bucket(r, c));
     }
   };
   m_cellFirst.assign(cells + 1, 0);
@@ -147,7 +147,7 @@ BoundaryRegion::BoundaryRegion(const std::vector<BoundaryRing>& rings, PlanarPoi
     std::sort(crossings.begin(), crossings.end());
     std::size_t left = 0;  // crossings at or left of the bucket's middle
     for (std::int64_t c = 0; c < m_columns; ++c) {
-      const auto b = static_cast<std::size_t>(r * m_columns + c);
+      const std::size_t b = Bucket(r, c);
       const double x = m_extent.minX + (static_cast<double>(c) + 0.5) * m_cellSize;
       while (left < crossings.size() && crossings[left] <= x) ++left;
       if (m_cellFirst[b] != m_cellFirst[b + 1]) continue;
@@ -185,7 +185,7 @@ bool BoundaryRegion::Contains(double x, double y) const {
   if (m_segments.empty() ||
       !(x >= m_extent.minX && x <= m_extent.maxX && y >= m_extent.minY && y <= m_extent.maxY))
     return false;
-  const CellState state = m_cellState[static_cast<std::size_t>(Row(y) * m_columns + Column(x))];
+  const CellState state = m_cellState[Bucket(Row(y), Column(x))];
   if (state != CellState::Crossed) return state == CellState::In;
   return RayParity(x, y);
 }
@@ -215,7 +215,7 @@ void BoundaryRegion::CutInside(const ConvexPolygon& polygon, std::vector<ConvexP
   bool anyOut = beyond;
   for (std::int64_t r = r0; r <= r1; ++r) {
     for (std::int64_t c = c0; c <= c1; ++c) {
-      const auto b = static_cast<std::size_t>(r * m_columns + c);
+      const std::size_t b = Bucket(r, c);
       anyIn = anyIn || m_cellState[b] == CellState::In;
       anyOut = anyOut || m_cellState[b] == CellState::Out;
       for (std::uint32_t k = m_cellFirst[b]; k < m_cellFirst[b + 1]; ++k) {

@@ -62,6 +62,10 @@ class BoundaryRegion {
 
   std::int64_t Column(double x) const;
   std::int64_t Row(double y) const;
+  // The bucket in row r and column c, counted row by row.
+  std::size_t Bucket(std::int64_t r, std::int64_t c) const {
+    return static_cast<std::size_t>(r * m_columns + c);
+  }
   bool RayParity(double x, double y) const;
 
   std::vector<Segment> m_segments;

@@ -91,9 +91,7 @@ using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
 template <typename Meet>
 Pairs PairsThat(const Mesh25D& mesh, const std::vector<BreaklineSegment>& segments, const Meet& meet) {
   const std::size_t count = segments.size();
-  const auto vertex = [&](std::int32_t i) -> const Vertex25D& {
-    return *mesh.m_vertices[static_cast<std::size_t>(i)];
-  };
+  const auto vertex = [&](std::int32_t i) -> const Vertex25D& { return *mesh.m_vertices[At(i)]; };
   std::vector<Box> boxes(count);
   std::vector<std::size_t> byLeft(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -161,9 +159,7 @@ void SplitOverlaps(const Mesh25D& mesh, std::vector<BreaklineSegment>& segments)
                Orientation(a, b, d) == 0;
       });
   if (pairs.empty()) return;
-  const auto vertex = [&](std::int32_t i) -> const Vertex25D& {
-    return *mesh.m_vertices[static_cast<std::size_t>(i)];
-  };
+  const auto vertex = [&](std::int32_t i) -> const Vertex25D& { return *mesh.m_vertices[At(i)]; };
   std::vector<std::vector<Cut>> cuts(segments.size());
   for (const auto& [i, j] : pairs) {
     for (const auto& [cut, by] : {std::pair{i, j}, std::pair{j, i}}) {
@@ -188,9 +184,7 @@ std::int32_t SplitAtCrossings(Mesh25D& mesh, std::vector<BreaklineSegment>& segm
   SplitOverlaps(mesh, segments);
   const Pairs pairs = PairsThat(mesh, segments, CrossProperly);
   if (pairs.empty()) return 0;
-  const auto vertex = [&](std::int32_t i) -> const Vertex25D& {
-    return *mesh.m_vertices[static_cast<std::size_t>(i)];
-  };
+  const auto vertex = [&](std::int32_t i) -> const Vertex25D& { return *mesh.m_vertices[At(i)]; };
 
   // Where each crossing lies, with the height along the earlier segment: its polyline comes
   // first in the file.

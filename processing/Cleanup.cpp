@@ -16,7 +16,7 @@ class ArrivalMarks {
 
   // True at the first arrival.
   bool Arrive(std::int32_t index) {
-    std::uint64_t& word = m_words[static_cast<std::size_t>(index) >> 6];
+    std::uint64_t& word = m_words[At(index) >> 6];
     const std::uint64_t bit = std::uint64_t{1} << (index & 63);
     if ((word & bit) != 0) return false;
     word |= bit;
@@ -68,16 +68,11 @@ void CollectLeaves(const LocationHierarchy& history, std::vector<Face25D*>& curr
 }
 
 // Removes the faces that touch an enclosing vertex, keeping the order of the rest, and then
-// the enclosing vertices themselves.
-void RemoveEnclosingFaces(Mesh25D& mesh) {
-  // The enclosing vertices are the first three: compared by record, no vertex is read.
-  const Vertex25D* const a = mesh.m_vertices[0];
-  const Vertex25D* const b = mesh.m_vertices[1];
-  const Vertex25D* const c = mesh.m_vertices[2];
-  auto enclosing = [&](const Vertex25D* v) { return v == a || v == b || v == c; };
+// the enclosing vertices themselves, the first three of the list.
+void RemoveEnclosingFaces(Mesh25D& mesh, const LocationHierarchy& history) {
   std::size_t kept = 0;
   for (Face25D* f : mesh.m_faces) {
-    if (!enclosing(f->m_v[0]) && !enclosing(f->m_v[1]) && !enclosing(f->m_v[2])) {
+    if (!history.TouchesEnclosing(*f)) {
       mesh.m_faces[kept++] = f;
       continue;
     }
@@ -106,7 +101,7 @@ bool CleanupTin(Mesh25D& mesh, LocationHierarchy& history, ProgressReporter& pro
   CollectLeaves(history, mesh.m_faces);
 
   progress.SetStatusText(kRemovingEnclosingStatus);
-  RemoveEnclosingFaces(mesh);
+  RemoveEnclosingFaces(mesh, history);
 
   progress.SetStatusText(kArrangingFaceIndexesStatus);
   for (std::size_t i = 0; i < mesh.m_faces.size(); ++i)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geometry/Mesh25D.h"
-#include "processing/LocationNode.h"
+#include "processing/LocationHierarchy.h"
 #include "support/ProgressReporter.h"
 
 namespace varnelo {

@@ -71,12 +71,12 @@ FaceCrossing CrossingOf(const Face25D& f, double level) {
     lone = 1;
   }
   const int before = (lone + 2) % 3;  // the side from the previous corner to the lone one
-  const bool loneAbove = f.m_v[static_cast<std::size_t>(lone)]->z >= level;
+  const bool loneAbove = f.Corner(lone)->z >= level;
   return loneAbove ? FaceCrossing{lone, before} : FaceCrossing{before, lone};
 }
 
 const Vertex25D* CornerAt(const Face25D& f, int slot) {
-  return f.m_v[static_cast<std::size_t>(slot % 3)];
+  return f.Corner(slot % 3);
 }
 
 // Where the level crosses the side in the given slot: interpolated from its lower end, so
@@ -94,7 +94,7 @@ const Face25D* FaceBeyond(const Face25D& f, int slot) {
   const Vertex25D* a = CornerAt(f, slot);
   const Vertex25D* b = CornerAt(f, slot + 1);
   // Slot s holds the side from corner s where the build keeps its order: one record to read.
-  const Edge25D* direct = f.m_e[static_cast<std::size_t>(slot % 3)];
+  const Edge25D* direct = f.Side(slot % 3);
   if (direct != nullptr && Joins(*direct, a, b)) return FaceAcross(*direct, &f);
   for (const Edge25D* side : f.m_e) {
     if (side != nullptr && Joins(*side, a, b)) return FaceAcross(*side, &f);
@@ -161,12 +161,10 @@ class Tracer {
     return line;
   }
 
-  bool IsMarked(const Face25D& f, std::int32_t stamp) const {
-    return m_stamps[static_cast<std::size_t>(f.m_index)] == stamp;
-  }
+  bool IsMarked(const Face25D& f, std::int32_t stamp) const { return m_stamps[At(f.m_index)] == stamp; }
 
  private:
-  void Mark(const Face25D& f, std::int32_t stamp) { m_stamps[static_cast<std::size_t>(f.m_index)] = stamp; }
+  void Mark(const Face25D& f, std::int32_t stamp) { m_stamps[At(f.m_index)] = stamp; }
 
   std::vector<std::int32_t>& m_stamps;
 };
@@ -278,7 +276,7 @@ ContourResult TraceContours(const Mesh25D& mesh, const ContourRequest& request, 
           if (reports) report();
           if (stop.load(std::memory_order_relaxed)) return;
         }
-        const Face25D& f = *mesh.m_faces[static_cast<std::size_t>(faces[static_cast<std::size_t>(at)])];
+        const Face25D& f = *mesh.m_faces[At(faces[at])];
         if (tracer.IsMarked(f, stamp)) continue;
         ContourLine line = tracer.Trace(f, level, stamp);
         if (line.m_vertices.size() < 2 || (line.m_closed && line.m_vertices.size() < 3)) continue;

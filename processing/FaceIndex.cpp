@@ -54,9 +54,8 @@ struct MeshSource {
     const Face25D& face = *mesh.m_faces[f];
     for (std::size_t k = 0; k < 3; ++k) {
       const Vertex25D* v = face.m_v[k];
-      const auto at = static_cast<std::size_t>(v->m_index);
-      if (v->m_index < 0 || at >= mesh.m_vertices.size() || mesh.m_vertices[at] != v) return false;
-      c[k] = static_cast<std::uint32_t>(at);
+      if (!IsAtIndex(mesh.m_vertices, v)) return false;
+      c[k] = static_cast<std::uint32_t>(v->m_index);
     }
     return true;
   }
@@ -217,7 +216,7 @@ bool FaceIndex::Build(const Source& source, bool neighbours) {
     const std::int64_t r0 = Row(std::min({a.y, b.y, c.y}));
     const std::int64_t r1 = Row(std::max({a.y, b.y, c.y}));
     for (std::int64_t r = r0; r <= r1; ++r) {
-      for (std::int64_t col = c0; col <= c1; ++col) use(static_cast<std::size_t>(r * m_columns + col));
+      for (std::int64_t col = c0; col <= c1; ++col) use(Bucket(r, col));
     }
   };
   for (std::size_t f = 0; f < m_faces.size(); ++f) forEachBucket(f, [&](std::size_t b) { ++m_first[b + 1]; });
@@ -280,8 +279,8 @@ std::int64_t FaceIndex::Row(double y) const {
 }
 
 SideLine FaceIndex::Side(std::uint32_t face, int k) const {
-  const std::uint32_t u = m_faces[face][static_cast<std::size_t>(k)];
-  const std::uint32_t v = m_faces[face][static_cast<std::size_t>((k + 1) % 3)];
+  const std::uint32_t u = m_faces[face][At(k)];
+  const std::uint32_t v = m_faces[face][At((k + 1) % 3)];
   // From the lower-numbered end: the face on either side computes the same products.
   const bool forward = u < v;
   const Vector3& a = m_vertices[forward ? u : v];
@@ -317,7 +316,7 @@ std::uint32_t FaceIndex::Locate(double x, double y, std::uint32_t hint) const {
   if (m_columns == 0 ||
       !(x >= m_extent.minX && x <= m_extent.maxX && y >= m_extent.minY && y <= m_extent.maxY))
     return kNoFace;
-  const auto bucket = static_cast<std::size_t>(Row(y) * m_columns + Column(x));
+  const std::size_t bucket = Bucket(Row(y), Column(x));
   for (std::uint32_t k = m_first[bucket]; k < m_first[bucket + 1]; ++k) {
     if (Holds(m_bucketFaces[k], x, y)) return m_bucketFaces[k];
   }

@@ -71,11 +71,9 @@ class FaceIndex {
   const std::array<std::uint32_t, 3>& Corners(std::uint32_t face) const { return m_faces[face]; }
   // X and Y relative to the origin, Z as given.
   const Vector3& Vertex(std::uint32_t vertex) const { return m_vertices[vertex]; }
-  const Vector3& Corner(std::uint32_t face, int k) const {
-    return m_vertices[m_faces[face][static_cast<std::size_t>(k)]];
-  }
+  const Vector3& Corner(std::uint32_t face, int k) const { return m_vertices[m_faces[face][At(k)]]; }
   std::uint32_t Neighbour(std::uint32_t face, int k) const {
-    return m_neighbours.empty() ? kNoFace : m_neighbours[face][static_cast<std::size_t>(k)];
+    return m_neighbours.empty() ? kNoFace : m_neighbours[face][At(k)];
   }
   // The face's position in the TinFaces it was made from.
   std::uint32_t SourceFace(std::uint32_t face) const { return m_source[face]; }
@@ -105,7 +103,7 @@ class FaceIndex {
     const std::int64_t r1 = Row(box.maxY);
     for (std::int64_t r = r0; r <= r1; ++r) {
       for (std::int64_t c = c0; c <= c1; ++c) {
-        const auto bucket = static_cast<std::size_t>(r * m_columns + c);
+        const std::size_t bucket = Bucket(r, c);
         for (std::uint32_t k = m_first[bucket]; k < m_first[bucket + 1]; ++k) visit(m_bucketFaces[k]);
       }
     }
@@ -142,6 +140,10 @@ class FaceIndex {
   void LinkNeighbours();
   std::int64_t Column(double x) const;
   std::int64_t Row(double y) const;
+  // The bucket in row r and column c, counted row by row.
+  std::size_t Bucket(std::int64_t r, std::int64_t c) const {
+    return static_cast<std::size_t>(r * m_columns + c);
+  }
 
   PlanarPoint m_origin{};
   std::vector<Vector3> m_vertices;

@@ -37,43 +37,19 @@ struct NodeRule {
   const ListedFaceCover* cover;  // a trimmed TIN's faces, which decide what is outside
 };
 
-PlanarPoint Corner(const Face25D& face, int k) {
-  return {face.m_v[k]->x, face.m_v[k]->y};
-}
-
-bool IsEnclosingCorner(const LocationHierarchy& locator, PlanarPoint p) {
-  const PlanarPoint* root = locator.RootCorners();
-  for (int k = 0; k < 3; ++k) {
-    if (p.x == root[k].x && p.y == root[k].y) return true;
-  }
-  return false;
-}
-
-// Whether a face holds (x, y), boundary included. Faces are counter-clockwise.
-bool HoldsExactly(const Face25D& face, double x, double y) {
-  for (int k = 0; k < 3; ++k) {
-    const PlanarPoint a = Corner(face, k);
-    const PlanarPoint b = Corner(face, (k + 1) % 3);
-    if (Orientation(a.x, a.y, b.x, b.y, x, y) < 0) return false;
-  }
-  return true;
-}
-
 // A grid node's height: from the history, the zero substitution and inversion applied.
 // Nodes of a row lie side by side, and the searches for neighbours share most of their way
 // down the history: each search takes up where the last one turned off.
 double SampleNode(const LocationHierarchy& locator, const NodeRule& rule, LocationSearch& search, double x,
                   double y) {
   search.StartNear(locator, x, y);
-  Face25D* face = nullptr;
-  bool inside = false;
   // The tolerant search can miss a node on a side, where rounding puts it just outside the
   // faces on both sides; the exact search cannot.
-  const bool found = search.Finish(locator, face, inside) || locator.LocateExactly(x, y, face);
-  double z = found ? FaceHeightAt(*face, x, y) : 0.0;
+  const std::optional<Location> at = search.Finish(locator);
+  const Face25D* held = at ? at->face : locator.LocateExactly(x, y);
+  double z = held != nullptr ? FaceHeightAt(*held, x, y) : 0.0;
   if (z == 0.0 && rule.substituteZeroZ) z = rule.zeroZSubstitute;
   if (rule.invertZ) z = -z;
-  const Face25D* held = found ? face : nullptr;
   if (rule.noData && (rule.cover != nullptr ? !rule.cover->Holds(locator, held, x, y)
                                             : !IsInFinalTin(locator, held, x, y))) {
     z = *rule.noData;
@@ -95,15 +71,12 @@ bool GridSizeFits(double width, double height, double resolution) {
 }
 
 bool IsInFinalTin(const LocationHierarchy& locator, const Face25D* face, double x, double y) {
-  const auto final = [&](const Face25D& f) {
-    return !IsEnclosingCorner(locator, Corner(f, 0)) && !IsEnclosingCorner(locator, Corner(f, 1)) &&
-           !IsEnclosingCorner(locator, Corner(f, 2));
-  };
+  const auto final = [&](const Face25D& f) { return !locator.TouchesEnclosing(f); };
   // The tolerant search's face settles almost every node; near a side it may have taken a
   // face the node lies just outside of, so then the exact search decides.
   if (face != nullptr && final(*face) && HoldsExactly(*face, x, y)) return true;
-  Face25D* exact = nullptr;
-  if (!locator.LocateExactly(x, y, exact)) return false;
+  const Face25D* exact = locator.LocateExactly(x, y);
+  if (exact == nullptr) return false;
   if (final(*exact)) return true;
   // A dropped face holding the node: the node is in the TIN only on the face's corners or
   // side that belong to the hull, which the final faces share. The face holds the node,
@@ -113,12 +86,12 @@ bool IsInFinalTin(const LocationHierarchy& locator, const Face25D* face, double 
   //       / .
   //      /   .
   //     a-----b     (hull side)
-  for (int k = 0; k < 3; ++k) {
-    const PlanarPoint a = Corner(*exact, k);
-    const PlanarPoint b = Corner(*exact, (k + 1) % 3);
-    if (IsEnclosingCorner(locator, a)) continue;
-    if (a.x == x && a.y == y) return true;
-    if (!IsEnclosingCorner(locator, b) && Orientation(a.x, a.y, b.x, b.y, x, y) == 0) return true;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Vertex25D* a = exact->m_v[k];
+    const Vertex25D* b = exact->m_v[(k + 1) % 3];
+    if (locator.IsEnclosing(a)) continue;
+    if (a->x == x && a->y == y) return true;
+    if (!locator.IsEnclosing(b) && Orientation(a->x, a->y, b->x, b->y, x, y) == 0) return true;
   }
   return false;
 }

@@ -7,7 +7,7 @@
 #include "geometry/InputData.h"
 #include "geometry/Mesh25D.h"
 #include "geometry/Vector3.h"
-#include "processing/LocationNode.h"
+#include "processing/LocationHierarchy.h"
 #include "support/ProgressReporter.h"
 
 namespace varnelo {
@@ -73,7 +73,7 @@ bool CreateGrid(const Mesh25D& mesh, const LocationHierarchy& locator, const Gri
 // included, decided by exact orientation tests. face is the current face the tolerant
 // search gave for the point, or nullptr. The faces that the cleanup drops are those with a
 // corner of the enclosing triangle; outside the hull only those hold a point. Works before
-// and after CleanupTin: it compares corner positions, not vertex numbers.
+// and after CleanupTin: it compares vertex records, not vertex numbers.
 bool IsInFinalTin(const LocationHierarchy& locator, const Face25D* face, double x, double y);
 
 }  // namespace varnelo

@@ -34,7 +34,7 @@ void LocateAhead::Add(double x, double y) {
   ++m_count;
 }
 
-bool LocateAhead::Next(Face25D*& leaf, bool& inside) {
+std::optional<Location> LocateAhead::Next() {
   assert(!IsEmpty());
   Slot& mine = m_slots[m_head];
   if (HasWorker()) {
@@ -54,7 +54,7 @@ bool LocateAhead::Next(Face25D*& leaf, bool& inside) {
     }
   }
   // Where the search rests may have been replaced since: Finish goes on from there.
-  const bool found = mine.search.Finish(m_history, leaf, inside);
+  const std::optional<Location> found = mine.search.Finish(m_history);
   mine.state.store(kFree, std::memory_order_relaxed);
   m_head = (m_head + 1) % kWindow;
   --m_count;

@@ -3,7 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
-#include "processing/LocationNode.h"
+#include <optional>
+
+#include "processing/LocationHierarchy.h"
 #include "support/HelperThread.h"
 
 namespace varnelo {
@@ -33,7 +35,7 @@ class LocateAhead {
   // Appends a point to locate after those added before; the window must not be full.
   void Add(double x, double y);
   // Locates the oldest point added, as Locate would now, and removes it from the window.
-  bool Next(Face25D*& leaf, bool& inside);
+  std::optional<Location> Next();
   // For each of the next kPrefetchDistance points whose search has come to rest: asks for
   // the next part of the memory that inserting it will read (see
   // LocationSearch::PrefetchLeaf). Those searches stay with this thread from then on.

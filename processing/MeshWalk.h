@@ -37,7 +37,7 @@ inline Vertex25D* OtherCorner(const Face25D& f, const Vertex25D* a, const Vertex
 // The corner of f that is v; kNoIndex when v is no corner of f.
 inline std::int32_t CornerOf(const Face25D& f, const Vertex25D* v) {
   for (std::int32_t k = 0; k < 3; ++k) {
-    if (f.m_v[static_cast<std::size_t>(k)] == v) return k;
+    if (f.Corner(k) == v) return k;
   }
   return kNoIndex;
 }

@@ -79,10 +79,7 @@ bool InsertAll(TinBuilder& builder, std::vector<Vertex25D*>& queue, ProgressRepo
       __builtin_prefetch(queue[queue.size() - 1 - LocateAhead::kPrefetchDistance], 1);
     Vertex25D* p = queue.back();
     queue.pop_back();
-    Face25D* t = nullptr;
-    bool inside = false;
-    const bool found = ahead.Next(t, inside);
-    builder.InsertLocated(p, found, t, inside);  // a vertex that cannot be placed is left out
+    builder.InsertLocated(p, ahead.Next());  // a vertex that cannot be placed is left out
   }
   return true;
 }
@@ -135,8 +132,8 @@ std::unique_ptr<TinBuilder> ConstrainKeeping(Mesh25D& mesh, ProgressReporter& pr
   if (builder == nullptr) return nullptr;
   started = std::chrono::steady_clock::now();
   for (const BreaklineSegment& s : segments) {
-    Vertex25D* a = byPosition[static_cast<std::size_t>(s[0])];
-    Vertex25D* b = byPosition[static_cast<std::size_t>(s[1])];
+    Vertex25D* a = byPosition[At(s[0])];
+    Vertex25D* b = byPosition[At(s[1])];
     if (SamePosition(*a, *b)) continue;  // welded into one vertex
     if (!builder->InsertConstraint(a, b, counts.segments)) ++counts.failed;
   }

@@ -39,8 +39,8 @@ Face25D* TinBuilder::MakeFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
   // A face replaced leaves each of its corners to one of its replacements, so the last face
   // made with an enclosing vertex is a current face: the hull covering starts from there.
   for (std::int32_t k = 0; k < 3; ++k) {
-    const Vertex25D* v = f->m_v[static_cast<std::size_t>(k)];
-    if (IsEnclosing(v)) m_enclosingFaces[static_cast<std::size_t>(v->m_index)] = {f->m_index, k};
+    const std::int32_t enclosing = m_hierarchy.EnclosingCorner(f->Corner(k));
+    if (enclosing != kNoIndex) m_enclosingFaces[At(enclosing)] = {f->m_index, k};
   }
   return f;
 }
@@ -48,60 +48,54 @@ Face25D* TinBuilder::MakeFace(Vertex25D* a, Vertex25D* b, Vertex25D* c) {
 bool TinBuilder::Insert(Vertex25D* p) {
   // A NaN or infinite coordinate would give faces with NaN corners that accept any point.
   if (!std::isfinite(p->x) || !std::isfinite(p->y)) return false;
-  Face25D* t = nullptr;
-  bool inside = false;
-  const bool found = m_hierarchy.Locate(p->x, p->y, t, inside);
-  return InsertLocated(p, found, t, inside);
+  return InsertLocated(p, m_hierarchy.Locate(p->x, p->y));
 }
 
-bool TinBuilder::InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside) {
+bool TinBuilder::InsertLocated(Vertex25D* p, std::optional<Location> at) {
   if (!std::isfinite(p->x) || !std::isfinite(p->y)) return false;
-  // With sound in-circle answers an insertion makes fewer flips than there are faces. Far beyond the
-  // data (extents near 1e30) rounding alone decides the test and can call both diagonals
-  // of a quadrilateral illegal, so that the same edge would flip back and forth for ever,
-  // each flip adding two faces to the history: this bound ends that.
-  m_flipsLeft = 4 * m_mesh.m_vertices.size() + 1024;
+  m_flipsLeft = FlipBudget();
   // The tolerant location decides wherever its answer gives sound faces. Far from the
   // origin its tolerances can take a point beside a side for one on it, or miss the face
   // altogether; the exact search settles those.
-  if (found) {
+  if (at) {
+    Face25D* t = at->face;
     // A copy (welding off): the face that holds a vertex's position has it as a corner.
     if (Vertex25D* twin = TwinCorner(*t, *p)) {
       KeepCopy(p, twin);
       return true;
     }
-    if (inside) {
+    if (at->inside) {
       const Vertex25D &a = *t->m_v[0], &b = *t->m_v[1], &c = *t->m_v[2];
       if (IsSoundFace(a, b, *p) && IsSoundFace(b, c, *p) && IsSoundFace(c, a, *p)) {
-        SplitFace(*t, p);
+        SplitFace(*t, p, FlipScope::kEverywhere);
         return true;
       }
     } else {
       bool accepted = false;
       const std::int32_t slot = SideToSplit(*t, *p, accepted);
       if (slot != kNoIndex) {
-        SplitEdge(*t, slot, p);
+        SplitEdge(*t, slot, p, FlipScope::kEverywhere);
         return true;
       }
       // On the boundary of its face but on no side: within about 1e-8 in weight of a
       // corner, or at a side too short to tell. Such a vertex is not inserted, unless it
       // repeats a vertex's position exactly and the tolerant search found a face beside it.
       if (!accepted) {
-        Face25D* exact = nullptr;
-        Vertex25D* twin = m_hierarchy.LocateExactly(p->x, p->y, exact) ? TwinCorner(*exact, *p) : nullptr;
+        const Face25D* exact = m_hierarchy.LocateExactly(p->x, p->y);
+        Vertex25D* twin = exact != nullptr ? TwinCorner(*exact, *p) : nullptr;
         if (twin == nullptr) return false;
         KeepCopy(p, twin);
         return true;
       }
     }
   }
-  return InsertExactly(p);
+  return InsertExactly(p, FlipScope::kEverywhere);
 }
 
 std::int32_t TinBuilder::SideToSplit(const Face25D& t, const Vertex25D& p, bool& accepted) const {
   accepted = false;
   for (std::int32_t i = 0; i < 3; ++i) {
-    if (!IsPointOnEdge(*t.m_e[static_cast<std::size_t>(i)], p.x, p.y)) continue;
+    if (!IsPointOnEdge(*t.Side(i), p.x, p.y)) continue;
     accepted = true;
     if (SideSplitIsSound(t, i, p)) return i;
   }
@@ -111,7 +105,7 @@ std::int32_t TinBuilder::SideToSplit(const Face25D& t, const Vertex25D& p, bool&
 // P must lie on the side's line exactly: then the new faces on each side cover the old
 // face there, and the history leaves no gap.
 bool TinBuilder::SideSplitIsSound(const Face25D& t, std::int32_t slot, const Vertex25D& p) const {
-  const auto s = static_cast<std::size_t>(slot);
+  const std::size_t s = At(slot);
   const Vertex25D& a = *t.m_v[s];
   const Vertex25D& b = *t.m_v[(s + 1) % 3];
   const Vertex25D& c = *t.m_v[(s + 2) % 3];
@@ -123,7 +117,7 @@ bool TinBuilder::SideSplitIsSound(const Face25D& t, std::int32_t slot, const Ver
   if (IsSoundFace(a, d, p) && IsSoundFace(d, b, p)) return true;
   FlatNeighbour beyond{};
   if (!FaceBeyondFlat(*t2, &a, &b, &d, beyond)) return false;
-  const auto s3 = static_cast<std::size_t>(beyond.slot);
+  const std::size_t s3 = At(beyond.slot);
   const Face25D& t3 = *beyond.t3;
   const Vertex25D &a3 = *t3.m_v[s3], &b3 = *t3.m_v[(s3 + 1) % 3], &c3 = *t3.m_v[(s3 + 2) % 3];
   return IsSoundFace(c3, a3, p) && IsSoundFace(b3, c3, p);
@@ -150,9 +144,9 @@ bool TinBuilder::FaceBeyondFlat(const Face25D& t2, const Vertex25D* a, const Ver
   return true;
 }
 
-bool TinBuilder::InsertExactly(Vertex25D* p) {
-  Face25D* t = nullptr;
-  if (!m_hierarchy.LocateExactly(p->x, p->y, t)) return false;  // outside the enclosing triangle
+bool TinBuilder::InsertExactly(Vertex25D* p, FlipScope scope) {
+  Face25D* t = m_hierarchy.LocateExactly(p->x, p->y);
+  if (t == nullptr) return false;  // outside the enclosing triangle
   if (Vertex25D* twin = TwinCorner(*t, *p)) {
     KeepCopy(p, twin);
     return true;
@@ -160,12 +154,12 @@ bool TinBuilder::InsertExactly(Vertex25D* p) {
   const Vertex25D &a = *t->m_v[0], &b = *t->m_v[1], &c = *t->m_v[2];
   const int turns[3] = {Orientation(a, b, *p), Orientation(b, c, *p), Orientation(c, a, *p)};
   if (turns[0] > 0 && turns[1] > 0 && turns[2] > 0) {
-    SplitFace(*t, p);
+    SplitFace(*t, p, scope);
     return true;
   }
   for (std::int32_t i = 0; i < 3; ++i) {
     if (turns[i] == 0 && SideSplitIsSound(*t, i, *p)) {
-      SplitEdge(*t, i, p);
+      SplitEdge(*t, i, p, scope);
       return true;
     }
   }
@@ -182,7 +176,7 @@ bool TinBuilder::InsertExactly(Vertex25D* p) {
  *      A ---------- B
  *            f1
  */
-void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
+void TinBuilder::SplitFace(Face25D& t, Vertex25D* p, FlipScope scope) {
   Vertex25D* a = t.m_v[0];
   Vertex25D* b = t.m_v[1];
   Vertex25D* c = t.m_v[2];
@@ -207,9 +201,9 @@ void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
   f3->m_e[1] = ap;
   f3->m_e[2] = cp;
   m_mesh.ReleaseFace(&t);
-  LegalizeOpposite(*f1, p);
-  LegalizeOpposite(*f2, p);
-  LegalizeOpposite(*f3, p);
+  LegalizeOpposite(*f1, p, scope);
+  LegalizeOpposite(*f2, p, scope);
+  LegalizeOpposite(*f3, p, scope);
 }
 
 /* P on the side A-B of T = (A, B, C) (the side in `slot`), with T2 = (B, A, D) across it:
@@ -225,19 +219,19 @@ void TinBuilder::SplitFace(Face25D& t, Vertex25D* p) {
  *          \   /
  *            D
  */
-void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p) {
-  Face25D* t2 = FaceAcross(*t.m_e[static_cast<std::size_t>(slot)], &t);
+void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p, FlipScope scope) {
+  Face25D* t2 = FaceAcross(*t.Side(slot), &t);
   if (t2 == nullptr) {
-    SplitOuterSide(t, slot, p);
+    SplitOuterSide(t, slot, p, scope);
     return;
   }
-  const auto s = static_cast<std::size_t>(slot);
+  const std::size_t s = At(slot);
   Vertex25D* a = t.m_v[s];
   Vertex25D* b = t.m_v[(s + 1) % 3];
   Vertex25D* c = t.m_v[(s + 2) % 3];
   Vertex25D* d = OtherCorner(*t2, a, b);
   if (!IsSoundFace(*a, *d, *p) || !IsSoundFace(*d, *b, *p)) {
-    SplitThroughFlat(t, slot, *t2, p);
+    SplitThroughFlat(t, slot, *t2, p, scope);
     return;
   }
   m_mesh.AppendVertex(p);
@@ -275,10 +269,10 @@ void TinBuilder::SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p) {
   // its faces again.
   m_mesh.ReleaseFace(&t);
   m_mesh.ReleaseFace(t2);
-  LegalizeOpposite(*fa, p);
-  LegalizeOpposite(*fb, p);
-  LegalizeOpposite(*fc, p);
-  LegalizeOpposite(*fd, p);
+  LegalizeOpposite(*fa, p, scope);
+  LegalizeOpposite(*fb, p, scope);
+  LegalizeOpposite(*fc, p, scope);
+  LegalizeOpposite(*fd, p, scope);
 }
 
 namespace {
@@ -313,8 +307,8 @@ bool Follows(const Face25D& f, const Vertex25D* u, const Vertex25D* v) {
  *          \   /
  *            E (T3's third corner)
  */
-void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Vertex25D* p) {
-  const auto s = static_cast<std::size_t>(slot);
+void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Vertex25D* p, FlipScope scope) {
+  const std::size_t s = At(slot);
   Vertex25D* a = t.m_v[s];
   Vertex25D* b = t.m_v[(s + 1) % 3];
   Vertex25D* c = t.m_v[(s + 2) % 3];
@@ -324,7 +318,7 @@ void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Ve
   Face25D& t3 = *beyond.t3;
   Vertex25D* y = beyond.y;
   Vertex25D* x = y == a ? b : a;
-  const auto s3 = static_cast<std::size_t>(beyond.slot);
+  const std::size_t s3 = At(beyond.slot);
   Vertex25D* a3 = t3.m_v[s3];
   Vertex25D* b3 = t3.m_v[(s3 + 1) % 3];
   Vertex25D* c3 = t3.m_v[(s3 + 2) % 3];
@@ -369,10 +363,10 @@ void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Ve
   m_mesh.ReleaseFace(&t);
   m_mesh.ReleaseFace(&t2);
   m_mesh.ReleaseFace(&t3);
-  LegalizeOpposite(*fa, p);
-  LegalizeOpposite(*fb, p);
-  LegalizeOpposite(*ha, p);
-  LegalizeOpposite(*hb, p);
+  LegalizeOpposite(*fa, p, scope);
+  LegalizeOpposite(*fb, p, scope);
+  LegalizeOpposite(*ha, p, scope);
+  LegalizeOpposite(*hb, p, scope);
 }
 
 /* P on a side A-B of the enclosing triangle (it has no face beyond): T alone is split.
@@ -383,9 +377,9 @@ void TinBuilder::SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Ve
  *        /       \              A-P and P-B are outer sides (right face none).
  *      A ---- P ---- B
  */
-void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p) {
+void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p, FlipScope scope) {
   m_mesh.AppendVertex(p);
-  const auto s = static_cast<std::size_t>(slot);
+  const std::size_t s = At(slot);
   Vertex25D* a = t.m_v[s];
   Vertex25D* b = t.m_v[(s + 1) % 3];
   Vertex25D* c = t.m_v[(s + 2) % 3];
@@ -398,8 +392,8 @@ void TinBuilder::SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p) {
   Edge25D* pb = m_mesh.AddEdge(p, b, fb);
   LinkSideSplit(t, fa, fb, ap, pb, p);
   m_mesh.ReleaseFace(&t);
-  LegalizeOpposite(*fa, p);
-  LegalizeOpposite(*fb, p);
+  LegalizeOpposite(*fa, p, scope);
+  LegalizeOpposite(*fb, p, scope);
 }
 
 void TinBuilder::LinkSideSplit(Face25D& t, Face25D* fa, Face25D* fb, Edge25D* ap, Edge25D* pb, Vertex25D* p) {
@@ -413,10 +407,10 @@ void TinBuilder::LinkSideSplit(Face25D& t, Face25D* fa, Face25D* fb, Edge25D* ap
   fb->m_e[2] = pb;
 }
 
-void TinBuilder::LegalizeOpposite(const Face25D& f, const Vertex25D* p) {
+void TinBuilder::LegalizeOpposite(const Face25D& f, const Vertex25D* p, FlipScope scope) {
   const std::int32_t slot = f.EdgeOppositeVertex(p);
   if (slot == kNoIndex) return;
-  Legalize(f.m_e[static_cast<std::size_t>(slot)]);
+  Legalize(f.Side(slot), scope);
 }
 
 bool TinBuilder::QuadOf(Edge25D& e, Quad& q) const {
@@ -432,8 +426,8 @@ bool TinBuilder::QuadOf(Edge25D& e, Quad& q) const {
   if (q.c == kNoIndex || q.g == kNoIndex) return false;  // not linked as a side of both faces
   q.u = e.m_start;
   q.w = e.m_end;
-  q.o1 = q.f1->m_v[static_cast<std::size_t>((q.c + 2) % 3)];
-  q.o2 = q.f2->m_v[static_cast<std::size_t>((q.g + 2) % 3)];
+  q.o1 = q.f1->Corner((q.c + 2) % 3);
+  q.o2 = q.f2->Corner((q.g + 2) % 3);
   return true;
 }
 
@@ -445,7 +439,7 @@ bool TinBuilder::FlipIsSound(const Quad& q) {
 
 // Depth-first, on a stack of its own: after a flip the four outer edges are legalized in
 // order, each with all the flips it causes before the next one.
-void TinBuilder::Legalize(Edge25D* edge) {
+void TinBuilder::Legalize(Edge25D* edge, FlipScope scope) {
   m_pending.push_back(edge);
   while (!m_pending.empty()) {
     Edge25D& e = *m_pending.back();
@@ -453,9 +447,9 @@ void TinBuilder::Legalize(Edge25D* edge) {
     Quad q;
     if (!QuadOf(e, q)) continue;
     if (!m_constrained.empty() && m_constrained.contains(&e)) continue;
-    if (m_interiorOnly && (TouchesEnclosing(*q.f1) || TouchesEnclosing(*q.f2))) continue;
-    const auto c = static_cast<std::size_t>(q.c);
-    const auto g = static_cast<std::size_t>(q.g);
+    if (scope == FlipScope::kInsideHull && (TouchesEnclosing(*q.f1) || TouchesEnclosing(*q.f2))) continue;
+    const std::size_t c = At(q.c);
+    const std::size_t g = At(q.g);
     Edge25D* outer[4] = {q.f1->m_e[(c + 1) % 3], q.f1->m_e[(c + 2) % 3], q.f2->m_e[(g + 2) % 3],
                          q.f2->m_e[(g + 1) % 3]};
     if (IsOutsideCircumcircle(*q.u, *q.o2, *q.w, *q.o1)) continue;
@@ -484,8 +478,8 @@ void TinBuilder::Legalize(Edge25D* edge) {
 std::array<Face25D*, 2> TinBuilder::FlipEdge(Edge25D& e, const Quad& q) {
   Face25D& f1 = *q.f1;
   Face25D& f2 = *q.f2;
-  const auto c = static_cast<std::size_t>(q.c);
-  const auto g = static_cast<std::size_t>(q.g);
+  const std::size_t c = At(q.c);
+  const std::size_t g = At(q.g);
   Face25D* n1 = MakeFace(q.o1, q.o2, q.w);
   Face25D* n2 = MakeFace(q.o2, q.o1, q.u);
   Edge25D* a1 = f1.m_e[(c + 1) % 3];

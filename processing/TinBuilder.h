@@ -3,11 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "geometry/Mesh25D.h"
-#include "processing/LocationNode.h"
+#include "processing/LocationHierarchy.h"
 
 namespace varnelo {
 
@@ -41,9 +42,8 @@ class TinBuilder {
   // boundary of its face but on no side); it is then not inserted. A copy of an inserted
   // vertex is appended to the vertex list and kept for AttachCopies.
   bool Insert(Vertex25D* p);
-  // The same with the search already done: found, t and inside are what Locate gave for p
-  // just now.
-  bool InsertLocated(Vertex25D* p, bool found, Face25D* t, bool inside);
+  // The same with the search already done: `at` is what Locate gave for p just now.
+  bool InsertLocated(Vertex25D* p, std::optional<Location> at);
 
   // After the last insertion: flips until every side of the convex hull of the inserted
   // vertices is an edge, then restores the Delaunay property inside the hull, so that the
@@ -111,16 +111,17 @@ class TinBuilder {
     Vertex25D* o1;
     Vertex25D* o2;
   };
+  // Where Legalize may flip: everywhere, or only between faces without an enclosing corner,
+  // so that the sides of the hull stay edges.
+  enum class FlipScope { kEverywhere, kInsideHull };
   // A face of the history named by its index, with the position of one of its corners.
   struct FaceCorner {
     std::int32_t face;
     std::int32_t corner;
   };
 
-  static bool IsEnclosing(const Vertex25D* v) { return v->m_index < 3; }
-  static bool TouchesEnclosing(const Face25D& f) {
-    return IsEnclosing(f.m_v[0]) || IsEnclosing(f.m_v[1]) || IsEnclosing(f.m_v[2]);
-  }
+  bool IsEnclosing(const Vertex25D* v) const { return m_hierarchy.IsEnclosing(v); }
+  bool TouchesEnclosing(const Face25D& f) const { return m_hierarchy.TouchesEnclosing(f); }
   Face25D* MakeFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);
   // The first side of t that IsPointOnEdge accepts and that p lies on exactly, where the
   // split leaves sound faces; kNoIndex when there is none. accepted tells whether
@@ -128,18 +129,20 @@ class TinBuilder {
   std::int32_t SideToSplit(const Face25D& t, const Vertex25D& p, bool& accepted) const;
   bool SideSplitIsSound(const Face25D& t, std::int32_t slot, const Vertex25D& p) const;
   // Inserts p into the face that holds it by exact orientation tests.
-  bool InsertExactly(Vertex25D* p);
+  bool InsertExactly(Vertex25D* p, FlipScope scope);
   // The inserted corner of f at p's position, nullptr when there is none. Copies are not in
   // any face yet, so that corner is the one vertex at the position.
-  static Vertex25D* TwinCorner(const Face25D& f, const Vertex25D& p);
+  Vertex25D* TwinCorner(const Face25D& f, const Vertex25D& p) const;
   void KeepCopy(Vertex25D* p, Vertex25D* twin);
   // Splits the side of f from its corner `corner` to the next at the copy p, which shares
   // the corner's position. Returns the face that keeps the rest of f, with p in its last
   // corner: the next copy of the position splits its last side.
   Face25D* AttachCopy(Face25D& f, std::int32_t corner, Vertex25D* p);
-  void SplitFace(Face25D& t, Vertex25D* p);
-  void SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p);
-  void SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p);
+  // The splits: p becomes a vertex of the faces, which are made Delaunay again by the flips
+  // that scope allows.
+  void SplitFace(Face25D& t, Vertex25D* p, FlipScope scope);
+  void SplitEdge(Face25D& t, std::int32_t slot, Vertex25D* p, FlipScope scope);
+  void SplitOuterSide(Face25D& t, std::int32_t slot, Vertex25D* p, FlipScope scope);
   // Links T = (A, B, C), split at P on its side A-B, to its halves fa = (C, A, P) and
   // fb = (B, C, P), whose sides A-P and P-B are ap and pb; adds the side P-C between them.
   void LinkSideSplit(Face25D& t, Face25D* fa, Face25D* fb, Edge25D* ap, Edge25D* pb, Vertex25D* p);
@@ -152,12 +155,18 @@ class TinBuilder {
   };
   bool FaceBeyondFlat(const Face25D& t2, const Vertex25D* a, const Vertex25D* b, const Vertex25D* d,
                       FlatNeighbour& beyond) const;
-  void SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Vertex25D* p);
+  void SplitThroughFlat(Face25D& t, std::int32_t slot, Face25D& t2, Vertex25D* p, FlipScope scope);
   // Legalizes the side of f that lies opposite p, with every flip that follows.
-  void LegalizeOpposite(const Face25D& f, const Vertex25D* p);
-  void Legalize(Edge25D* edge);
+  void LegalizeOpposite(const Face25D& f, const Vertex25D* p, FlipScope scope);
+  void Legalize(Edge25D* edge, FlipScope scope);
   bool QuadOf(Edge25D& e, Quad& q) const;
   static bool FlipIsSound(const Quad& q);
+  // The flips one insertion, or one edge legalized with all the flips that follow, may make.
+  // With sound in-circle answers an insertion makes fewer flips than there are faces. Far
+  // beyond the data (extents near 1e30) rounding alone decides the test and can call both
+  // diagonals of a quadrilateral illegal, so that the same edge would flip back and forth for
+  // ever, each flip adding two faces to the history: this bound ends that.
+  std::size_t FlipBudget() const { return 4 * m_mesh.m_vertices.size() + 1024; }
   // Returns the two new faces, N1 and N2.
   std::array<Face25D*, 2> FlipEdge(Edge25D& e, const Quad& q);
 
@@ -196,7 +205,6 @@ class TinBuilder {
   LocationHierarchy m_hierarchy;
   std::vector<Edge25D*> m_pending;        // edges still to legalize, the next one on top
   std::size_t m_flipsLeft = 0;            // flips the current insertion may still make
-  bool m_interiorOnly = false;            // Legalize leaves edges of faces with an enclosing corner
   bool m_legalizeAfterConstraint = true;  // InsertConstraint makes the faces it flipped Delaunay
   // The edges of the constraint segments: a side table, so that the edges of a build
   // without constraints stay as small as they are.

@@ -30,13 +30,13 @@ bool Closer(const Vertex25D& v, const Vertex25D& b, double& left) {
 }  // namespace
 
 bool TinBuilder::FaceAtVertex(const Vertex25D& v, Face25D*& face, std::int32_t& corner) const {
-  Face25D* leaf = nullptr;
-  if (!m_hierarchy.LocateExactly(v.x, v.y, leaf)) return false;
+  Face25D* leaf = m_hierarchy.LocateExactly(v.x, v.y);
+  if (leaf == nullptr) return false;
   // The face that holds a vertex's position has it as a corner, or a duplicate of it that
   // stands for it (welding off).
   corner = CornerOf(*leaf, &v);
   for (std::int32_t k = 0; k < 3 && corner == kNoIndex; ++k) {
-    if (SamePosition(*leaf->m_v[static_cast<std::size_t>(k)], v)) corner = k;
+    if (SamePosition(*leaf->Corner(k), v)) corner = k;
   }
   face = leaf;
   return corner != kNoIndex;
@@ -68,7 +68,7 @@ bool TinBuilder::InsertConstraint(const Vertex25D* a, const Vertex25D* b, std::i
     Face25D* start = known;
     std::int32_t corner = known != nullptr ? CornerOf(*known, from) : kNoIndex;
     if (corner == kNoIndex && !FaceAtVertex(*from, start, corner)) return false;
-    from = start->m_v[static_cast<std::size_t>(corner)];
+    from = start->Corner(corner);
     fan.clear();
     FacesAround(*start, corner, fan);
 
@@ -78,7 +78,7 @@ bool TinBuilder::InsertConstraint(const Vertex25D* a, const Vertex25D* b, std::i
     const Face25D* firstFace = nullptr;
     for (const FaceCorner& at : fan) {
       const Face25D& f = m_hierarchy.LeafFace(at.face);
-      const auto j = static_cast<std::size_t>(at.corner);
+      const std::size_t j = At(at.corner);
       const Vertex25D& v1 = *f.m_v[(j + 1) % 3];
       const Vertex25D& v2 = *f.m_v[(j + 2) % 3];
       for (const Vertex25D* v : {&v1, &v2}) {
@@ -121,13 +121,11 @@ bool TinBuilder::InsertConstraint(const Vertex25D* a, const Vertex25D* b, std::i
 
     // The flips that cleared the way made faces that need not be Delaunay; the faces with an
     // enclosing corner stay, so that the hull's sides remain edges.
-    m_interiorOnly = true;
     for (Edge25D* e : settled) {
       if (e == piece || !m_legalizeAfterConstraint) continue;
-      m_flipsLeft = 4 * m_mesh.m_vertices.size() + 1024;
-      Legalize(e);
+      m_flipsLeft = FlipBudget();
+      Legalize(e, FlipScope::kInsideHull);
     }
-    m_interiorOnly = false;
     from = to;
     if (!Closer(*from, *b, left)) return false;
     known = piece->m_leftFace;

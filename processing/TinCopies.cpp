@@ -13,7 +13,7 @@
 
 namespace varnelo {
 
-Vertex25D* TinBuilder::TwinCorner(const Face25D& f, const Vertex25D& p) {
+Vertex25D* TinBuilder::TwinCorner(const Face25D& f, const Vertex25D& p) const {
   for (Vertex25D* v : f.m_v) {
     if (!IsEnclosing(v) && SamePosition(*v, p)) return v;
   }
@@ -38,7 +38,7 @@ void TinBuilder::KeepCopy(Vertex25D* p, Vertex25D* twin) {
  *          D
  */
 Face25D* TinBuilder::AttachCopy(Face25D& t, std::int32_t corner, Vertex25D* p) {
-  const auto s = static_cast<std::size_t>(corner);
+  const std::size_t s = At(corner);
   Vertex25D* a = t.m_v[s];
   Vertex25D* b = t.m_v[(s + 1) % 3];
   Vertex25D* c = t.m_v[(s + 2) % 3];
@@ -98,8 +98,7 @@ void TinBuilder::AttachCopies() {
       face = nullptr;
       // The exact search ends at a face with area; with every vertex at one place there is
       // none.
-      Face25D* leaf = nullptr;
-      if (m_hierarchy.LocateExactly(twin->x, twin->y, leaf)) {
+      if (Face25D* leaf = m_hierarchy.LocateExactly(twin->x, twin->y)) {
         corner = CornerOf(*leaf, twin);
         if (corner != kNoIndex) face = leaf;
       }

@@ -40,8 +40,8 @@ constexpr double kAtEnd = 1e-9;
 }  // namespace
 
 bool TinBuilder::SurfaceHeight(double x, double y, double& z) const {
-  Face25D* f = nullptr;
-  if (!m_hierarchy.LocateExactly(x, y, f)) return false;
+  const Face25D* f = m_hierarchy.LocateExactly(x, y);
+  if (f == nullptr) return false;
   if (!TouchesEnclosing(*f)) {
     z = FaceHeightAt(*f, x, y);
     return true;
@@ -71,17 +71,15 @@ bool TinBuilder::SurfaceHeight(double x, double y, double& z) const {
 Vertex25D* TinBuilder::InsertAt(double x, double y, double z, bool flips, bool& made) {
   made = false;
   if (!std::isfinite(x) || !std::isfinite(y)) return nullptr;
-  Face25D* t = nullptr;
-  if (!m_hierarchy.LocateExactly(x, y, t)) return nullptr;
+  Face25D* t = m_hierarchy.LocateExactly(x, y);
+  if (t == nullptr) return nullptr;
   for (Vertex25D* v : t->m_v) {
     if (v->x == x && v->y == y) return IsEnclosing(v) ? nullptr : v;
   }
   Vertex25D* p = m_mesh.NewVertex(x, y, z);
-  m_flipsLeft = flips ? 4 * m_mesh.m_vertices.size() + 1024 : 0;
+  m_flipsLeft = flips ? FlipBudget() : 0;
   // The hull's sides stay edges: faces with an enclosing corner are not flipped.
-  m_interiorOnly = true;
-  made = InsertExactly(p);
-  m_interiorOnly = false;
+  made = InsertExactly(p, FlipScope::kInsideHull);
   return made ? p : nullptr;
 }
 
@@ -114,7 +112,7 @@ Vertex25D* TinBuilder::SplitSideAt(Edge25D* e, Vertex25D* p) {
     for (Face25D* f : {left, right}) {
       const std::int32_t slot = f->FindEdgeSlot(e, ignored);
       if (slot != kNoIndex && SideSplitIsSound(*f, slot, *p)) {
-        SplitEdge(*f, slot, p);
+        SplitEdge(*f, slot, p, FlipScope::kEverywhere);
         return p;
       }
     }
@@ -127,7 +125,7 @@ Vertex25D* TinBuilder::SplitSideAt(Edge25D* e, Vertex25D* p) {
     if (Orientation(u, v, *p) > 0 && Orientation(v, w, *p) > 0 && Orientation(w, u, *p) > 0) holder = f;
   }
   if (holder == nullptr) return nullptr;
-  SplitFace(*holder, p);
+  SplitFace(*holder, p, FlipScope::kEverywhere);
   Quad q;
   if (!QuadOf(*e, q) || !FlipIsSound(q)) return p;  // the thin face stays; a walk may still cross it
   FlipBesideVertex(*e, q, p);
@@ -172,7 +170,7 @@ bool TinBuilder::ConstrainThrough(const Vertex25D* a, const Vertex25D* b, bool s
   double left = Remaining(*from, *b);
   std::vector<FaceCorner> fan;
   std::deque<Edge25D*> crossing;
-  std::size_t turnsLeft = 4 * m_mesh.m_vertices.size() + 1024;  // flips in place of steps
+  std::size_t turnsLeft = FlipBudget();  // flips in place of steps
   // Two vertices a rounding apart (two lines meeting the hull at one place) are one place.
   const double rounding = 1e-9 * Remaining(*a, *b);
   while (!SamePosition(*from, *b)) {
@@ -183,7 +181,7 @@ bool TinBuilder::ConstrainThrough(const Vertex25D* a, const Vertex25D* b, bool s
     Face25D* start = nullptr;
     std::int32_t corner = kNoIndex;
     if (!FaceAtVertex(*from, start, corner)) return false;
-    from = start->m_v[static_cast<std::size_t>(corner)];
+    from = start->Corner(corner);
     fan.clear();
     FacesAround(*start, corner, fan);
     const Vertex25D* next = nullptr;
@@ -191,7 +189,7 @@ bool TinBuilder::ConstrainThrough(const Vertex25D* a, const Vertex25D* b, bool s
     const Face25D* firstFace = nullptr;
     for (const FaceCorner& at : fan) {
       const Face25D& f = m_hierarchy.LeafFace(at.face);
-      const auto j = static_cast<std::size_t>(at.corner);
+      const std::size_t j = At(at.corner);
       const Vertex25D& v1 = *f.m_v[(j + 1) % 3];
       const Vertex25D& v2 = *f.m_v[(j + 2) % 3];
       for (const Vertex25D* v : {&v1, &v2}) {

@@ -42,10 +42,8 @@ TinFaces TinFacesOf(const Mesh25D& mesh) {
     const Face25D& f = *faces[i];
     for (std::size_t k = 0; k < 3; ++k) {
       const Vertex25D* v = f.m_v[k];
-      const auto at = static_cast<std::size_t>(v->m_index);
-      if (v->m_index < 0 || at >= mesh.m_vertices.size() || mesh.m_vertices[at] != v)
-        return TinFacesByRecord(mesh);
-      tin.m_faces[i][k] = static_cast<std::uint32_t>(at);
+      if (!IsAtIndex(mesh.m_vertices, v)) return TinFacesByRecord(mesh);
+      tin.m_faces[i][k] = static_cast<std::uint32_t>(v->m_index);
     }
   }
   return tin;

@@ -85,7 +85,7 @@ Face25D* TinBuilder::CurrentFace(FaceCorner at, std::int32_t& corner) const {
 }
 
 void TinBuilder::FacesAround(Face25D& start, std::int32_t corner, std::vector<FaceCorner>& faces) const {
-  const Vertex25D* v = start.m_v[static_cast<std::size_t>(corner)];
+  const Vertex25D* v = start.Corner(corner);
   const std::size_t bound = m_hierarchy.FaceCount();
   faces.push_back({start.m_index, corner});
   // Counter-clockwise around v, across the side that comes into v, back to the start or
@@ -94,7 +94,7 @@ void TinBuilder::FacesAround(Face25D& start, std::int32_t corner, std::vector<Fa
     const Face25D* f = &start;
     std::int32_t j = corner;
     while (faces.size() <= bound) {
-      const Face25D* g = FaceAcross(*f->m_e[static_cast<std::size_t>((j + turn) % 3)], f);
+      const Face25D* g = FaceAcross(*f->Side((j + turn) % 3), f);
       if (g == nullptr) break;
       if (g == &start) return;
       j = CornerOf(*g, v);
@@ -108,10 +108,10 @@ void TinBuilder::FacesAround(Face25D& start, std::int32_t corner, std::vector<Fa
 Edge25D* TinBuilder::FirstCrossing(Face25D& start, std::int32_t corner, const Vertex25D& b) const {
   std::vector<FaceCorner> faces;
   FacesAround(start, corner, faces);
-  const Vertex25D& a = *start.m_v[static_cast<std::size_t>(corner)];
+  const Vertex25D& a = *start.Corner(corner);
   for (const FaceCorner& at : faces) {
     const Face25D& f = m_hierarchy.LeafFace(at.face);
-    const auto j = static_cast<std::size_t>(at.corner);
+    const std::size_t j = At(at.corner);
     if (Orientation(a, *f.m_v[(j + 1) % 3], b) > 0 && Orientation(a, *f.m_v[(j + 2) % 3], b) < 0) {
       return f.m_e[(j + 1) % 3];
     }
@@ -203,9 +203,9 @@ bool TinBuilder::VerticesNearEnclosing(std::vector<const Vertex25D*>& near,
     for (const FaceCorner& around : fan) {
       const Face25D& f = m_hierarchy.LeafFace(around.face);
       for (std::int32_t k = 0; k < 3; ++k) {
-        const Vertex25D* v = f.m_v[static_cast<std::size_t>(k)];
-        if (IsEnclosing(v) || seen[static_cast<std::size_t>(v->m_index)]) continue;
-        seen[static_cast<std::size_t>(v->m_index)] = true;
+        const Vertex25D* v = f.Corner(k);
+        if (IsEnclosing(v) || seen[At(v->m_index)]) continue;
+        seen[At(v->m_index)] = true;
         near.push_back(v);
         nearFaces.push_back({around.face, k});
       }
@@ -239,17 +239,15 @@ void TinBuilder::CoverHull() {
 
   // Inside the hull the faces made above may not be Delaunay yet; their sides are legalized
   // as after an insertion, leaving the faces with an enclosing corner alone.
-  m_interiorOnly = true;
   for (const std::int32_t face : made) {
     for (std::size_t slot = 0; slot < 3; ++slot) {
       if (!m_hierarchy.NodeAt(face).IsLeaf()) break;
       const Face25D& f = m_hierarchy.LeafFace(face);
       if (TouchesEnclosing(f)) break;
-      m_flipsLeft = 4 * m_mesh.m_vertices.size() + 1024;
-      Legalize(f.m_e[slot]);
+      m_flipsLeft = FlipBudget();
+      Legalize(f.m_e[slot], FlipScope::kInsideHull);
     }
   }
-  m_interiorOnly = false;
 }
 
 }  // namespace varnelo

@@ -28,16 +28,6 @@ double SquaredSide(const Vertex25D& a, const Vertex25D& b) {
   return dx * dx + dy * dy;
 }
 
-// Whether a face holds (x, y), boundary included. Faces are counter-clockwise.
-bool HoldsExactly(const Face25D& face, double x, double y) {
-  for (std::size_t k = 0; k < 3; ++k) {
-    const Vertex25D& a = *face.m_v[k];
-    const Vertex25D& b = *face.m_v[(k + 1) % 3];
-    if (Orientation(a.x, a.y, b.x, b.y, x, y) < 0) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<BoundaryRing> BoundaryOnLayers(const Mesh25D& mesh, const PolylineList& polylines,
@@ -59,7 +49,7 @@ std::vector<BoundaryRing> BoundaryOnLayers(const Mesh25D& mesh, const PolylineLi
         const std::int32_t next = vertexOfPoint[first + (k + 1) % count];
         segments.push_back({vertex, next});
         if (vertex == previous) continue;
-        const Vertex25D& v = *mesh.m_vertices[static_cast<std::size_t>(vertex)];
+        const Vertex25D& v = *mesh.m_vertices[At(vertex)];
         ring.push_back({v.x, v.y});
         previous = vertex;
       }
@@ -121,8 +111,7 @@ ListedFaceCover::ListedFaceCover(const Mesh25D& mesh)
     : m_mesh(mesh), m_listedCorner(mesh.m_vertices.size(), 0) {
   for (const Face25D* f : mesh.m_faces) {
     for (const Vertex25D* v : f->m_v) {
-      if (v->m_index >= 0 && static_cast<std::size_t>(v->m_index) < m_listedCorner.size())
-        m_listedCorner[static_cast<std::size_t>(v->m_index)] = 1;
+      if (v->m_index >= 0 && At(v->m_index) < m_listedCorner.size()) m_listedCorner[At(v->m_index)] = 1;
     }
   }
 }
@@ -131,8 +120,8 @@ bool ListedFaceCover::Holds(const LocationHierarchy& locator, const Face25D* fac
   // The tolerant search's face settles almost every point; near a side it may have taken a
   // face the point lies just outside of, so then the exact search decides.
   if (face != nullptr && IsListedFace(m_mesh, face) && HoldsExactly(*face, x, y)) return true;
-  Face25D* exact = nullptr;
-  if (!locator.LocateExactly(x, y, exact)) return false;
+  const Face25D* exact = locator.LocateExactly(x, y);
+  if (exact == nullptr) return false;
   if (IsListedFace(m_mesh, exact)) return true;
   // A removed face holding the point (or one around the hull): the point is in the TIN
   // only on a corner or a side that a listed face shares.
@@ -140,9 +129,8 @@ bool ListedFaceCover::Holds(const LocationHierarchy& locator, const Face25D* fac
   for (const Vertex25D* v : exact->m_v) {
     if (v->x != x || v->y != y) continue;
     atCorner = true;
-    const auto at = static_cast<std::size_t>(v->m_index);
-    if (v->m_index >= 0 && at < m_listedCorner.size() && m_mesh.m_vertices[at] == v &&
-        m_listedCorner[at] != 0)
+    if (IsAtIndex(m_mesh.m_vertices, v) && At(v->m_index) < m_listedCorner.size() &&
+        m_listedCorner[At(v->m_index)] != 0)
       return true;
   }
   if (atCorner) return false;

@@ -9,7 +9,7 @@
 #include "geometry/Mesh25D.h"
 #include "processing/BoundaryRegion.h"
 #include "processing/Breaklines.h"
-#include "processing/LocationNode.h"
+#include "processing/LocationHierarchy.h"
 
 namespace varnelo {
 
@@ -47,8 +47,7 @@ TrimCounts TrimTin(Mesh25D& mesh, const TrimRequest& request);
 // Whether a face of the build is one that the mesh's face list holds: after CleanupTin (and
 // TrimTin), exactly the faces that remain are listed at their m_index.
 inline bool IsListedFace(const Mesh25D& mesh, const Face25D* face) {
-  const auto at = static_cast<std::size_t>(face->m_index);
-  return face->m_index >= 0 && at < mesh.m_faces.size() && mesh.m_faces[at] == face;
+  return IsAtIndex(mesh.m_faces, face);
 }
 
 // Which points the listed faces of a cleaned-up (and trimmed) TIN hold, their sides and

@@ -139,7 +139,7 @@ class FaceMeasurer {
       const double stretch = std::sqrt(1.0 + plane.gx * plane.gx + plane.gy * plane.gy);
       for (int k = 0; k < 3; ++k) {
         const Vector3& v = m_top.Corner(f, k);
-        triangle[static_cast<std::size_t>(k)] = {v.x, v.y, kNoSide};
+        triangle[At(k)] = {v.x, v.y, kNoSide};
       }
       m_cells.clear();
       if (m_region != nullptr) {

@@ -58,7 +58,7 @@ class WeldIndex {
     if (cell.head == kNoIndex) {
       cell.head = index;
     } else {
-      m_vertices[static_cast<std::size_t>(cell.tail)].next = index;
+      m_vertices[At(cell.tail)].next = index;
     }
     cell.tail = index;
   }
@@ -87,9 +87,9 @@ class WeldIndex {
         if (cell == nullptr) continue;
         // Each cell lists its vertices in increasing index order: the first match in a
         // cell is that cell's best, and nothing past the current best can win.
-        for (std::int32_t i = cell->head; i != kNoIndex; i = m_vertices[static_cast<std::size_t>(i)].next) {
+        for (std::int32_t i = cell->head; i != kNoIndex; i = m_vertices[At(i)].next) {
           if (best != kNoIndex && i >= best) break;
-          if (Matches(x, y, m_vertices[static_cast<std::size_t>(i)])) {
+          if (Matches(x, y, m_vertices[At(i)])) {
             best = i;
             break;
           }

@@ -46,16 +46,15 @@ Cache& Instance() {
   return cache;
 }
 
-// Waits for the filling thread, if any, after asking it to stop when `stop` is set. The
-// caller holds fillMutex.
-void JoinFiller(Cache& cache, bool stop) {
+// Asks the filling thread, if any, to stop, and waits for it. The caller holds fillMutex.
+void StopFiller(Cache& cache) {
   if (!cache.filler.IsRunning()) return;
-  if (stop) cache.stopFilling.store(true, std::memory_order_relaxed);
+  cache.stopFilling.store(true, std::memory_order_relaxed);
   cache.filler.Join();
 }
 
 Cache::~Cache() {
-  JoinFiller(*this, true);
+  StopFiller(*this);
   for (unsigned char* block : blocks) BlockCache::FreeBlock(block);
   s_gone = true;
 }
@@ -102,7 +101,7 @@ void BlockCache::StartFilling(std::size_t blocks) {
   Cache& cache = Instance();
   // One lock over the stop and the start: two callers at once cannot both start a thread.
   const std::lock_guard fill(cache.fillMutex);
-  JoinFiller(cache, true);
+  StopFiller(cache);
   std::size_t kept = 0;
   {
     const std::lock_guard lock(cache.mutex);
@@ -120,14 +119,14 @@ void BlockCache::StopFilling() {
   if (s_gone) return;
   Cache& cache = Instance();
   const std::lock_guard fill(cache.fillMutex);
-  JoinFiller(cache, true);
+  StopFiller(cache);
 }
 
 void BlockCache::WaitForFilling() {
   if (s_gone) return;
   Cache& cache = Instance();
   const std::lock_guard fill(cache.fillMutex);
-  JoinFiller(cache, false);
+  cache.filler.Join();  // lets it make all its blocks
 }
 
 unsigned char* BlockCache::Take() {

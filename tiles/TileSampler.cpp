@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -12,7 +13,7 @@
 #include "geometry/Mesh25D.h"
 #include "geometry/Orientation.h"
 #include "processing/Grid.h"
-#include "processing/LocationNode.h"
+#include "processing/LocationHierarchy.h"
 #include "processing/MeshWalk.h"
 #include "processing/Tin.h"
 #include "processing/Weld.h"
@@ -145,10 +146,6 @@ bool CircleClear(const Face25D& face, const std::vector<std::vector<PlanarPoint>
     if (!seen.empty() && !(DistanceToPolygon(seen, centre) > r + slack)) return false;
   }
   return true;
-}
-
-bool IsFinalFace(const Face25D& f) {
-  return f.m_v[0]->m_index >= 3 && f.m_v[1]->m_index >= 3 && f.m_v[2]->m_index >= 3;
 }
 
 // Whether every corner of the face was loaded with the region: the ends of breaklines
@@ -337,18 +334,19 @@ bool SampleDemTile(const DemPlan& plan, std::int64_t tile, TilePointSource& sour
       for (std::size_t c = 0; c < width; ++c) {
         const double x = xs[static_cast<std::size_t>(range.c0) + c];
         search.StartNear(locator, x, y);
-        Face25D* face = nullptr;
-        bool inside = false;
-        const bool found = search.Finish(locator, face, inside) || locator.LocateExactly(x, y, face);
+        const std::optional<Location> at = search.Finish(locator);
+        const Face25D* face = at ? at->face : locator.LocateExactly(x, y);
+        const bool found = face != nullptr;
         double z = found ? FaceHeightAt(*face, x, y) : 0.0;
         if (z == 0.0 && s.substituteZeroZ) z = s.zeroZSubstitute;
-        const bool inTin = IsInFinalTin(locator, found ? face : nullptr, x, y);
+        const bool inTin = IsInFinalTin(locator, face, x, y);
         if (!inTin) z = s.noData;
         // Outside the hull of all points there is no face; on its outline the height is
         // that of the hull side, which the local TIN has too once it holds the node.
         const int side = HullSide(plan.hull, {x, y});
         bool certain = pieces.empty() || side < 0 || (inTin && side == 0 && CornersIn(*face, region));
-        if (!certain && inTin && found && IsFinalFace(*face)) certain = CircleClear(*face, pieces, *builder);
+        if (!certain && inTin && found && !locator.TouchesEnclosing(*face))
+          certain = CircleClear(*face, pieces, *builder);
         if (!certain) {
           allCertain = false;
           break;

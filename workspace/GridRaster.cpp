@@ -29,15 +29,14 @@ std::string SaveGridRaster(const Workspace& ws, const std::string& path, RasterF
   return std::string("Error writing ") + kind + " file: " + path + ": " + failure;
 }
 
-std::vector<std::string> SaveGridRastersBeside(const Workspace& ws, const std::string& dxfPath, bool geoTiff,
-                                               bool asciiGrid, std::vector<std::string>* written) {
+std::vector<std::string> SaveGridRastersBeside(const Workspace& ws, const std::string& dxfPath,
+                                               const std::vector<RasterFormat>& formats,
+                                               std::vector<std::string>* written) {
   std::vector<std::string> messages;
   std::string xyzPath;
   if (ws.m_gridPoints.empty() || !MakeXyzPath(dxfPath, xyzPath)) return messages;
   const std::string stem = xyzPath.substr(0, xyzPath.size() - 4);  // without ".xyz"
-  for (const auto& [wanted, format] :
-       {std::pair{geoTiff, RasterFormat::GeoTiff}, std::pair{asciiGrid, RasterFormat::EsriAscii}}) {
-    if (!wanted) continue;
+  for (const RasterFormat format : formats) {
     const std::string path = stem + RasterExtension(format);
     std::string failure = SaveGridRaster(ws, path, format);
     if (!failure.empty()) {

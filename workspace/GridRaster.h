@@ -17,10 +17,12 @@ const char* RasterExtension(RasterFormat format);
 // the file ("Error writing GeoTIFF file: PATH: why"), empty on success.
 std::string SaveGridRaster(const Workspace& ws, const std::string& path, RasterFormat format);
 
-// The desktop program's Save: the rasters asked for, beside the grid file (its name with
-// ".tif" or ".asc" in place of ".xyz"), when the workspace has grid points. Returns the
-// messages to show, in order; written, when given, receives the paths of the files written.
-std::vector<std::string> SaveGridRastersBeside(const Workspace& ws, const std::string& dxfPath, bool geoTiff,
-                                               bool asciiGrid, std::vector<std::string>* written = nullptr);
+// The desktop program's Save: a raster of each format asked for, in that order, beside the
+// grid file (its name with ".tif" or ".asc" in place of ".xyz"), when the workspace has grid
+// points. Returns the messages to show, in order; written, when given, receives the paths of
+// the files written.
+std::vector<std::string> SaveGridRastersBeside(const Workspace& ws, const std::string& dxfPath,
+                                               const std::vector<RasterFormat>& formats,
+                                               std::vector<std::string>* written = nullptr);
 
 }  // namespace varnelo

@@ -81,9 +81,7 @@ void LocateGridNodes(benchmark::State& state) {
     found = 0;
     for (int row = 0; row < 1000; ++row) {
       for (int column = 0; column < 1000; ++column) {
-        Face25D* face = nullptr;
-        bool inside = false;
-        found += builder.Hierarchy().Locate(500000.0 + 10.0 * column, 5000000.0 + 10.0 * row, face, inside);
+        found += builder.Hierarchy().Locate(500000.0 + 10.0 * column, 5000000.0 + 10.0 * row).has_value();
       }
     }
   }

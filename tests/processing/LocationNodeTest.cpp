@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "geometry/Mesh25D.h"
+#include "processing/LocationHierarchy.h"
 #include "processing/LocationNode.h"
 #include "processing/TinBuilder.h"
 #include "tests/processing/TinTestSupport.h"
@@ -21,35 +23,27 @@ struct Hierarchy : ::testing::Test {
     mesh.m_maxX = 10;
     mesh.m_maxY = 8;
   }
-  struct Found {
-    bool ok = false;
-    Face25D* face = nullptr;
-    bool inside = false;
-  };
-  static Found Locate(const TinBuilder& builder, double x, double y) {
-    Found f;
-    f.ok = builder.Hierarchy().Locate(x, y, f.face, f.inside);
-    return f;
+  static std::optional<Location> Locate(const TinBuilder& builder, double x, double y) {
+    return builder.Hierarchy().Locate(x, y);
   }
 };
 
 TEST_F(Hierarchy, RootAloneIsALeaf) {
   TinBuilder builder(mesh);
-  const Found in = Locate(builder, 5, 4);
-  ASSERT_TRUE(in.ok);
-  EXPECT_EQ(in.face, &builder.Root());
-  EXPECT_TRUE(in.inside);
+  const std::optional<Location> in = Locate(builder, 5, 4);
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->face, &builder.Root());
+  EXPECT_TRUE(in->inside);
 
-  const Found side = Locate(builder, 12.5, 11.5);  // midway between (20, 4) and (5, 19)
-  ASSERT_TRUE(side.ok);
-  EXPECT_FALSE(side.inside);
-  const Found corner = Locate(builder, 5, 19);
-  ASSERT_TRUE(corner.ok);
-  EXPECT_FALSE(corner.inside);
+  const std::optional<Location> side = Locate(builder, 12.5, 11.5);  // midway between (20, 4) and (5, 19)
+  ASSERT_TRUE(side);
+  EXPECT_EQ(side->face, &builder.Root());
+  EXPECT_FALSE(side->inside);
+  const std::optional<Location> corner = Locate(builder, 5, 19);
+  ASSERT_TRUE(corner);
+  EXPECT_FALSE(corner->inside);
 
-  Found out = Locate(builder, 100, 100);
-  EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.face, nullptr);  // outputs untouched
+  EXPECT_FALSE(Locate(builder, 100, 100));
 }
 
 TEST_F(Hierarchy, SplitFaceGivesThreeChildrenAndTheVertexIsInTheFirst) {
@@ -73,19 +67,19 @@ TEST_F(Hierarchy, SplitFaceGivesThreeChildrenAndTheVertexIsInTheFirst) {
     }
   }
 
-  const Found at = Locate(builder, 5, 4);
-  ASSERT_TRUE(at.ok);
-  EXPECT_EQ(at.face, &history.LeafFace(1));
-  EXPECT_FALSE(at.inside);
+  const std::optional<Location> at = Locate(builder, 5, 4);
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->face, &history.LeafFace(1));
+  EXPECT_FALSE(at->inside);
 
   // On the side P-B shared by the first child (A, B, P) and the second (B, C, P).
   const Vertex25D& b = *rootCorners[1];
-  const Found shared = Locate(builder, (p->x + b.x) / 2, (p->y + b.y) / 2);
-  ASSERT_TRUE(shared.ok);
-  EXPECT_EQ(shared.face, &history.LeafFace(1));
+  const std::optional<Location> shared = Locate(builder, (p->x + b.x) / 2, (p->y + b.y) / 2);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->face, &history.LeafFace(1));
 
-  EXPECT_FALSE(Locate(builder, -50, 4).ok);
-  EXPECT_FALSE(Locate(builder, 5, 1e6).ok);
+  EXPECT_FALSE(Locate(builder, -50, 4));
+  EXPECT_FALSE(Locate(builder, 5, 1e6));
 }
 
 // A child that takes the point on its boundary but leads to no leaf that holds it makes
@@ -108,14 +102,15 @@ TEST_F(Hierarchy, BacktracksToTheNextSibling) {
   history.AddChild(*first, *sliver, m);
   history.Publish();
 
-  const Found found = Locate(builder, 0, 0);  // inside the root, outside the sliver (A, B, m)
-  ASSERT_TRUE(found.ok);
-  EXPECT_EQ(found.face, second);
-  EXPECT_TRUE(found.inside);
+  const std::optional<Location> found =
+      Locate(builder, 0, 0);  // inside the root, outside the sliver (A, B, m)
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->face, second);
+  EXPECT_TRUE(found->inside);
 
-  const Found inSliver = Locate(builder, 12, 4.5);
-  ASSERT_TRUE(inSliver.ok);
-  EXPECT_EQ(inSliver.face, sliver);
+  const std::optional<Location> inSliver = Locate(builder, 12, 4.5);
+  ASSERT_TRUE(inSliver);
+  EXPECT_EQ(inSliver->face, sliver);
 
   // A search started near the last one goes back up through the kept path the same way:
   // from the sliver to the root's second child, then out of the root and back in.
@@ -127,10 +122,9 @@ TEST_F(Hierarchy, BacktracksToTheNextSibling) {
   for (const auto& step : sequence) {
     SCOPED_TRACE(::testing::Message() << step.x << ", " << step.y);
     search.StartNear(history, step.x, step.y);
-    Face25D* face = nullptr;
-    bool inside = false;
-    EXPECT_EQ(search.Finish(history, face, inside), step.face != nullptr);
-    EXPECT_EQ(face, step.face);
+    const std::optional<Location> at = search.Finish(history);
+    EXPECT_EQ(at.has_value(), step.face != nullptr);
+    EXPECT_EQ(at ? at->face : nullptr, step.face);
   }
 }
 
@@ -176,17 +170,15 @@ TEST(LocationSearch, StartedNearTheLastOneEndsAsFromTheRoot) {
     LocationSearch search;
     std::size_t found = 0, onBoundary = 0;
     for (const PlanarPoint& q : queries) {
-      Face25D* expected = nullptr;
-      bool expectedInside = false;
-      const bool expectedFound = history.Locate(q.x, q.y, expected, expectedInside);
+      const std::optional<Location> expected = history.Locate(q.x, q.y);
       search.StartNear(history, q.x, q.y);
-      Face25D* face = nullptr;
-      bool inside = false;
-      ASSERT_EQ(search.Finish(history, face, inside), expectedFound) << q.x << ", " << q.y;
-      ASSERT_EQ(face, expected) << q.x << ", " << q.y;
-      ASSERT_EQ(inside, expectedInside) << q.x << ", " << q.y;
-      found += expectedFound;
-      onBoundary += expectedFound && !expectedInside;
+      const std::optional<Location> at = search.Finish(history);
+      ASSERT_EQ(at.has_value(), expected.has_value()) << q.x << ", " << q.y;
+      if (!expected) continue;
+      ASSERT_EQ(at->face, expected->face) << q.x << ", " << q.y;
+      ASSERT_EQ(at->inside, expected->inside) << q.x << ", " << q.y;
+      ++found;
+      onBoundary += !expected->inside;
     }
     // The queries reach both outcomes, and points on sides and corners.
     EXPECT_GT(found, queries.size() / 4);
