@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -22,9 +23,11 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/DemProgress.h"
+#include "cli/FileProgressBar.h"
 #include "cli/TerminalProgress.h"
 #include "cli/TinInput.h"
 #include "import/LasReader.h"
+#include "import/PointFileReader.h"
 #include "import/SourceKind.h"
 #include "tiles/DemJobs.h"
 #include "tiles/DemRaster.h"
@@ -73,6 +76,35 @@ int UsageFailure(const std::string& message) {
   return kExitUsage;
 }
 
+// A point file's points into the bins as they are read, saying what the load would say about
+// the file (a bar for a large one, the lines not read, a file without points).
+int StreamPointInput(const std::string& input, const ImportOptions& import, PointBinner& binner) {
+  LoadOutcome outcome;
+  outcome.source = SourceKind::kPointFile;
+  outcome.opened = std::ifstream(input, std::ios::binary).is_open();
+  if (!outcome.opened) return WarnAboutLoad(outcome);
+  binner.StartPoints();
+  bool written = true;
+  std::uint64_t points = 0;
+  ImportOutcome read;
+  {
+    TerminalProgress bar;
+    FileProgress loading = LoadProgressBar(bar);
+    read = StreamPointFile(input, import.columns,
+                           [&](double x, double y, double z) {
+                             ++points;
+                             written = binner.Add(x, y, z) && written;
+                           },
+                           outcome.report, {&loading, 0, 0});
+  }
+  if (!read.ok) outcome.failure = read.message.empty() ? "Error reading " + input : read.message;
+  const int warned = WarnAboutLoad(outcome);
+  if (warned != kExitOk) return warned;
+  if (!written) return Fail("cannot write the binned points");
+  if (points == 0) return Fail(kInputNotLoadedMessage);
+  return kExitOk;
+}
+
 // Every input's points, then every input's polyline vertices, into the bins; the polylines
 // on the --breaklines layers, in input order, into breaklines.
 int BinInputs(const DemArguments& arguments, PointBinner& binner, PolylineList& breaklines) {
@@ -92,6 +124,13 @@ int BinInputs(const DemArguments& arguments, PointBinner& binner, PolylineList& 
       if (!written) return Fail("cannot write the binned points");
       continue;
     }
+    if (SourceKindOf(input, arguments.import) == SourceKind::kPointFile) {
+      const int streamed = StreamPointInput(input, arguments.import, binner);
+      if (streamed != kExitOk) return streamed;
+      continue;
+    }
+    // Drawings and GIS files are loaded whole: their polylines are needed whole for the
+    // breaklines, and their points are few beside a point cloud's.
     Workspace ws;
     const int loaded = LoadTinInput(ws, input, arguments.import);
     if (loaded != kExitOk) return loaded;

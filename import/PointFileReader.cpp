@@ -233,11 +233,12 @@ std::string NeedsColumnsMessage(std::size_t columns, std::uint64_t line) {
          " and no header naming them; give their order, for example --columns PNEZD";
 }
 
-}  // namespace
-
-ImportOutcome ReadPointFile(const std::string& path, const std::string& columnOrder, ImportedData& out,
-                            FileProgress::Part progress, PointFileColumnsNeeded* needed,
-                            std::size_t bufferSize) {
+// The one read of a point file: each point goes to take(point) in file order; reserve(n) hears
+// about how many are still to come once the first data line is met.
+template <typename Take, typename Reserve>
+ImportOutcome ReadPoints(const std::string& path, const std::string& columnOrder, Take&& take,
+                         Reserve&& reserve, ImportReport& report, FileProgress::Part progress,
+                         PointFileColumnsNeeded* needed, std::size_t bufferSize) {
   if (needed != nullptr) *needed = {};
   PointColumns columns;
   const bool ordered = !columnOrder.empty();
@@ -283,20 +284,40 @@ ImportOutcome ReadPointFile(const std::string& path, const std::string& columnOr
       // About as many points as lines of this one's length fit in the rest of the file.
       const std::uint64_t rest =
           lines.FileSize() > lines.Consumed() ? lines.FileSize() - lines.Consumed() : 0;
-      out.points.reserve(out.points.size() + 1 + rest / std::max<std::size_t>(line.size() + 1, 16));
+      reserve(1 + rest / std::max<std::size_t>(line.size() + 1, 16));
     } else if (IsSkipped(line)) {
       continue;
     }
     Point25D point{};
     if (ReadPlainLine(line, delimiter, columns, point) ||
         ReadPointLine(line, delimiter, columns, point, reason)) {
-      out.points.push_back(std::make_unique<Point25D>(point));
+      take(point);
     } else {
-      out.report.badLines.push_back({lines.LineNumber(), reason});
+      report.badLines.push_back({lines.LineNumber(), reason});
     }
   }
   if (lines.Cancelled()) return {false, kReadCancelledText};
   return {true, {}};
+}
+
+}  // namespace
+
+ImportOutcome ReadPointFile(const std::string& path, const std::string& columnOrder, ImportedData& out,
+                            FileProgress::Part progress, PointFileColumnsNeeded* needed,
+                            std::size_t bufferSize) {
+  PointList& points = out.points;
+  auto take = [&points](const Point25D& point) { points.push_back(std::make_unique<Point25D>(point)); };
+  auto reserve = [&points](std::uint64_t count) { points.reserve(points.size() + count); };
+  return ReadPoints(path, columnOrder, take, reserve, out.report, progress, needed, bufferSize);
+}
+
+ImportOutcome StreamPointFile(const std::string& path, const std::string& columnOrder,
+                              const std::function<void(double x, double y, double z)>& take,
+                              ImportReport& report, FileProgress::Part progress,
+                              PointFileColumnsNeeded* needed, std::size_t bufferSize) {
+  auto pass = [&take](const Point25D& point) { take(point.x, point.y, point.z); };
+  auto reserve = [](std::uint64_t) {};
+  return ReadPoints(path, columnOrder, pass, reserve, report, progress, needed, bufferSize);
 }
 
 }  // namespace varnelo

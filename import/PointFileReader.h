@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "import/ImportedData.h"
@@ -50,5 +51,14 @@ struct PointFileColumnsNeeded {
 ImportOutcome ReadPointFile(const std::string& path, const std::string& columns, ImportedData& out,
                             FileProgress::Part progress = {}, PointFileColumnsNeeded* needed = nullptr,
                             std::size_t bufferSize = kPointFileBufferSize);
+
+// ReadPointFile without keeping the points: each point goes to take(x, y, z) in file order
+// as it is read, and the lines not read to report.badLines, so that the memory used is the
+// read buffer (bufferSize bytes, or the longest line) whatever the file's size.
+ImportOutcome StreamPointFile(const std::string& path, const std::string& columns,
+                              const std::function<void(double x, double y, double z)>& take,
+                              ImportReport& report, FileProgress::Part progress = {},
+                              PointFileColumnsNeeded* needed = nullptr,
+                              std::size_t bufferSize = kPointFileBufferSize);
 
 }  // namespace varnelo

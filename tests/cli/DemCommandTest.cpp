@@ -335,6 +335,40 @@ TEST_F(DemCommand, BreaklinesHoldAcrossTiles) {
   ExpectSameRaster(expected, OpenRaster(m_folder / "split.tif"));
 }
 
+TEST_F(DemCommand, PointFilesSayWhatTheirLoadSays) {
+  // Point files go to the bins as they are read: the lines not read, a read that fails and a
+  // file without points are reported as tin reports them.
+  m_folder.Write("bad.xyz", "# survey\n" + SurveyText(0, 3) + "1 2 three\n4 5\n" + SurveyText(3, 1400));
+  m_folder.Write("four.xyz", "1 2 3 4\n");
+  m_folder.Write("empty.xyz", "# nothing yet\n");
+  struct Case {
+    const char* input;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"bad.xyz", 0,
+       "warning: 2 lines could not be read; the first, line 5: column 3 is not a number: \"three\""},
+      {"four.xyz", 1, "Point file needs --columns: 4 columns found on line 1"},
+      {"empty.xyz", 1, "Aborting - Input Data not Loaded!"},
+      {"missing.xyz", 1, "Error opening file!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::vector<std::string> args = DemArguments({m_folder / c.input});
+    const std::string output = m_folder / (std::string(c.input) + ".tif");
+    args.insert(args.end(), {"-o", output, "--tile-size", "40", "--jobs", "1"});
+    const CliResult dem = RunCli(m_folder, args);
+    EXPECT_EQ(dem.status, c.status) << dem.err;
+    EXPECT_NE(dem.err.find(c.says), std::string::npos) << dem.err;
+    if (c.status == 0) {
+      ExpectSameRaster(m_tin, OpenRaster(output));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(output));
+    }
+  }
+}
+
 TEST_F(DemCommand, RefusesWhatItCannotDo) {
   const std::string input = m_folder / "survey.xyz";
   struct Case {
