@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cmath>
@@ -130,6 +131,15 @@ class Mesh25D {
   double m_maxZ = kResetMax;
 
   Vertex25D* AddVertex(double x, double y, double z);
+  // Widens the extents to take in the position.
+  void WidenExtents(double x, double y, double z) {
+    m_minX = std::min(m_minX, x);
+    m_minY = std::min(m_minY, y);
+    m_minZ = std::min(m_minZ, z);
+    m_maxX = std::max(m_maxX, x);
+    m_maxY = std::max(m_maxY, y);
+    m_maxZ = std::max(m_maxZ, z);
+  }
   // Appends a vertex record made by NewVertex (the mesh already owns it).
   void AppendVertex(Vertex25D* vertex);
   Face25D* AddFace(Vertex25D* a, Vertex25D* b, Vertex25D* c);

@@ -109,15 +109,6 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Widen(Mesh25D& mesh, const Vertex25D& v) {
-  mesh.m_minX = std::min(mesh.m_minX, v.x);
-  mesh.m_minY = std::min(mesh.m_minY, v.y);
-  mesh.m_minZ = std::min(mesh.m_minZ, v.z);
-  mesh.m_maxX = std::max(mesh.m_maxX, v.x);
-  mesh.m_maxY = std::max(mesh.m_maxY, v.y);
-  mesh.m_maxZ = std::max(mesh.m_maxZ, v.z);
-}
-
 }  // namespace
 
 SurfaceLines LinesOnLayers(const PolylineList& polylines, const std::vector<std::string>& draped,
@@ -154,7 +145,7 @@ void DrapeLines(TinBuilder& builder, Mesh25D& mesh, const SurfaceLines& lines, D
     Vertex25D* v = builder.InsertAt(p.x, p.y, z, flips, isNew);
     if (isNew) {
       ++made;
-      Widen(mesh, *v);
+      mesh.WidenExtents(v->x, v->y, v->z);
     }
     return v;
   };

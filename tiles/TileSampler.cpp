@@ -194,12 +194,7 @@ class TileLines {
         if (!loaded.emplace(at, true).second) continue;
         const Vector3& v = m_plan.lineVertices[static_cast<std::size_t>(end)];
         mesh.AddVertex(v.x, v.y, v.z);
-        mesh.m_minX = std::min(mesh.m_minX, v.x);
-        mesh.m_minY = std::min(mesh.m_minY, v.y);
-        mesh.m_minZ = std::min(mesh.m_minZ, v.z);
-        mesh.m_maxX = std::max(mesh.m_maxX, v.x);
-        mesh.m_maxY = std::max(mesh.m_maxY, v.y);
-        mesh.m_maxZ = std::max(mesh.m_maxZ, v.z);
+        mesh.WidenExtents(v.x, v.y, v.z);
       }
     }
   }

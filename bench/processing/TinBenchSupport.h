@@ -33,12 +33,7 @@ inline void LoadMesh(Mesh25D& mesh, const PointList& points) {
   mesh.m_vertices.reserve(points.size());
   for (const auto& p : points) {
     mesh.AddVertex(p->x, p->y, p->z);
-    mesh.m_minX = std::min(mesh.m_minX, p->x);
-    mesh.m_minY = std::min(mesh.m_minY, p->y);
-    mesh.m_minZ = std::min(mesh.m_minZ, p->z);
-    mesh.m_maxX = std::max(mesh.m_maxX, p->x);
-    mesh.m_maxY = std::max(mesh.m_maxY, p->y);
-    mesh.m_maxZ = std::max(mesh.m_maxZ, p->z);
+    mesh.WidenExtents(p->x, p->y, p->z);
   }
 }
 

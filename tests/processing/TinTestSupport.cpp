@@ -16,12 +16,7 @@ void LoadVertices(Mesh25D& mesh, const std::vector<InputVertex>& vertices) {
   for (const InputVertex& v : vertices) {
     mesh.AddVertex(v.x, v.y, v.z);
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
-    mesh.m_minX = std::min(mesh.m_minX, v.x);
-    mesh.m_minY = std::min(mesh.m_minY, v.y);
-    mesh.m_minZ = std::min(mesh.m_minZ, v.z);
-    mesh.m_maxX = std::max(mesh.m_maxX, v.x);
-    mesh.m_maxY = std::max(mesh.m_maxY, v.y);
-    mesh.m_maxZ = std::max(mesh.m_maxZ, v.z);
+    mesh.WidenExtents(v.x, v.y, v.z);
   }
 }
 
